@@ -1,0 +1,126 @@
+// pegfall: the game in a window, or headless for checks from outside.
+
+#include "foundation/register.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string scene;
+    std::optional<long> frames;
+    std::optional<std::string> input;
+    int width = 1080, height = 1920;
+    std::string screenshot;
+    std::vector<std::pair<double, std::string>> screenshotsAt;
+    int seed = 1;
+    std::string now = "2026-01-01T12:00:00";
+    std::string dataDir;
+    bool log = false;
+    bool dump = false;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+    std::fprintf(stderr,
+                 "pegfall: %s\n"
+                 "usage: pegfall [--headless] [--scene FILE] [--frames N] [--input FILE] [--size WxH]\n"
+                 "               [--screenshot PATH] [--screenshot-at T:PATH] [--seed N] [--now ISO8601]\n"
+                 "               [--data-dir DIR] [--log] [--dump]\n",
+                 problem.c_str());
+    std::exit(64);
+}
+
+template <class T> T ParseNumber(std::string_view text, const char* flag) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        Usage(std::string(flag) + " expects a number, got \"" + std::string(text) + "\"");
+    return value;
+}
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&]() -> std::string_view {
+            if (i + 1 >= argc) Usage(std::string(a) + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--scene") o.scene = value();
+        else if (a == "--frames") {
+            o.frames = ParseNumber<long>(value(), "--frames");
+            if (*o.frames < 0) Usage("--frames must not be negative");
+        } else if (a == "--input") o.input = std::string(value());
+        else if (a == "--size") {
+            std::string_view v = value();
+            size_t x = v.find('x');
+            if (x == std::string_view::npos) Usage("--size expects WxH, e.g. 1080x1920");
+            o.width = ParseNumber<int>(v.substr(0, x), "--size");
+            o.height = ParseNumber<int>(v.substr(x + 1), "--size");
+            if (o.width <= 0 || o.height <= 0) Usage("--size must be positive");
+        } else if (a == "--screenshot") o.screenshot = value();
+        else if (a == "--screenshot-at") {
+            std::string_view v = value();
+            size_t colon = v.find(':');
+            if (colon == std::string_view::npos) Usage("--screenshot-at expects T:PATH");
+            o.screenshotsAt.emplace_back(ParseNumber<double>(v.substr(0, colon), "--screenshot-at"),
+                                         std::string(v.substr(colon + 1)));
+        } else if (a == "--seed") o.seed = ParseNumber<int>(value(), "--seed");
+        else if (a == "--now") o.now = value();
+        else if (a == "--data-dir") o.dataDir = value();
+        else if (a == "--log") o.log = true;
+        else if (a == "--dump") o.dump = true;
+        else Usage("unknown flag " + std::string(a));
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options = ParseOptions(argc, argv);
+    if (!options.headless) {
+        std::fprintf(stderr, "pegfall: this build runs headless only; start it with --headless\n");
+        return 64;
+    }
+
+    platform::Engine engine;
+    platform::World& world = engine.world();
+    platform::World::Scope scope(world);
+    world.log().toStderr = options.log;
+    world.setDataPath(PEGFALL_DATA_DIR);
+    engine.random().InitState(options.seed);
+    RegisterSystemTypes(world.types());
+
+    std::string scene = options.scene.empty() ? std::string(PEGFALL_DATA_DIR) + "/scenes/main.json" : options.scene;
+    try {
+        platform::LoadSceneFile(world, scene);
+    } catch (const platform::SceneLoadError& e) {
+        for (const auto& line : e.errors()) std::fprintf(stderr, "%s\n", line.c_str());
+        return 2;
+    }
+
+    const double frameSeconds = 1.0 / 60.0;
+    const long limit = options.frames.value_or(36000);
+    for (long frame = 0; frame < limit; ++frame) {
+        engine.Tick(frameSeconds);
+        if (!options.frames && engine.quitRequested()) break;
+    }
+    auto summary = engine.Summary();
+    if (options.dump)
+        for (const auto& line : platform::DumpHierarchy(world)) std::printf("%s\n", line.c_str());
+    engine.Shutdown();
+    for (const auto& [key, value] : summary) std::printf("%s: %s\n", key.c_str(), value.c_str());
+    return 0;
+}

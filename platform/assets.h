@@ -1,0 +1,86 @@
+#pragma once
+// Resources loaded by path from the shipped data folder: text assets now, textures and clips as their kinds arrive.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace platform {
+
+/// Base of every loadable resource.
+class Asset {
+public:
+    virtual ~Asset() = default;
+    /// The resource path it was loaded from, without extension ("textures/tables/plinko_1_overlay").
+    std::string name;
+};
+
+/// A text resource (.xml, .txt, .json): its bytes as loaded.
+class TextAsset : public Asset {
+public:
+    std::string text;
+    const std::string& bytes() const noexcept { return text; }
+};
+
+/// Thrown when a resource path is refused or names nothing.
+class AssetError : public std::runtime_error {
+public:
+    explicit AssetError(const std::string& what) : std::runtime_error(what) {}
+};
+
+/// Whether a relative resource path stays under its root: not absolute, no "..", no empty parts.
+bool IsSafeRelativePath(std::string_view path);
+
+/// The resources of one world, cached by kind and path.
+class Assets {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
+
+    explicit Assets(std::filesystem::path root = "data/resources");
+    const std::filesystem::path& root() const noexcept { return m_root; }
+    void setRoot(std::filesystem::path root) { m_root = std::move(root); }
+
+    /// Teaches the store a kind: the extensions it tries in order and how a file becomes an asset.
+    void RegisterKind(std::type_index kind, std::vector<std::string> extensions, Loader loader);
+    template <class T> void RegisterKind(std::vector<std::string> extensions, Loader loader) {
+        RegisterKind(typeid(T), std::move(extensions), std::move(loader));
+    }
+
+    /// Loads (or returns the cached) asset of the kind at the resource path given without extension.
+    /// Throws AssetError naming the path and the extensions tried.
+    std::shared_ptr<Asset> Load(std::string_view path, std::type_index kind);
+    template <class T> std::shared_ptr<T> Load(std::string_view path) {
+        return std::static_pointer_cast<T>(Load(path, typeid(T)));
+    }
+    /// As Load, but nullptr when missing or refused.
+    template <class T> std::shared_ptr<T> TryLoad(std::string_view path) {
+        try {
+            return Load<T>(path);
+        } catch (const AssetError&) {
+            return nullptr;
+        }
+    }
+    /// The resource path of a loaded asset, for reading a scene back.
+    std::optional<std::string> PathOf(const Asset* asset) const;
+    void ClearCache() { m_cache.clear(); }
+
+private:
+    struct Kind {
+        std::vector<std::string> extensions;
+        Loader loader;
+    };
+    std::filesystem::path m_root;
+    std::map<std::type_index, Kind> m_kinds;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> m_cache;
+};
+
+/// Reads a whole file; throws AssetError when it cannot.
+std::string ReadFileText(const std::filesystem::path& file);
+
+} // namespace platform

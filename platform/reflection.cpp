@@ -1,0 +1,172 @@
+#include "platform/reflection.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace platform {
+
+std::string DemangledName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && name) ? name : type.name();
+    std::free(name);
+    // Scene files name types with dots.
+    for (size_t pos = 0; (pos = out.find("::", pos)) != std::string::npos;) out.replace(pos, 2, ".");
+    return out;
+}
+
+const TypeInfo* TypeInfo::base() const {
+    if (!m_base) return nullptr;
+    if (!m_baseInfo) m_baseInfo = m_registry->Find(*m_base);
+    return m_baseInfo;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        if (t == &other) return true;
+    return false;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view name, const TypeInfo** declaring) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (const FieldInfo& f : t->m_fields)
+            if (f.name == name) {
+                if (declaring) *declaring = t;
+                return &f;
+            }
+    return nullptr;
+}
+
+std::vector<std::pair<const TypeInfo*, const FieldInfo*>> TypeInfo::AllFields() const {
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = this; t; t = t->base()) chain.push_back(t);
+    std::vector<std::pair<const TypeInfo*, const FieldInfo*>> out;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (const FieldInfo& f : (*it)->m_fields) out.emplace_back(*it, &f);
+    return out;
+}
+
+const std::vector<const MethodInfo*>* TypeInfo::FindMethods(MethodId id) const {
+    auto cached = m_methodCache.find(id);
+    if (cached != m_methodCache.end()) return cached->second.empty() ? nullptr : &cached->second;
+    std::vector<const MethodInfo*> found;
+    for (const TypeInfo* t = this; t; t = t->base()) {
+        auto it = t->m_methods.find(id);
+        if (it == t->m_methods.end()) continue;
+        for (const MethodInfo& m : it->second) {
+            bool shadowed = false;
+            for (const MethodInfo* f : found)
+                if (f->param == m.param) shadowed = true;
+            if (!shadowed) found.push_back(&m);
+        }
+    }
+    auto& slot = m_methodCache[id];
+    slot = std::move(found);
+    return slot.empty() ? nullptr : &slot;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view fullName) const {
+    auto it = m_byName.find(std::string(fullName));
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    auto it = m_byCpp.find(type);
+    return it == m_byCpp.end() ? nullptr : it->second;
+}
+
+MethodId TypeRegistry::Intern(std::string_view name) {
+    auto it = m_methodIds.find(std::string(name));
+    if (it != m_methodIds.end()) return it->second;
+    auto id = static_cast<MethodId>(m_methodNames.size());
+    m_methodNames.emplace_back(name);
+    m_methodIds.emplace(std::string(name), id);
+    // A new name invalidates nothing: caches are keyed by id.
+    return id;
+}
+
+std::optional<MethodId> TypeRegistry::FindMethodId(std::string_view name) const {
+    auto it = m_methodIds.find(std::string(name));
+    if (it == m_methodIds.end()) return std::nullopt;
+    return it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::Types() const {
+    std::vector<const TypeInfo*> out;
+    for (const TypeInfo& t : m_types)
+        if (t.m_declared) out.push_back(&t);
+    return out;
+}
+
+// --- values ---------------------------------------------------------------------------------------------------------
+
+std::string DescribeJson(const Json& value) {
+    std::string text = value.dump();
+    if (text.size() > 60) text = text.substr(0, 57) + "...";
+    return text;
+}
+
+void LoadContext::PushField(std::string_view name) { m_path.emplace_back(std::string(".") + std::string(name)); }
+void LoadContext::PushIndex(size_t index) { m_path.emplace_back("[" + std::to_string(index) + "]"); }
+std::string LoadContext::FieldPath() const {
+    std::string out;
+    for (const auto& p : m_path) out += p;
+    if (!out.empty() && out.front() == '.') out.erase(0, 1);
+    return out;
+}
+
+namespace detail {
+void LoadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, const char* what) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount)
+        throw FieldError(std::string("expected ") + what + ", got " + DescribeJson(j));
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", got " + DescribeJson(j));
+        out[i] = static_cast<float>(j[i].get<double>());
+    }
+}
+Json SaveFloats(const float* in, size_t count) {
+    Json out = Json::array();
+    for (size_t i = 0; i < count; ++i) out.push_back(in[i]);
+    return out;
+}
+} // namespace detail
+
+void LoadRecord(void* value, std::type_index type, const Json& json, LoadContext& ctx) {
+    const TypeInfo* info = ctx.types().Find(type);
+    if (!info || !info->isRecord())
+        throw FieldError("the record type " + std::string(info ? info->name() : DemangledName(*&typeid(void))) +
+                         " is not registered");
+    if (!json.is_object()) throw FieldError("expected a record {...} of " + info->name() + ", got " + DescribeJson(json));
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        const TypeInfo* declaring = nullptr;
+        const FieldInfo* field = info->FindField(it.key(), &declaring);
+        ctx.PushField(it.key());
+        if (!field) {
+            ctx.Error("unknown field of " + info->name());
+        } else {
+            void* self = value;
+            for (const TypeInfo* t = info; t && t != declaring; t = t->base()) self = t->ToBase(self);
+            try {
+                field->load(self, it.value(), ctx);
+            } catch (const FieldError& e) {
+                ctx.Error(e.what());
+            }
+        }
+        ctx.Pop();
+    }
+}
+
+Json SaveRecord(const void* value, std::type_index type, SaveContext& ctx) {
+    const TypeInfo* info = ctx.types().Find(type);
+    if (!info) return nullptr;
+    Json out = Json::object();
+    for (const auto& [declaring, field] : info->AllFields()) {
+        void* self = const_cast<void*>(value);
+        for (const TypeInfo* t = info; t && t != declaring; t = t->base()) self = t->ToBase(self);
+        out[field->name] = field->save(self, ctx);
+    }
+    return out;
+}
+
+} // namespace platform

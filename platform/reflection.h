@@ -1,0 +1,379 @@
+#pragma once
+// Reflection: the world's registry of component and record types, their fields (loaded from scene values and read
+// back) and their message methods (invoked by name with one Arg).
+//
+//   reg.type<CSprite>("marlint.UI.CSprite")
+//       .base<CBaseGraphic>()
+//       .field("m_Misc", &CSprite::m_Misc)
+//       .method("UpdateResource", &CSprite::UpdateResource);
+
+#include "platform/arg.h"
+#include "platform/object.h"
+#include "platform/value.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+/// The parameter a message method takes.
+enum class ParamKind { None, Text, Object, Int, Float, Bool, Vector, Any };
+
+/// Thrown by a send whose argument fits no method of that name.
+class SendMessageFault : public std::runtime_error {
+public:
+    explicit SendMessageFault(const std::string& what) : std::runtime_error(what) {}
+};
+
+struct FieldInfo {
+    std::string name;
+    /// Loads the field of `self` (a pointer to the declaring type) from a scene value.
+    std::function<void(void* self, const Json& value, LoadContext& ctx)> load;
+    /// Reads the field of `self` back as a scene value.
+    std::function<Json(const void* self, SaveContext& ctx)> save;
+};
+
+struct MethodInfo {
+    MethodId id = 0;
+    ParamKind param = ParamKind::None;
+    std::function<void(Component* self, const Arg& arg)> invoke;
+};
+
+class TypeRegistry;
+
+class TypeInfo {
+public:
+    /// The full dotted name that scene files use ("marlint.UI.CSprite", "CPin").
+    const std::string& name() const noexcept { return m_name; }
+    std::type_index cppType() const noexcept { return m_cpp; }
+    const TypeInfo* base() const;
+    bool isComponent() const noexcept { return m_isComponent; }
+    bool isRecord() const noexcept { return !m_isComponent; }
+    bool canCreate() const noexcept { return static_cast<bool>(m_createComponent); }
+    /// Whether this type is `other` or derives from it.
+    bool IsA(const TypeInfo& other) const;
+    /// Execution slot within a moment; lower runs earlier, 0 by default.
+    int order() const noexcept { return m_order; }
+    uint32_t moments() const noexcept { return m_moments; }
+
+    /// Own fields in registration order.
+    const std::vector<FieldInfo>& fields() const noexcept { return m_fields; }
+    /// Finds a field here or in a base; `declaring` receives the type that declares it.
+    const FieldInfo* FindField(std::string_view name, const TypeInfo** declaring = nullptr) const;
+    /// Every field of this type and its bases, bases first.
+    std::vector<std::pair<const TypeInfo*, const FieldInfo*>> AllFields() const;
+
+    /// The methods registered under `id` by this type or a base (the most derived registration of each parameter
+    /// kind wins), or nullptr.
+    const std::vector<const MethodInfo*>* FindMethods(MethodId id) const;
+
+    std::unique_ptr<Component> CreateComponent() const { return m_createComponent(); }
+    /// `component` as a pointer to this type, for field access.
+    void* FromComponent(Component* component) const { return m_fromComponent(component); }
+    const void* FromComponent(const Component* component) const {
+        return m_fromComponent(const_cast<Component*>(component));
+    }
+    /// Converts a pointer to this record type to a pointer to its base record type.
+    void* ToBase(void* self) const { return m_toBase ? m_toBase(self) : self; }
+
+private:
+    template <class T> friend class TypeBuilder;
+    friend class TypeRegistry;
+
+    TypeRegistry* m_registry = nullptr;
+    std::string m_name;
+    std::type_index m_cpp = typeid(void);
+    std::optional<std::type_index> m_base;
+    mutable const TypeInfo* m_baseInfo = nullptr;
+    bool m_isComponent = false;
+    bool m_declared = false; // registered by name (not only seen as a base)
+    int m_order = 0;
+    uint32_t m_moments = 0;
+    std::function<std::unique_ptr<Component>()> m_createComponent;
+    void* (*m_fromComponent)(Component*) = nullptr;
+    void* (*m_toBase)(void*) = nullptr;
+    std::vector<FieldInfo> m_fields;
+    std::unordered_map<MethodId, std::vector<MethodInfo>> m_methods;
+    mutable std::unordered_map<MethodId, std::vector<const MethodInfo*>> m_methodCache;
+};
+
+/// Which engine moments a component type overrides.
+template <class T> constexpr uint32_t MomentsOf() {
+    uint32_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kMomentFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kMomentUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kMomentLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::OnPreRender), void (Component::*)()>) m |= kMomentPreRender;
+    if constexpr (!std::is_same_v<decltype(&T::OnPostRender), void (Component::*)()>) m |= kMomentPostRender;
+    if constexpr (!std::is_same_v<decltype(&T::OnRenderObject), void (Component::*)()>) m |= kMomentRenderObject;
+    if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) m |= kMomentGUI;
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)>) m |= kMomentFocus;
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>) m |= kMomentPause;
+    if constexpr (!std::is_same_v<decltype(&T::OnApplicationQuit), void (Component::*)()>) m |= kMomentQuit;
+    return m;
+}
+
+namespace detail {
+template <class P> struct ParamTraits {
+    using D = std::remove_cvref_t<P>;
+    static constexpr ParamKind kind = [] {
+        if constexpr (std::is_same_v<D, Arg>) return ParamKind::Any;
+        else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view> ||
+                           std::is_same_v<D, const char*>)
+            return ParamKind::Text;
+        else if constexpr (std::is_same_v<D, bool>) return ParamKind::Bool;
+        else if constexpr (std::is_integral_v<D>) return ParamKind::Int;
+        else if constexpr (std::is_floating_point_v<D>) return ParamKind::Float;
+        else if constexpr (std::is_same_v<D, Vector3> || std::is_same_v<D, Vector2>) return ParamKind::Vector;
+        else if constexpr (IsRef<D>::value) return ParamKind::Object;
+        else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_pointer_t<D>>)
+            return ParamKind::Object;
+        else return ParamKind::None;
+    }();
+    static_assert(kind != ParamKind::None, "a message method's parameter must be a text, an object reference, a "
+                                           "number, a bool, a vector or an Arg");
+
+    static D Convert(const Arg& arg, std::string_view method) {
+        if constexpr (kind == ParamKind::Any) return arg;
+        else if constexpr (kind == ParamKind::Text) {
+            if (arg.empty()) return D{};
+            if constexpr (std::is_same_v<D, const char*>) return arg.text().c_str();
+            else return D(arg.text());
+        } else if constexpr (kind == ParamKind::Bool) return arg.boolValue();
+        else if constexpr (kind == ParamKind::Int) return static_cast<D>(arg.intValue());
+        else if constexpr (kind == ParamKind::Float) return static_cast<D>(arg.floatValue());
+        else if constexpr (kind == ParamKind::Vector) {
+            if constexpr (std::is_same_v<D, Vector2>) return Vector2(arg.vector().x, arg.vector().y);
+            else return arg.vector();
+        } else if constexpr (IsRef<D>::value) {
+            using Target = typename IsRef<D>::type;
+            if (arg.empty()) return D{};
+            Object* o = arg.object().get();
+            if (!o) return D{};
+            auto* t = dynamic_cast<Target*>(o);
+            if (!t) throw SendMessageFault(std::string(method) + ": the object sent is not of the expected type");
+            return D(t);
+        } else {
+            using Target = std::remove_pointer_t<D>;
+            if (arg.empty()) return nullptr;
+            Object* o = arg.object().get();
+            if (!o) return nullptr;
+            auto* t = dynamic_cast<Target*>(o);
+            if (!t) throw SendMessageFault(std::string(method) + ": the object sent is not of the expected type");
+            return t;
+        }
+    }
+};
+} // namespace detail
+
+template <class T> class TypeBuilder {
+public:
+    TypeBuilder(TypeRegistry& registry, TypeInfo& info) : m_registry(registry), m_info(info) {}
+
+    /// Declares the base type; its fields and methods are inherited.
+    template <class B> TypeBuilder& base();
+    /// A field that scene files set by this name.
+    template <class C, class M> TypeBuilder& field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>, "the field must belong to the type or a base");
+        static_assert(Codec<M>::supported, "no scene codec for this field type");
+        m_info.m_fields.push_back(FieldInfo{
+            std::move(name),
+            [member](void* self, const Json& value, LoadContext& ctx) {
+                Codec<M>::Load(static_cast<T*>(self)->*member, value, ctx);
+            },
+            [member](const void* self, SaveContext& ctx) {
+                return Codec<M>::Save(static_cast<const T*>(self)->*member, ctx);
+            }});
+        return *this;
+    }
+    /// A field read and written through accessors.
+    template <class V>
+    TypeBuilder& property(std::string name, std::function<V(const T&)> get, std::function<void(T&, V)> set) {
+        m_info.m_fields.push_back(FieldInfo{std::move(name),
+                                            [get, set](void* self, const Json& value, LoadContext& ctx) {
+                                                V v = get(*static_cast<T*>(self));
+                                                Codec<V>::Load(v, value, ctx);
+                                                set(*static_cast<T*>(self), std::move(v));
+                                            },
+                                            [get](const void* self, SaveContext& ctx) {
+                                                return Codec<V>::Save(get(*static_cast<const T*>(self)), ctx);
+                                            }});
+        return *this;
+    }
+    /// A method reachable by name (send by name, message lists, timed calls).
+    template <class C, class R, class... P> TypeBuilder& method(std::string_view name, R (C::*fn)(P...));
+    template <class C, class R, class... P> TypeBuilder& method(std::string_view name, R (C::*fn)(P...) const);
+    /// Runs earlier (negative) or later (positive) than other components within each moment.
+    TypeBuilder& order(int slot) {
+        m_info.m_order = slot;
+        return *this;
+    }
+
+private:
+    template <class Fn, class... P> void addMethod(std::string_view name, Fn fn);
+    TypeRegistry& m_registry;
+    TypeInfo& m_info;
+};
+
+class TypeRegistry {
+public:
+    TypeRegistry() = default;
+    TypeRegistry(const TypeRegistry&) = delete;
+    TypeRegistry& operator=(const TypeRegistry&) = delete;
+
+    /// Registers (or completes) a component type under its full name.
+    template <class T> TypeBuilder<T> type(std::string fullName);
+    /// Registers a record type (a plain struct held by value or shared) under its full name.
+    template <class T> TypeBuilder<T> record(std::string fullName);
+
+    const TypeInfo* Find(std::string_view fullName) const;
+    const TypeInfo* Find(std::type_index type) const;
+    /// The type of T, registering it under its C++ name when nothing registered it yet.
+    template <class T> const TypeInfo& Get();
+
+    /// Interns a method name.
+    MethodId Intern(std::string_view name);
+    /// The id of a name already interned, or nullopt (then no type has such a method).
+    std::optional<MethodId> FindMethodId(std::string_view name) const;
+    const std::string& MethodName(MethodId id) const { return m_methodNames.at(id); }
+
+    /// Every type registered by name, in registration order.
+    std::vector<const TypeInfo*> Types() const;
+
+private:
+    template <class T> friend class TypeBuilder;
+    friend class TypeInfo;
+    template <class T> TypeInfo& entry(bool declare);
+    std::deque<TypeInfo> m_types;
+    std::unordered_map<std::type_index, TypeInfo*> m_byCpp;
+    std::unordered_map<std::string, TypeInfo*> m_byName;
+    std::unordered_map<std::string, MethodId> m_methodIds;
+    std::vector<std::string> m_methodNames{""};
+};
+
+std::string DemangledName(const std::type_info& type);
+
+// ---------------------------------------------------------------------------------------------------------------
+
+template <class T> TypeInfo& TypeRegistry::entry(bool declare) {
+    auto it = m_byCpp.find(typeid(T));
+    TypeInfo* info;
+    if (it != m_byCpp.end()) {
+        info = it->second;
+    } else {
+        info = &m_types.emplace_back();
+        info->m_registry = this;
+        info->m_cpp = typeid(T);
+        info->m_name = DemangledName(typeid(T));
+        m_byCpp.emplace(typeid(T), info);
+        if constexpr (std::is_base_of_v<Component, T>) {
+            info->m_isComponent = true;
+            info->m_fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
+            info->m_moments = MomentsOf<T>();
+            if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+                info->m_createComponent = [] { return std::unique_ptr<Component>(new T()); };
+        }
+    }
+    if (declare) info->m_declared = true;
+    return *info;
+}
+
+template <class T> TypeBuilder<T> TypeRegistry::type(std::string fullName) {
+    static_assert(std::is_base_of_v<Component, T>, "type<T>() registers components; use record<T>() for records");
+    TypeInfo& info = entry<T>(true);
+    if (info.m_name != fullName) {
+        m_byName.erase(info.m_name);
+        info.m_name = fullName;
+    }
+    m_byName[fullName] = &info;
+    return TypeBuilder<T>(*this, info);
+}
+
+template <class T> TypeBuilder<T> TypeRegistry::record(std::string fullName) {
+    static_assert(!std::is_base_of_v<Component, T>, "records are plain structs");
+    TypeInfo& info = entry<T>(true);
+    if (info.m_name != fullName) {
+        m_byName.erase(info.m_name);
+        info.m_name = fullName;
+    }
+    m_byName[fullName] = &info;
+    return TypeBuilder<T>(*this, info);
+}
+
+template <class T> const TypeInfo& TypeRegistry::Get() { return entry<T>(false); }
+
+template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
+    static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "not a base");
+    m_registry.template entry<B>(false);
+    m_info.m_base = std::type_index(typeid(B));
+    m_info.m_baseInfo = nullptr;
+    if constexpr (!std::is_base_of_v<Component, T>)
+        m_info.m_toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+    return *this;
+}
+
+template <class T>
+template <class Fn, class... P>
+void TypeBuilder<T>::addMethod(std::string_view name, Fn fn) {
+    static_assert(std::is_base_of_v<Component, T>, "only components receive messages");
+    static_assert(sizeof...(P) <= 1, "a message method takes no parameter or one");
+    MethodInfo info;
+    info.id = m_registry.Intern(name);
+    std::string methodName(name);
+    if constexpr (sizeof...(P) == 0) {
+        info.param = ParamKind::None;
+        info.invoke = [fn](Component* self, const Arg&) { (static_cast<T*>(self)->*fn)(); };
+    } else {
+        using Traits = detail::ParamTraits<P...>;
+        info.param = Traits::kind;
+        info.invoke = [fn, methodName](Component* self, const Arg& arg) {
+            (static_cast<T*>(self)->*fn)(Traits::Convert(arg, methodName));
+        };
+    }
+    auto& overloads = m_info.m_methods[info.id];
+    for (auto& existing : overloads)
+        if (existing.param == info.param) {
+            existing = std::move(info);
+            return;
+        }
+    overloads.push_back(std::move(info));
+}
+
+template <class T>
+template <class C, class R, class... P>
+TypeBuilder<T>& TypeBuilder<T>::method(std::string_view name, R (C::*fn)(P...)) {
+    static_assert(std::is_base_of_v<C, T>, "the method must belong to the type or a base");
+    addMethod<decltype(fn), P...>(name, fn);
+    return *this;
+}
+
+template <class T>
+template <class C, class R, class... P>
+TypeBuilder<T>& TypeBuilder<T>::method(std::string_view name, R (C::*fn)(P...) const) {
+    static_assert(std::is_base_of_v<C, T>, "the method must belong to the type or a base");
+    addMethod<decltype(fn), P...>(name, fn);
+    return *this;
+}
+
+/// Registers the platform's own component and record types.
+void RegisterPlatformTypes(TypeRegistry& registry);
+
+} // namespace platform
+
+namespace platform {
+template <class T> template <class C> Object* Codec<Ref<T>>::PickComponent(GameObject& go) {
+    return go.GetComponent<C>();
+}
+template <class T> std::string Codec<Ref<T>>::ExpectedName() {
+    if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) return "a scene object";
+    else return DemangledName(typeid(T));
+}
+} // namespace platform

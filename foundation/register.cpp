@@ -1,5 +1,19 @@
 #include "foundation/register.h"
 
-void RegisterFoundationTypes(platform::TypeRegistry& /*registry*/) {}
+#include "foundation/app/game.h"
+
+// Each area of the foundation registers its own types beside its classes.
+void RegisterCoreTypes(platform::TypeRegistry& registry);
+void RegisterMessageTypes(platform::TypeRegistry& registry);
+void RegisterLoggingTypes(platform::TypeRegistry& registry);
+void RegisterUtilTypes(platform::TypeRegistry& registry);
+
+void RegisterFoundationTypes(platform::TypeRegistry& registry) {
+    RegisterCoreTypes(registry);
+    RegisterMessageTypes(registry);
+    RegisterLoggingTypes(registry);
+    RegisterUtilTypes(registry);
+    RegisterGameTypes(registry);
+}
 
 void RegisterSystemTypes(platform::TypeRegistry& registry) { RegisterFoundationTypes(registry); }

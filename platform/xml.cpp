@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -155,8 +156,6 @@ std::vector<pugi::xml_node> Select(pugi::xml_node from, std::string_view path, b
     }
     return current;
 }
-
-std::vector<XmlNode> ToHandles(const std::vector<pugi::xml_node>& nodes);
 
 } // namespace
 
@@ -400,20 +399,11 @@ XmlNode XmlNode::SelectSingleNode(std::string_view path) const {
 }
 
 std::vector<XmlNode> XmlNode::SelectNodes(std::string_view path) const {
-    return ToHandles(Select(Pugi(m_node), path, false));
-}
-
-namespace {
-
-std::vector<XmlNode> ToHandles(const std::vector<pugi::xml_node>& nodes) {
     std::vector<XmlNode> handles;
-    handles.reserve(nodes.size());
-    for (pugi::xml_node n : nodes)
-        handles.push_back(XmlDocument().Node().SelectSingleNode("") ? XmlNode() : XmlNode());
+    for (pugi::xml_node n : Select(Pugi(m_node), path, false))
+        handles.push_back(XmlNode(n.internal_object()));
     return handles;
 }
-
-} // namespace
 
 // ---- XmlDocument -----------------------------------------------------------------------------------------------
 
@@ -469,36 +459,35 @@ bool XmlDocument::Save(const std::filesystem::path& path) {
     const std::string text = ToString();
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    const auto fail = [&](const char* step) {
-        m_lastError = path.string() + ": " + step + ": " + std::strerror(errno);
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        m_lastError = path.string() + ": cannot create a temporary file: " + std::strerror(errno);
         return false;
-    };
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return fail("cannot create a temporary file");
+    }
     // The new file keeps the permissions of the one it replaces.
     struct stat existing {};
     const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
     size_t written = 0;
-    bool ok = ::fchmod(fd, mode) == 0;
-    while (ok && written < text.size()) {
+    while (err == 0 && written < text.size()) {
         const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
+        if (n > 0)
             written += static_cast<size_t>(n);
+        else if (n == 0)
+            err = EIO;
+        else if (errno != EINTR)
+            err = errno;
     }
-    ok = ok && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        const int err = errno != 0 ? errno : savedErrno;
+    if (err == 0 && ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
         ::unlink(temp.c_str());
-        errno = err;
-        return fail("cannot write the file");
+        m_lastError = path.string() + ": cannot write the file: " + std::strerror(err);
+        return false;
     }
     // Make the rename itself durable.
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {

@@ -13,9 +13,9 @@ namespace {
 constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                        "Thursday", "Friday", "Saturday"};
 constexpr std::array<std::string_view, 7> kDayAbbreviations = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 constexpr std::array<std::string_view, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
@@ -29,9 +29,13 @@ constexpr int kDaysPer4Years = 1'461;
 constexpr int64_t kFileTimeEpochTicks = 584'388 * TicksPerDay; // 1601-01-01
 constexpr int kTwoDigitYearMax = 2029;
 
-bool Leap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool Leap(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
-const std::array<int, 13>& DaysBeforeMonth(int year) { return Leap(year) ? kDaysBeforeMonthLeap : kDaysBeforeMonth; }
+const std::array<int, 13>& DaysBeforeMonth(int year) {
+    return Leap(year) ? kDaysBeforeMonthLeap : kDaysBeforeMonth;
+}
 
 // Days from 0001-01-01 to January 1 of the year (year >= 1).
 int64_t DaysBeforeYear(int year) {
@@ -40,11 +44,9 @@ int64_t DaysBeforeYear(int year) {
 }
 
 std::optional<int64_t> DateToDays(int year, int month, int day) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12)
-        return std::nullopt;
+    if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
     const auto& before = DaysBeforeMonth(year);
-    if (day < 1 || day > before[month] - before[month - 1])
-        return std::nullopt;
+    if (day < 1 || day > before[month] - before[month - 1]) return std::nullopt;
     return DaysBeforeYear(year) + before[month - 1] + day - 1;
 }
 
@@ -80,24 +82,25 @@ Civil DaysToCivil(int64_t days) {
     return c;
 }
 
-Civil CivilOf(int64_t ticks) { return DaysToCivil(ticks / TicksPerDay); }
+Civil CivilOf(int64_t ticks) {
+    return DaysToCivil(ticks / TicksPerDay);
+}
 
-std::out_of_range OutOfRange(const char* what) { return std::out_of_range(std::string("DateTime: ") + what); }
+std::out_of_range OutOfRange(const char* what) {
+    return std::out_of_range(std::string("DateTime: ") + what);
+}
 
 int64_t CheckedTicks(int64_t ticks) {
-    if (ticks < 0 || ticks > MaxDateTimeTicks)
-        throw OutOfRange("ticks outside 0001-01-01 .. 9999-12-31");
+    if (ticks < 0 || ticks > MaxDateTimeTicks) throw OutOfRange("ticks outside 0001-01-01 .. 9999-12-31");
     return ticks;
 }
 
 int64_t ComposeTicks(int year, int month, int day, int hour, int minute, int second, int millisecond) {
     const auto days = DateToDays(year, month, day);
-    if (!days)
-        throw OutOfRange("year, month or day out of range");
+    if (!days) throw OutOfRange("year, month or day out of range");
     if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
         throw OutOfRange("hour, minute or second out of range");
-    if (millisecond < 0 || millisecond > 999)
-        throw OutOfRange("millisecond out of range");
+    if (millisecond < 0 || millisecond > 999) throw OutOfRange("millisecond out of range");
     return *days * TicksPerDay + hour * TicksPerHour + minute * TicksPerMinute + second * TicksPerSecond +
            millisecond * TicksPerMillisecond;
 }
@@ -108,16 +111,16 @@ int ToFourDigitYear(int year) {
 }
 
 // Day of the week of a day number (0001-01-01 was a Monday). Works for negative day numbers too.
-int WeekdayOfDays(int64_t days) { return static_cast<int>(((days + 1) % 7 + 7) % 7); }
+int WeekdayOfDays(int64_t days) {
+    return static_cast<int>(((days + 1) % 7 + 7) % 7);
+}
 
 // ---- Formatting ------------------------------------------------------------------------------------------------
 
 void AppendDigits(std::string& out, int64_t value, int minDigits) {
     std::string digits = std::to_string(value < 0 ? -value : value);
-    if (value < 0)
-        out += '-';
-    if (static_cast<int>(digits.size()) < minDigits)
-        out.append(minDigits - digits.size(), '0');
+    if (value < 0) out += '-';
+    if (static_cast<int>(digits.size()) < minDigits) out.append(minDigits - digits.size(), '0');
     out += digits;
 }
 
@@ -163,8 +166,7 @@ std::string_view StandardPattern(char letter) {
 
 // The pattern a format stands for: "" is the general date, one letter a standard format, anything else custom.
 std::string_view ResolveFormat(std::string_view format) {
-    if (format.empty())
-        return StandardPattern('G');
+    if (format.empty()) return StandardPattern('G');
     if (format.size() == 1) {
         const std::string_view pattern = StandardPattern(format[0]);
         if (pattern.empty())
@@ -187,8 +189,7 @@ size_t ReadQuoted(std::string_view pattern, size_t pos, std::string& literal) {
     size_t i = pos + 1;
     while (i < pattern.size() && pattern[i] != quote) {
         if (pattern[i] == '\\') {
-            if (++i >= pattern.size())
-                break;
+            if (++i >= pattern.size()) break;
         }
         literal += pattern[i++];
     }
@@ -241,8 +242,7 @@ void FormatCustom(const DateTime& value, std::string_view pattern, std::string& 
             continue;
         }
         if (ch == '\\') {
-            if (i + 1 >= pattern.size())
-                throw std::invalid_argument("DateTime: format ends with '\\'");
+            if (i + 1 >= pattern.size()) throw std::invalid_argument("DateTime: format ends with '\\'");
             out += pattern[i + 1];
             i += 2;
             continue;
@@ -296,8 +296,7 @@ void FormatCustom(const DateTime& value, std::string_view pattern, std::string& 
             break;
         case 'f':
         case 'F': {
-            if (count > 7)
-                throw std::invalid_argument("DateTime: more than seven fraction letters in format");
+            if (count > 7) throw std::invalid_argument("DateTime: more than seven fraction letters in format");
             int64_t digits = fraction;
             for (int k = count; k < 7; ++k)
                 digits /= 10;
@@ -338,9 +337,15 @@ void FormatCustom(const DateTime& value, std::string_view pattern, std::string& 
 
 // ---- Parsing ---------------------------------------------------------------------------------------------------
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 struct Scanner {
     std::string_view text;
@@ -349,8 +354,7 @@ struct Scanner {
     bool AtEnd() const { return pos >= text.size(); }
     char Peek() const { return AtEnd() ? '\0' : text[pos]; }
     bool Take(char c) {
-        if (Peek() != c)
-            return false;
+        if (Peek() != c) return false;
         ++pos;
         return true;
     }
@@ -362,10 +366,8 @@ struct Scanner {
             v = v * 10 + (text[pos++] - '0');
             ++n;
         }
-        if (taken)
-            *taken = n;
-        if (n < minDigits)
-            return false;
+        if (taken) *taken = n;
+        if (n < minDigits) return false;
         value = v;
         return true;
     }
@@ -377,11 +379,9 @@ struct Scanner {
     }
     // Matches a word without case.
     bool TakeWord(std::string_view word) {
-        if (text.size() - pos < word.size())
-            return false;
+        if (text.size() - pos < word.size()) return false;
         for (size_t k = 0; k < word.size(); ++k)
-            if (Lower(text[pos + k]) != Lower(word[k]))
-                return false;
+            if (Lower(text[pos + k]) != Lower(word[k])) return false;
         pos += word.size();
         return true;
     }
@@ -390,18 +390,15 @@ struct Scanner {
         int best = -1;
         for (size_t k = 0; k < N; ++k) {
             const size_t save = pos;
-            if (TakeWord(names[k]) && (best < 0 || names[k].size() > names[best].size()))
-                best = static_cast<int>(k);
+            if (TakeWord(names[k]) && (best < 0 || names[k].size() > names[best].size())) best = static_cast<int>(k);
             pos = save;
         }
-        if (best >= 0)
-            pos += names[best].size();
+        if (best >= 0) pos += names[best].size();
         return best;
     }
     // One or more fraction digits, kept to seven (further digits are dropped).
     bool Fraction(int64_t& ticks) {
-        if (!IsDigit(Peek()))
-            return false;
+        if (!IsDigit(Peek())) return false;
         ticks = 0;
         int n = 0;
         while (IsDigit(Peek())) {
@@ -423,21 +420,17 @@ struct Scanner {
             return true;
         }
         const char sign = Peek();
-        if (sign != '+' && sign != '-')
-            return false;
+        if (sign != '+' && sign != '-') return false;
         ++pos;
         int hours = 0;
         int minutes = 0;
-        if (!Digits(1, 2, hours) || hours > 14)
-            return false;
+        if (!Digits(1, 2, hours) || hours > 14) return false;
         if (Take(':')) {
-            if (!Digits(2, 2, minutes))
-                return false;
+            if (!Digits(2, 2, minutes)) return false;
         } else if (IsDigit(Peek()) && !Digits(2, 2, minutes)) {
             return false;
         }
-        if (minutes > 59)
-            return false;
+        if (minutes > 59) return false;
         kind = DateTimeKind::Local;
         offsetTicks = (sign == '-' ? -1 : 1) * (hours * TicksPerHour + minutes * TicksPerMinute);
         return true;
@@ -458,37 +451,28 @@ bool Assemble(const Parts& p, DateTime& result) {
     int64_t ticks = *days * TicksPerDay + p.hour * TicksPerHour + p.minute * TicksPerMinute +
                     p.second * TicksPerSecond + p.fraction;
     ticks -= p.offset;
-    if (ticks < 0 || ticks > MaxDateTimeTicks)
-        return false;
+    if (ticks < 0 || ticks > MaxDateTimeTicks) return false;
     result = DateTime(ticks, p.kind);
     return true;
 }
 
 // HH:mm[:ss[.fffffff]]
 bool ParseClock(Scanner& s, Parts& p) {
-    if (!s.Digits(1, 2, p.hour) || !s.Take(':') || !s.Digits(2, 2, p.minute))
-        return false;
+    if (!s.Digits(1, 2, p.hour) || !s.Take(':') || !s.Digits(2, 2, p.minute)) return false;
     if (s.Take(':')) {
-        if (!s.Digits(2, 2, p.second))
-            return false;
-        if (s.Take('.') && !s.Fraction(p.fraction))
-            return false;
+        if (!s.Digits(2, 2, p.second)) return false;
+        if (s.Take('.') && !s.Fraction(p.fraction)) return false;
     }
     return true;
 }
 
 bool ParseIsoForm(Scanner& s, Parts& p, bool allowBlankSeparator) {
-    if (!s.Digits(4, 4, p.year) || !s.Take('-') || !s.Digits(2, 2, p.month) || !s.Take('-') ||
-        !s.Digits(2, 2, p.day))
+    if (!s.Digits(4, 4, p.year) || !s.Take('-') || !s.Digits(2, 2, p.month) || !s.Take('-') || !s.Digits(2, 2, p.day))
         return false;
-    if (s.AtEnd())
-        return true;
-    if (!s.Take('T') && !(allowBlankSeparator && s.Take(' ')))
-        return false;
-    if (!ParseClock(s, p))
-        return false;
-    if (!s.AtEnd() && !s.Offset(p.kind, p.offset))
-        return false;
+    if (s.AtEnd()) return true;
+    if (!s.Take('T') && !(allowBlankSeparator && s.Take(' '))) return false;
+    if (!ParseClock(s, p)) return false;
+    if (!s.AtEnd() && !s.Offset(p.kind, p.offset)) return false;
     return s.AtEnd();
 }
 
@@ -498,18 +482,14 @@ bool ParseInvariantForm(Scanner& s, Parts& p) {
     if (!s.Digits(1, 2, p.month) || !s.Take('/') || !s.Digits(1, 2, p.day) || !s.Take('/') ||
         !s.Digits(1, 4, p.year, &yearDigits))
         return false;
-    if (yearDigits <= 2)
-        p.year = ToFourDigitYear(p.year);
-    if (s.AtEnd())
-        return true;
-    if (!s.SkipBlanks() || !ParseClock(s, p))
-        return false;
+    if (yearDigits <= 2) p.year = ToFourDigitYear(p.year);
+    if (s.AtEnd()) return true;
+    if (!s.SkipBlanks() || !ParseClock(s, p)) return false;
     const size_t beforeBlank = s.pos;
     s.SkipBlanks();
     if (s.TakeWord("AM") || s.TakeWord("PM")) {
         const bool pm = Lower(s.text[s.pos - 2]) == 'p';
-        if (pm ? p.hour > 23 : p.hour > 12)
-            return false;
+        if (pm ? p.hour > 23 : p.hour > 12) return false;
         if (!pm && p.hour == 12)
             p.hour = 0;
         else if (pm && p.hour < 12)
@@ -533,8 +513,7 @@ struct Field {
     int value = 0;
     bool set = false;
     bool Set(int v) {
-        if (set && value != v)
-            return false;
+        if (set && value != v) return false;
         value = v;
         set = true;
         return true;
@@ -554,15 +533,12 @@ bool ParseExactCustom(std::string_view text, std::string_view pattern, DateTime&
             std::string literal;
             i = ReadQuoted(pattern, i, literal);
             for (char c : literal)
-                if (!s.Take(c))
-                    return false;
+                if (!s.Take(c)) return false;
             continue;
         }
         if (ch == '\\') {
-            if (i + 1 >= pattern.size())
-                throw std::invalid_argument("DateTime: format ends with '\\'");
-            if (!s.Take(pattern[i + 1]))
-                return false;
+            if (i + 1 >= pattern.size()) throw std::invalid_argument("DateTime: format ends with '\\'");
+            if (!s.Take(pattern[i + 1])) return false;
             i += 2;
             continue;
         }
@@ -573,8 +549,7 @@ bool ParseExactCustom(std::string_view text, std::string_view pattern, DateTime&
         if (!IsPatternLetter(ch)) {
             if (!s.Take(ch)) {
                 // ".FFF" is optional as a whole: a whole second is written without the dot.
-                if (ch != '.' || i + 1 >= pattern.size() || pattern[i + 1] != 'F')
-                    return false;
+                if (ch != '.' || i + 1 >= pattern.size() || pattern[i + 1] != 'F') return false;
                 i += 1 + RepeatCount(pattern, i + 1);
                 continue;
             }
@@ -585,60 +560,49 @@ bool ParseExactCustom(std::string_view text, std::string_view pattern, DateTime&
         i += count;
         int v = 0;
         // One letter takes one or two digits; more letters take exactly that many.
-        const auto number = [&](int letters) { return letters == 1 ? s.Digits(1, 2, v) : s.Digits(letters, letters, v); };
+        const auto number = [&](int letters) {
+            return letters == 1 ? s.Digits(1, 2, v) : s.Digits(letters, letters, v);
+        };
         switch (ch) {
         case 'd':
             if (count <= 2) {
-                if (!number(count) || !day.Set(v))
-                    return false;
+                if (!number(count) || !day.Set(v)) return false;
             } else {
                 const int k = count == 3 ? s.TakeName(kDayAbbreviations) : s.TakeName(kDayNames);
-                if (k < 0 || !weekday.Set(k))
-                    return false;
+                if (k < 0 || !weekday.Set(k)) return false;
             }
             break;
         case 'M':
             if (count <= 2) {
-                if (!number(count) || !month.Set(v))
-                    return false;
+                if (!number(count) || !month.Set(v)) return false;
             } else {
                 const int k = count == 3 ? s.TakeName(kMonthAbbreviations) : s.TakeName(kMonthNames);
-                if (k < 0 || !month.Set(k + 1))
-                    return false;
+                if (k < 0 || !month.Set(k + 1)) return false;
             }
             break;
         case 'y':
-            if (!number(count))
-                return false;
-            if (count <= 2)
-                v = ToFourDigitYear(v);
-            if (!year.Set(v))
-                return false;
+            if (!number(count)) return false;
+            if (count <= 2) v = ToFourDigitYear(v);
+            if (!year.Set(v)) return false;
             break;
         case 'h':
-            if (!number(count > 2 ? 2 : count) || v > 12 || !hour12.Set(v))
-                return false;
+            if (!number(count > 2 ? 2 : count) || v > 12 || !hour12.Set(v)) return false;
             break;
         case 'H':
-            if (!number(count > 2 ? 2 : count) || !hour24.Set(v))
-                return false;
+            if (!number(count > 2 ? 2 : count) || !hour24.Set(v)) return false;
             break;
         case 'm':
-            if (!number(count > 2 ? 2 : count) || !minute.Set(v))
-                return false;
+            if (!number(count > 2 ? 2 : count) || !minute.Set(v)) return false;
             break;
         case 's':
-            if (!number(count > 2 ? 2 : count) || !second.Set(v))
-                return false;
+            if (!number(count > 2 ? 2 : count) || !second.Set(v)) return false;
             break;
         case 'f':
         case 'F': {
-            if (count > 7)
-                throw std::invalid_argument("DateTime: more than seven fraction letters in format");
+            if (count > 7) throw std::invalid_argument("DateTime: more than seven fraction letters in format");
             int taken = 0;
             int digits = 0;
-            if (!s.Digits(ch == 'f' ? count : 0, count, digits, &taken))
-                return false;
+            if (!s.Digits(ch == 'f' ? count : 0, count, digits, &taken)) return false;
             int64_t ticks = digits;
             for (int k = taken; k < 7; ++k)
                 ticks *= 10;
@@ -657,28 +621,24 @@ bool ParseExactCustom(std::string_view text, std::string_view pattern, DateTime&
             } else if (s.TakeWord("PM")) {
                 pm = 1;
             }
-            if (pm < 0 || !meridiem.Set(pm))
-                return false;
+            if (pm < 0 || !meridiem.Set(pm)) return false;
             break;
         }
         case 'g':
-            if (!s.TakeWord("A.D.") && !s.TakeWord("AD"))
-                return false;
+            if (!s.TakeWord("A.D.") && !s.TakeWord("AD")) return false;
             break;
         case 'K':
             if (!s.AtEnd() && (s.Peek() == 'Z' || s.Peek() == '+' || s.Peek() == '-') && !s.Offset(kind, offset))
                 return false;
             break;
         case 'z':
-            if (!s.Offset(kind, offset) || kind == DateTimeKind::Utc)
-                return false;
+            if (!s.Offset(kind, offset) || kind == DateTimeKind::Utc) return false;
             break;
         default:
             break;
         }
     }
-    if (!s.AtEnd())
-        return false;
+    if (!s.AtEnd()) return false;
 
     Parts p;
     p.year = year.set ? year.value : 1;
@@ -707,10 +667,8 @@ bool ParseExactCustom(std::string_view text, std::string_view pattern, DateTime&
     p.kind = kind;
     p.offset = offset;
     DateTime parsed;
-    if (!Assemble(p, parsed))
-        return false;
-    if (weekday.set && static_cast<int>(parsed.DayOfWeek()) != weekday.value)
-        return false;
+    if (!Assemble(p, parsed)) return false;
+    if (weekday.set && static_cast<int>(parsed.DayOfWeek()) != weekday.value) return false;
     result = parsed;
     return true;
 }
@@ -718,9 +676,13 @@ bool ParseExactCustom(std::string_view text, std::string_view pattern, DateTime&
 // ---- Weeks -----------------------------------------------------------------------------------------------------
 
 // Days from 0001-01-01 to January 1 of any year, year 0 included (the proleptic year 0 is a leap year).
-int64_t Jan1Days(int year) { return year >= 1 ? DaysBeforeYear(year) : -366; }
+int64_t Jan1Days(int year) {
+    return year >= 1 ? DaysBeforeYear(year) : -366;
+}
 
-int YearLength(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 366 : 365; }
+int YearLength(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0) ? 366 : 365;
+}
 
 int WeekOfYearImpl(int year, int dayOfYear, int firstDay, int fullDays) {
     const int jan1 = WeekdayOfDays(Jan1Days(year));
@@ -729,8 +691,7 @@ int WeekOfYearImpl(int year, int dayOfYear, int firstDay, int fullDays) {
     const int lead = (firstDay - jan1 + 7) % 7;
     const int week1Start = lead >= fullDays ? lead - 7 : lead;
     const int d = dayOfYear - week1Start;
-    if (d >= 0)
-        return d / 7 + 1;
+    if (d >= 0) return d / 7 + 1;
     // Before week 1: the last week of the previous year.
     return WeekOfYearImpl(year - 1, YearLength(year - 1) - 1, firstDay, fullDays);
 }
@@ -757,20 +718,16 @@ namespace {
 int64_t SpanTicks(int64_t days, int64_t hours, int64_t minutes, int64_t seconds, int64_t milliseconds) {
     constexpr int64_t kMaxMilliseconds = INT64_MAX / TicksPerMillisecond;
     const int64_t ms = (((days * 24 + hours) * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
-    if (ms > kMaxMilliseconds || ms < -kMaxMilliseconds)
-        throw std::out_of_range("TimeSpan: too long");
+    if (ms > kMaxMilliseconds || ms < -kMaxMilliseconds) throw std::out_of_range("TimeSpan: too long");
     return ms * TicksPerMillisecond;
 }
 
 TimeSpan SpanFromDouble(double value, int64_t ticksPerUnit) {
-    if (std::isnan(value))
-        throw std::invalid_argument("TimeSpan: NaN");
+    if (std::isnan(value)) throw std::invalid_argument("TimeSpan: NaN");
     const double ticks = value * static_cast<double>(ticksPerUnit);
     constexpr double kLimit = 9223372036854775808.0; // 2^63
-    if (ticks == kLimit)
-        return TimeSpan::MaxValue;
-    if (ticks > kLimit || ticks < -kLimit)
-        throw std::overflow_error("TimeSpan: too long");
+    if (ticks == kLimit) return TimeSpan::MaxValue;
+    if (ticks > kLimit || ticks < -kLimit) throw std::overflow_error("TimeSpan: too long");
     return TimeSpan(static_cast<int64_t>(ticks));
 }
 
@@ -782,17 +739,26 @@ TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds)
 TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds)
     : m_ticks(SpanTicks(days, hours, minutes, seconds, milliseconds)) {}
 
-TimeSpan TimeSpan::FromDays(double days) { return SpanFromDouble(days, TicksPerDay); }
-TimeSpan TimeSpan::FromHours(double hours) { return SpanFromDouble(hours, TicksPerHour); }
-TimeSpan TimeSpan::FromMinutes(double minutes) { return SpanFromDouble(minutes, TicksPerMinute); }
-TimeSpan TimeSpan::FromSeconds(double seconds) { return SpanFromDouble(seconds, TicksPerSecond); }
-TimeSpan TimeSpan::FromMilliseconds(double milliseconds) { return SpanFromDouble(milliseconds, TicksPerMillisecond); }
+TimeSpan TimeSpan::FromDays(double days) {
+    return SpanFromDouble(days, TicksPerDay);
+}
+TimeSpan TimeSpan::FromHours(double hours) {
+    return SpanFromDouble(hours, TicksPerHour);
+}
+TimeSpan TimeSpan::FromMinutes(double minutes) {
+    return SpanFromDouble(minutes, TicksPerMinute);
+}
+TimeSpan TimeSpan::FromSeconds(double seconds) {
+    return SpanFromDouble(seconds, TicksPerSecond);
+}
+TimeSpan TimeSpan::FromMilliseconds(double milliseconds) {
+    return SpanFromDouble(milliseconds, TicksPerMillisecond);
+}
 
 std::string TimeSpan::ToString() const {
     std::string out;
     const uint64_t magnitude = m_ticks < 0 ? 0 - static_cast<uint64_t>(m_ticks) : static_cast<uint64_t>(m_ticks);
-    if (m_ticks < 0)
-        out += '-';
+    if (m_ticks < 0) out += '-';
     const uint64_t days = magnitude / TicksPerDay;
     const auto time = static_cast<int64_t>(magnitude % TicksPerDay);
     if (days > 0) {
@@ -812,20 +778,17 @@ std::string TimeSpan::ToString() const {
 }
 
 TimeSpan TimeSpan::operator-() const {
-    if (m_ticks == INT64_MIN)
-        throw std::overflow_error("TimeSpan: negating the minimum value");
+    if (m_ticks == INT64_MIN) throw std::overflow_error("TimeSpan: negating the minimum value");
     return TimeSpan(-m_ticks);
 }
 
 TimeSpan& TimeSpan::operator+=(TimeSpan other) {
-    if (__builtin_add_overflow(m_ticks, other.m_ticks, &m_ticks))
-        throw std::overflow_error("TimeSpan: too long");
+    if (__builtin_add_overflow(m_ticks, other.m_ticks, &m_ticks)) throw std::overflow_error("TimeSpan: too long");
     return *this;
 }
 
 TimeSpan& TimeSpan::operator-=(TimeSpan other) {
-    if (__builtin_sub_overflow(m_ticks, other.m_ticks, &m_ticks))
-        throw std::overflow_error("TimeSpan: too long");
+    if (__builtin_sub_overflow(m_ticks, other.m_ticks, &m_ticks)) throw std::overflow_error("TimeSpan: too long");
     return *this;
 }
 
@@ -840,19 +803,16 @@ DateTime::DateTime(int64_t ticks, DateTimeKind kind) : m_ticks(CheckedTicks(tick
 DateTime::DateTime(int year, int month, int day) : m_ticks(ComposeTicks(year, month, day, 0, 0, 0, 0)) {}
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind)
     : m_ticks(ComposeTicks(year, month, day, hour, minute, second, 0)), m_kind(kind) {}
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : m_ticks(ComposeTicks(year, month, day, hour, minute, second, millisecond)), m_kind(kind) {}
 
 bool DateTime::IsLeapYear(int year) {
-    if (year < 1 || year > 9999)
-        throw OutOfRange("year out of range");
+    if (year < 1 || year > 9999) throw OutOfRange("year out of range");
     return Leap(year);
 }
 
 int DateTime::DaysInMonth(int year, int month) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12)
-        throw OutOfRange("year or month out of range");
+    if (year < 1 || year > 9999 || month < 1 || month > 12) throw OutOfRange("year or month out of range");
     const auto& before = DaysBeforeMonth(year);
     return before[month] - before[month - 1];
 }
@@ -860,8 +820,7 @@ int DateTime::DaysInMonth(int year, int month) {
 DateTime DateTime::FromUnixSeconds(int64_t seconds) {
     constexpr int64_t kMin = -UnixEpoch.Ticks() / TicksPerSecond;
     constexpr int64_t kMax = (MaxDateTimeTicks - UnixEpoch.Ticks()) / TicksPerSecond;
-    if (seconds < kMin || seconds > kMax)
-        throw OutOfRange("Unix time out of range");
+    if (seconds < kMin || seconds > kMax) throw OutOfRange("Unix time out of range");
     return DateTime(UnixEpoch.Ticks() + seconds * TicksPerSecond, DateTimeKind::Utc);
 }
 
@@ -872,21 +831,27 @@ int64_t DateTime::ToUnixSeconds() const {
 }
 
 DateTime DateTime::FromFileTimeUtc(int64_t fileTime) {
-    if (fileTime < 0 || fileTime > MaxDateTimeTicks - kFileTimeEpochTicks)
-        throw OutOfRange("file time out of range");
+    if (fileTime < 0 || fileTime > MaxDateTimeTicks - kFileTimeEpochTicks) throw OutOfRange("file time out of range");
     return DateTime(fileTime + kFileTimeEpochTicks, DateTimeKind::Utc);
 }
 
 int64_t DateTime::ToFileTimeUtc() const {
-    if (m_ticks < kFileTimeEpochTicks)
-        throw OutOfRange("dates before 1601 have no file time");
+    if (m_ticks < kFileTimeEpochTicks) throw OutOfRange("dates before 1601 have no file time");
     return m_ticks - kFileTimeEpochTicks;
 }
 
-int DateTime::Year() const { return CivilOf(m_ticks).year; }
-int DateTime::Month() const { return CivilOf(m_ticks).month; }
-int DateTime::Day() const { return CivilOf(m_ticks).day; }
-int DateTime::DayOfYear() const { return CivilOf(m_ticks).dayOfYear + 1; }
+int DateTime::Year() const {
+    return CivilOf(m_ticks).year;
+}
+int DateTime::Month() const {
+    return CivilOf(m_ticks).month;
+}
+int DateTime::Day() const {
+    return CivilOf(m_ticks).day;
+}
+int DateTime::DayOfYear() const {
+    return CivilOf(m_ticks).dayOfYear + 1;
+}
 platform::DayOfWeek DateTime::DayOfWeek() const {
     return static_cast<platform::DayOfWeek>(WeekdayOfDays(m_ticks / TicksPerDay));
 }
@@ -902,8 +867,7 @@ namespace {
 
 int64_t UnitsToTicks(double value, int64_t ticksPerUnit) {
     const double maxUnits = static_cast<double>(MaxDateTimeTicks / ticksPerUnit) + 1;
-    if (!(std::fabs(value) <= maxUnits))
-        throw OutOfRange("the added value is out of range");
+    if (!(std::fabs(value) <= maxUnits)) throw OutOfRange("the added value is out of range");
     const double whole = std::trunc(value);
     return static_cast<int64_t>(whole) * ticksPerUnit +
            static_cast<int64_t>((value - whole) * static_cast<double>(ticksPerUnit));
@@ -914,40 +878,46 @@ int64_t UnitsToTicks(double value, int64_t ticksPerUnit) {
 DateTime DateTime::AddMilliseconds(double milliseconds) const {
     return AddTicks(UnitsToTicks(milliseconds, TicksPerMillisecond));
 }
-DateTime DateTime::AddSeconds(double seconds) const { return AddTicks(UnitsToTicks(seconds, TicksPerSecond)); }
-DateTime DateTime::AddMinutes(double minutes) const { return AddTicks(UnitsToTicks(minutes, TicksPerMinute)); }
-DateTime DateTime::AddHours(double hours) const { return AddTicks(UnitsToTicks(hours, TicksPerHour)); }
-DateTime DateTime::AddDays(double days) const { return AddTicks(UnitsToTicks(days, TicksPerDay)); }
+DateTime DateTime::AddSeconds(double seconds) const {
+    return AddTicks(UnitsToTicks(seconds, TicksPerSecond));
+}
+DateTime DateTime::AddMinutes(double minutes) const {
+    return AddTicks(UnitsToTicks(minutes, TicksPerMinute));
+}
+DateTime DateTime::AddHours(double hours) const {
+    return AddTicks(UnitsToTicks(hours, TicksPerHour));
+}
+DateTime DateTime::AddDays(double days) const {
+    return AddTicks(UnitsToTicks(days, TicksPerDay));
+}
 
 DateTime DateTime::AddMonths(int months) const {
-    if (months < -120'000 || months > 120'000)
-        throw OutOfRange("months out of range");
+    if (months < -120'000 || months > 120'000) throw OutOfRange("months out of range");
     const Civil c = CivilOf(m_ticks);
     const int index = c.year * 12 + (c.month - 1) + months; // months since the start of year 0
     const int year = index / 12;
     const int month = index % 12 + 1;
-    if (index < 0 || year < 1 || year > 9999)
-        throw OutOfRange("the result lies outside 0001-01-01 .. 9999-12-31");
+    if (index < 0 || year < 1 || year > 9999) throw OutOfRange("the result lies outside 0001-01-01 .. 9999-12-31");
     const int day = std::min(c.day, DaysInMonth(year, month));
     return DateTime(Unchecked{}, *DateToDays(year, month, day) * TicksPerDay + m_ticks % TicksPerDay, m_kind);
 }
 
 DateTime DateTime::AddYears(int years) const {
-    if (years < -10'000 || years > 10'000)
-        throw OutOfRange("years out of range");
+    if (years < -10'000 || years > 10'000) throw OutOfRange("years out of range");
     return AddMonths(years * 12);
 }
 
 DateTime& DateTime::operator-=(TimeSpan span) {
     int64_t difference = 0;
-    if (__builtin_sub_overflow(m_ticks, span.Ticks(), &difference) || difference < 0 ||
-        difference > MaxDateTimeTicks)
+    if (__builtin_sub_overflow(m_ticks, span.Ticks(), &difference) || difference < 0 || difference > MaxDateTimeTicks)
         throw OutOfRange("the result lies outside 0001-01-01 .. 9999-12-31");
     m_ticks = difference;
     return *this;
 }
 
-std::string DateTime::ToString() const { return ToString("G"); }
+std::string DateTime::ToString() const {
+    return ToString("G");
+}
 
 std::string DateTime::ToString(std::string_view format) const {
     std::string out;
@@ -959,10 +929,9 @@ bool DateTime::TryParse(std::string_view text, DateTime& result) {
     text = Trim(text);
     Parts p;
     Scanner s{text};
-    const bool iso = text.size() >= 5 && IsDigit(text[0]) && IsDigit(text[1]) && IsDigit(text[2]) &&
-                     IsDigit(text[3]) && text[4] == '-';
-    if (!(iso ? ParseIsoForm(s, p, true) : ParseInvariantForm(s, p)))
-        return false;
+    const bool iso = text.size() >= 5 && IsDigit(text[0]) && IsDigit(text[1]) && IsDigit(text[2]) && IsDigit(text[3]) &&
+                     text[4] == '-';
+    if (!(iso ? ParseIsoForm(s, p, true) : ParseInvariantForm(s, p))) return false;
     return Assemble(p, result);
 }
 
@@ -987,13 +956,16 @@ bool ParseIso8601Instant(std::string_view text, DateTime& result) {
     return ParseIsoForm(s, p, false) && Assemble(p, result);
 }
 
-int IsoWeekOfYear(DateTime date) { return IsoWeekOf(date).week; }
-int IsoWeekYear(DateTime date) { return IsoWeekOf(date).year; }
+int IsoWeekOfYear(DateTime date) {
+    return IsoWeekOf(date).week;
+}
+int IsoWeekYear(DateTime date) {
+    return IsoWeekOf(date).year;
+}
 
 int GetWeekOfYear(DateTime date, CalendarWeekRule rule, DayOfWeek firstDayOfWeek) {
     const int first = static_cast<int>(firstDayOfWeek);
-    if (first < 0 || first > 6)
-        throw std::out_of_range("GetWeekOfYear: not a day of the week");
+    if (first < 0 || first > 6) throw std::out_of_range("GetWeekOfYear: not a day of the week");
     const int fullDays = rule == CalendarWeekRule::FirstDay ? 1 : rule == CalendarWeekRule::FirstFullWeek ? 7 : 4;
     return WeekOfYearImpl(date.Year(), date.DayOfYear() - 1, first, fullDays);
 }

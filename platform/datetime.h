@@ -99,7 +99,7 @@ public:
     /// 1970-01-01T00:00:00, kind Utc.
     static const DateTime UnixEpoch;
 
-    static bool IsLeapYear(int year);     ///< Throws std::out_of_range outside 1..9999.
+    static bool IsLeapYear(int year);            ///< Throws std::out_of_range outside 1..9999.
     static int DaysInMonth(int year, int month); ///< Throws std::out_of_range for a bad year or month.
     /// -1, 0 or 1.
     static int Compare(DateTime a, DateTime b) { return a.m_ticks < b.m_ticks ? -1 : a.m_ticks > b.m_ticks ? 1 : 0; }
@@ -192,6 +192,10 @@ int IsoWeekYear(DateTime date);
 /// How the first week of a year is chosen: the week holding January 1, the first week lying wholly in the year,
 /// or the first week with at least four days in the year.
 enum class CalendarWeekRule { FirstDay, FirstFullWeek, FirstFourDayWeek };
+
+/// The invariant culture's week: it starts on Sunday, and week 1 is the week holding January 1.
+inline constexpr DayOfWeek InvariantFirstDayOfWeek = DayOfWeek::Sunday;
+inline constexpr CalendarWeekRule InvariantCalendarWeekRule = CalendarWeekRule::FirstDay;
 
 /// The Gregorian calendar's week of the year, 1..54. Days before week 1 belong to the last week of the previous
 /// year; days at the end of December are never counted into the next year's week 1 (so this is not the ISO number

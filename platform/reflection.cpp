@@ -2,7 +2,10 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace platform {
 
@@ -132,11 +135,69 @@ Json SaveFloats(const float* in, size_t count) {
 }
 } // namespace detail
 
+namespace {
+float CurveNumber(const Json& j) {
+    if (j.is_number()) return static_cast<float>(j.get<double>());
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (s == "Infinity") return std::numeric_limits<float>::infinity();
+        if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+    }
+    throw FieldError("expected a number (or \"Infinity\", \"-Infinity\" for a tangent), got " + DescribeJson(j));
+}
+Json CurveNumberJson(float f) {
+    if (std::isinf(f)) return f > 0 ? "Infinity" : "-Infinity";
+    return f;
+}
+} // namespace
+
+void Codec<AnimationCurve>::Load(AnimationCurve& v, const Json& j, LoadContext&) {
+    if (!j.is_object()) throw FieldError("expected a curve {\"keys\": [...]}, got " + DescribeJson(j));
+    AnimationCurve curve;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "keys") {
+            if (!it->is_array()) throw FieldError("curve keys: expected a list of [time, value, in, out]");
+            for (const Json& k : *it) {
+                if (!k.is_array() || k.size() < 2 || k.size() > 4)
+                    throw FieldError("curve keys: expected [time, value, inTangent, outTangent], got " +
+                                     DescribeJson(k));
+                Keyframe f;
+                f.time = CurveNumber(k[0]);
+                f.value = CurveNumber(k[1]);
+                if (k.size() > 2) f.inTangent = CurveNumber(k[2]);
+                if (k.size() > 3) f.outTangent = CurveNumber(k[3]);
+                curve.keys.push_back(f);
+            }
+        } else if (key == "preWrap" || key == "postWrap") {
+            WrapMode mode;
+            if (!it->is_string() || !WrapModeFromName(it->get<std::string>(), mode))
+                throw FieldError("curve " + key + ": expected Clamp, Loop, PingPong, Once, ClampForever or Default, "
+                                                  "got " + DescribeJson(*it));
+            (key == "preWrap" ? curve.preWrapMode : curve.postWrapMode) = mode;
+        } else {
+            throw FieldError("unknown curve key \"" + key + "\"");
+        }
+    }
+    std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    v = std::move(curve);
+}
+
+Json Codec<AnimationCurve>::Save(const AnimationCurve& v, SaveContext&) {
+    Json keys = Json::array();
+    for (const Keyframe& k : v.keys)
+        keys.push_back(Json::array({CurveNumberJson(k.time), CurveNumberJson(k.value), CurveNumberJson(k.inTangent),
+                                    CurveNumberJson(k.outTangent)}));
+    return Json{{"keys", keys},
+                {"preWrap", std::string(WrapModeName(v.preWrapMode))},
+                {"postWrap", std::string(WrapModeName(v.postWrapMode))}};
+}
+
 void LoadRecord(void* value, std::type_index type, const Json& json, LoadContext& ctx) {
     const TypeInfo* info = ctx.types().Find(type);
     if (!info || !info->isRecord())
-        throw FieldError("the record type " + std::string(info ? info->name() : DemangledName(*&typeid(void))) +
-                         " is not registered");
+        throw FieldError("the record type " + std::string(info ? info->name() : type.name()) + " is not registered");
     if (!json.is_object()) throw FieldError("expected a record {...} of " + info->name() + ", got " + DescribeJson(json));
     for (auto it = json.begin(); it != json.end(); ++it) {
         const TypeInfo* declaring = nullptr;

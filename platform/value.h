@@ -1,6 +1,7 @@
 #pragma once
 // Scene values: how each field type loads from a scene file's JSON value and reads back.
 
+#include "platform/curve.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 
@@ -408,6 +409,14 @@ template <class T> struct Codec<std::shared_ptr<T>> {
         if constexpr (std::is_base_of_v<Asset, T>) return ctx.SaveAsset(v.get());
         else return Codec<T>::Save(*v, ctx);
     }
+};
+
+/// Animation curves: {"keys": [[time, value, inTangent, outTangent], ...], "preWrap": "Clamp", "postWrap": "Clamp"};
+/// a tangent may be "Infinity" or "-Infinity" (a stepped segment).
+template <> struct Codec<AnimationCurve> {
+    static constexpr bool supported = true;
+    static void Load(AnimationCurve& v, const Json& j, LoadContext& ctx);
+    static Json Save(const AnimationCurve& v, SaveContext& ctx);
 };
 
 /// Raw JSON fields pass through unchanged.

@@ -30,8 +30,7 @@ bool IsDetachedHolder(pugi::xml_node n) {
 pugi::xml_node DetachedHolder(pugi::xml_node anyNode) {
     pugi::xml_node root = anyNode.root();
     pugi::xml_node first = root.first_child();
-    if (first && IsDetachedHolder(first))
-        return first;
+    if (first && IsDetachedHolder(first)) return first;
     return root.prepend_child(kDetachedName);
 }
 
@@ -48,25 +47,30 @@ bool IsListed(pugi::xml_node n) {
     }
 }
 
-bool IsRealElement(pugi::xml_node n) { return n.type() == pugi::node_element && !IsDetachedHolder(n); }
+bool IsRealElement(pugi::xml_node n) {
+    return n.type() == pugi::node_element && !IsDetachedHolder(n);
+}
 
-pugi::xml_node Pugi(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
-
-pugi::xml_node Require(pugi::xml_node_struct* n) {
-    if (!n)
-        throw std::logic_error("XmlNode: empty handle");
+pugi::xml_node Pugi(pugi::xml_node_struct* n) {
     return pugi::xml_node(n);
 }
 
-bool IsNameStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80; }
-bool IsNameChar(unsigned char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+pugi::xml_node Require(pugi::xml_node_struct* n) {
+    if (!n) throw std::logic_error("XmlNode: empty handle");
+    return pugi::xml_node(n);
+}
+
+bool IsNameStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
+}
+bool IsNameChar(unsigned char c) {
+    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
 
 bool IsXmlName(std::string_view name) {
-    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0])))
-        return false;
+    if (name.empty() || !IsNameStart(static_cast<unsigned char>(name[0]))) return false;
     for (char c : name)
-        if (!IsNameChar(static_cast<unsigned char>(c)))
-            return false;
+        if (!IsNameChar(static_cast<unsigned char>(c))) return false;
     return true;
 }
 
@@ -80,8 +84,7 @@ struct StringWriter : pugi::xml_writer {
 void PrintChildren(pugi::xml_node n, std::string& out, const char* indent, unsigned flags) {
     StringWriter writer(out);
     for (pugi::xml_node child : n.children())
-        if (!IsDetachedHolder(child))
-            child.print(writer, indent, flags, pugi::encoding_utf8, 0);
+        if (!IsDetachedHolder(child)) child.print(writer, indent, flags, pugi::encoding_utf8, 0);
 }
 
 void AppendInnerText(pugi::xml_node n, std::string& out) {
@@ -117,42 +120,36 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
     while (true) {
         const size_t slash = path.find('/', start);
         steps.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
-        if (slash == std::string_view::npos)
-            return steps;
+        if (slash == std::string_view::npos) return steps;
         start = slash + 1;
     }
 }
 
 std::vector<pugi::xml_node> Select(pugi::xml_node from, std::string_view path, bool firstOnly) {
     std::vector<pugi::xml_node> current;
-    if (!from || path.empty())
-        return current;
+    if (!from || path.empty()) return current;
     if (path.front() == '/') {
         from = from.root();
         path.remove_prefix(1);
-        if (path.empty())
-            return {from};
+        if (path.empty()) return {from};
     }
     current.push_back(from);
     const std::vector<std::string_view> steps = SplitPath(path);
     for (size_t s = 0; s < steps.size(); ++s) {
         const std::string_view step = steps[s];
-        if (step.empty())
-            return {};
+        if (step.empty()) return {};
         const bool last = s + 1 == steps.size();
         std::vector<pugi::xml_node> next;
         for (pugi::xml_node n : current) {
             for (pugi::xml_node child : n.children()) {
                 if (IsRealElement(child) && step == child.name()) {
                     next.push_back(child);
-                    if (last && firstOnly)
-                        return next;
+                    if (last && firstOnly) return next;
                 }
             }
         }
         current = std::move(next);
-        if (current.empty())
-            break;
+        if (current.empty()) break;
     }
     return current;
 }
@@ -211,8 +208,7 @@ std::string XmlNode::Value() const {
     case XmlNodeType::Declaration: {
         std::string out;
         for (pugi::xml_attribute a : n.attributes()) {
-            if (!out.empty())
-                out += ' ';
+            if (!out.empty()) out += ' ';
             out += a.name();
             out += "=\"";
             out += a.value();
@@ -266,24 +262,20 @@ void XmlNode::SetInnerText(std::string_view text) {
     pugi::xml_node holder = DetachedHolder(n);
     while (pugi::xml_node child = n.first_child())
         holder.append_move(child);
-    if (!value.empty())
-        n.append_child(pugi::node_pcdata).set_value(value.c_str());
+    if (!value.empty()) n.append_child(pugi::node_pcdata).set_value(value.c_str());
 }
 
 std::string XmlNode::InnerXml() const {
     std::string out;
     const pugi::xml_node n = Pugi(m_node);
-    if (n.type() == pugi::node_element || n.type() == pugi::node_document)
-        PrintChildren(n, out, "", pugi::format_raw);
+    if (n.type() == pugi::node_element || n.type() == pugi::node_document) PrintChildren(n, out, "", pugi::format_raw);
     return out;
 }
 
 std::string XmlNode::OuterXml() const {
     const pugi::xml_node n = Pugi(m_node);
-    if (!n)
-        return {};
-    if (n.type() == pugi::node_document)
-        return InnerXml();
+    if (!n) return {};
+    if (n.type() == pugi::node_document) return InnerXml();
     std::string out;
     StringWriter writer(out);
     n.print(writer, "", pugi::format_raw, pugi::encoding_utf8, 0);
@@ -293,40 +285,34 @@ std::string XmlNode::OuterXml() const {
 std::vector<XmlNode> XmlNode::ChildNodes() const {
     std::vector<XmlNode> nodes;
     for (pugi::xml_node child : Pugi(m_node).children())
-        if (IsListed(child))
-            nodes.push_back(XmlNode(child.internal_object()));
+        if (IsListed(child)) nodes.push_back(XmlNode(child.internal_object()));
     return nodes;
 }
 
 std::vector<XmlNode> XmlNode::Children() const {
     std::vector<XmlNode> nodes;
     for (pugi::xml_node child : Pugi(m_node).children())
-        if (IsRealElement(child))
-            nodes.push_back(XmlNode(child.internal_object()));
+        if (IsRealElement(child)) nodes.push_back(XmlNode(child.internal_object()));
     return nodes;
 }
 
 XmlNode XmlNode::FirstChild() const {
     for (pugi::xml_node child : Pugi(m_node).children())
-        if (IsListed(child))
-            return XmlNode(child.internal_object());
+        if (IsListed(child)) return XmlNode(child.internal_object());
     return {};
 }
 
 XmlNode XmlNode::NextSibling() const {
     const pugi::xml_node n = Pugi(m_node);
-    if (!n || IsDetachedHolder(n.parent()))
-        return {};
+    if (!n || IsDetachedHolder(n.parent())) return {};
     for (pugi::xml_node s = n.next_sibling(); s; s = s.next_sibling())
-        if (IsListed(s))
-            return XmlNode(s.internal_object());
+        if (IsListed(s)) return XmlNode(s.internal_object());
     return {};
 }
 
 XmlNode XmlNode::ParentNode() const {
     const pugi::xml_node parent = Pugi(m_node).parent();
-    if (!parent || IsDetachedHolder(parent))
-        return {};
+    if (!parent || IsDetachedHolder(parent)) return {};
     return XmlNode(parent.internal_object());
 }
 
@@ -339,37 +325,32 @@ std::vector<XmlAttribute> XmlNode::Attributes() const {
 
 std::string XmlNode::Attribute(std::string_view name) const {
     for (pugi::xml_attribute a : Pugi(m_node).attributes())
-        if (name == a.name())
-            return a.value();
+        if (name == a.name()) return a.value();
     return {};
 }
 
 bool XmlNode::HasAttribute(std::string_view name) const {
     for (pugi::xml_attribute a : Pugi(m_node).attributes())
-        if (name == a.name())
-            return true;
+        if (name == a.name()) return true;
     return false;
 }
 
 void XmlNode::SetAttribute(std::string_view name, std::string_view value) {
     pugi::xml_node n = Require(m_node);
-    if (n.type() != pugi::node_element)
-        throw std::logic_error("XmlNode: attributes belong to elements");
+    if (n.type() != pugi::node_element) throw std::logic_error("XmlNode: attributes belong to elements");
     if (!IsXmlName(name))
         throw std::invalid_argument("XmlNode: \"" + std::string(name) + "\" is not an attribute name");
     const std::string key(name);
     const std::string text(value);
     pugi::xml_attribute a = n.attribute(key.c_str());
-    if (!a)
-        a = n.append_attribute(key.c_str());
+    if (!a) a = n.append_attribute(key.c_str());
     a.set_value(text.c_str());
 }
 
 XmlNode XmlNode::AppendChild(XmlNode child) {
     pugi::xml_node parent = Require(m_node);
     pugi::xml_node moved = Pugi(child.m_node);
-    if (!moved)
-        throw std::invalid_argument("XmlNode: AppendChild of an empty handle");
+    if (!moved) throw std::invalid_argument("XmlNode: AppendChild of an empty handle");
     if (moved.root() != parent.root())
         throw std::invalid_argument("XmlNode: AppendChild of a node of another document");
     if (parent.type() == pugi::node_document && moved.type() == pugi::node_element) {
@@ -417,8 +398,7 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
 bool XmlDocument::LoadXml(std::string_view text) {
-    if (!m_impl)
-        m_impl = std::make_unique<Impl>();
+    if (!m_impl) m_impl = std::make_unique<Impl>();
     pugi::xml_document& doc = m_impl->doc;
     m_lastError.clear();
     const pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
@@ -442,14 +422,12 @@ bool XmlDocument::Load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     if (!in || !(content << in.rdbuf())) {
-        if (!m_impl)
-            m_impl = std::make_unique<Impl>();
+        if (!m_impl) m_impl = std::make_unique<Impl>();
         m_impl->doc.reset();
         m_lastError = path.string() + ": cannot read the file";
         return false;
     }
-    if (LoadXml(content.str()))
-        return true;
+    if (LoadXml(content.str())) return true;
     m_lastError = path.string() + ": " + m_lastError;
     return false;
 }
@@ -478,12 +456,9 @@ bool XmlDocument::Save(const std::filesystem::path& path) {
         else if (errno != EINTR)
             err = errno;
     }
-    if (err == 0 && ::fsync(fd) != 0)
-        err = errno;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        err = errno;
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
     if (err != 0) {
         ::unlink(temp.c_str());
         m_lastError = path.string() + ": cannot write the file: " + std::strerror(err);
@@ -499,14 +474,12 @@ bool XmlDocument::Save(const std::filesystem::path& path) {
 
 std::string XmlDocument::ToString() const {
     std::string out;
-    if (!m_impl)
-        return "<?xml version=\"1.0\"?>\n";
+    if (!m_impl) return "<?xml version=\"1.0\"?>\n";
     const pugi::xml_node root = m_impl->doc;
     bool declared = false;
     for (pugi::xml_node child : root.children())
         declared = declared || child.type() == pugi::node_declaration;
-    if (!declared)
-        out += "<?xml version=\"1.0\"?>\n";
+    if (!declared) out += "<?xml version=\"1.0\"?>\n";
     PrintChildren(root, out, "  ", pugi::format_indent);
     return out;
 }
@@ -524,8 +497,7 @@ XmlNode XmlDocument::DocumentElement() const {
 XmlNode XmlDocument::CreateElement(std::string_view name) {
     if (!IsXmlName(name))
         throw std::invalid_argument("XmlDocument: \"" + std::string(name) + "\" is not an element name");
-    if (!m_impl)
-        m_impl = std::make_unique<Impl>();
+    if (!m_impl) m_impl = std::make_unique<Impl>();
     const std::string tag(name);
     pugi::xml_node element = DetachedHolder(m_impl->doc).append_child(tag.c_str());
     return XmlNode(element.internal_object());

@@ -7,7 +7,7 @@
 // LoadXml and Load replace the whole tree, so they end every handle into the old one; nothing else does. A node
 // taken out with RemoveChild, the children replaced by SetInnerText and an element made by CreateElement but not yet
 // appended stay alive, detached, until the document is reloaded or destroyed, so their handles stay usable (and a
-// removed node can be appended again).
+// removed node can be appended again). Moving an XmlDocument keeps its handles valid.
 
 #include <filesystem>
 #include <memory>

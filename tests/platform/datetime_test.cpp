@@ -136,8 +136,8 @@ TEST(DateTime, EveryDayFollowsTheCalendar) {
     int year = 1, month = 1, day = 1, weekday = static_cast<int>(DayOfWeek::Monday), dayOfYear = 1;
     for (int64_t n = 0; n <= DateTime::MaxValue.Ticks() / platform::TicksPerDay; ++n) {
         const DateTime d(n * platform::TicksPerDay);
-        if (d.Year() != year || d.Month() != month || d.Day() != day ||
-            static_cast<int>(d.DayOfWeek()) != weekday || d.DayOfYear() != dayOfYear) {
+        if (d.Year() != year || d.Month() != month || d.Day() != day || static_cast<int>(d.DayOfWeek()) != weekday ||
+            d.DayOfYear() != dayOfYear) {
             FAIL() << "day " << n << " reads " << d.ToString("yyyy-MM-dd") << ", expected " << year << "-" << month
                    << "-" << day;
         }
@@ -334,8 +334,8 @@ TEST(DateTimeParse, AcceptedForms) {
 }
 
 TEST(DateTimeParse, RejectedForms) {
-    for (const char* text : {"", "hello", "13/01/2026", "02/30/2020", "2021-02-29", "2026-01-04T24:00:00",
-                             "15:07", "1/4/2026 13:00 AM", "2026-1-4", "01/04/2026 15:07:09 extra", "1/4/2026 3",
+    for (const char* text : {"", "hello", "13/01/2026", "02/30/2020", "2021-02-29", "2026-01-04T24:00:00", "15:07",
+                             "1/4/2026 13:00 AM", "2026-1-4", "01/04/2026 15:07:09 extra", "1/4/2026 3",
                              "2026-01-04T15:07:09+25:00", "0001-01-01T00:00:00+01:00"}) {
         DateTime parsed = Sample();
         EXPECT_FALSE(DateTime::TryParse(text, parsed)) << '"' << text << '"';
@@ -395,15 +395,15 @@ TEST(DateTimeParse, Exact) {
         const char* text;
         const char* format;
     } bad[] = {
-        {"4-1-26", "dd-MM-yy"},                    // two-letter fields need two digits
-        {"04-01-2026", "dd-MM-yy"},                // text left over
-        {"30-02-26", "dd-MM-yy"},                  // no such day
-        {"Monday, 04 January 2026", "D"},          // the day name disagrees with the date
-        {"04 01 26", "dd-MM-yy"},                  // separators must match
-        {"13:00 PM", "hh:mm tt"},                  // twelve-hour clock
-        {"04-01-26", "'unclosed"},                 // malformed format
-        {"04-04-26", "dd-MM-yy dd"},               // text ends early
-        {"04 05", "dd dd"},                        // a field given twice must agree
+        {"4-1-26", "dd-MM-yy"},           // two-letter fields need two digits
+        {"04-01-2026", "dd-MM-yy"},       // text left over
+        {"30-02-26", "dd-MM-yy"},         // no such day
+        {"Monday, 04 January 2026", "D"}, // the day name disagrees with the date
+        {"04 01 26", "dd-MM-yy"},         // separators must match
+        {"13:00 PM", "hh:mm tt"},         // twelve-hour clock
+        {"04-01-26", "'unclosed"},        // malformed format
+        {"04-04-26", "dd-MM-yy dd"},      // text ends early
+        {"04 05", "dd dd"},               // a field given twice must agree
     };
     for (const auto& c : bad) {
         DateTime parsed;
@@ -421,8 +421,8 @@ TEST(DateTimeParse, Iso8601InstantForTheClockFlag) {
     ASSERT_TRUE(platform::ParseIso8601Instant("2026-01-01T12:00:00.25Z", value));
     EXPECT_EQ(value, DateTime(2026, 1, 1, 12, 0, 0, 250));
     EXPECT_EQ(value.Kind(), DateTimeKind::Utc);
-    for (const char* text : {"01/01/2026", "2026-01-01 12:00:00", " 2026-01-01T12:00:00", "2026-13-01T00:00:00",
-                             "2026-01-01T12"})
+    for (const char* text :
+         {"01/01/2026", "2026-01-01 12:00:00", " 2026-01-01T12:00:00", "2026-13-01T00:00:00", "2026-01-01T12"})
         EXPECT_FALSE(platform::ParseIso8601Instant(text, value)) << text;
 }
 
@@ -434,7 +434,7 @@ TEST(DateTimeWeeks, IsoWeekNumbersAcrossYearBoundaries) {
         int week;
         int year;
     } cases[] = {
-        {DateTime(2020, 12, 31), 53, 2020}, {DateTime(2021, 1, 1), 53, 2020}, {DateTime(2021, 1, 3), 53, 2020},
+        {DateTime(2020, 12, 31), 53, 2020}, {DateTime(2021, 1, 1), 53, 2020},  {DateTime(2021, 1, 3), 53, 2020},
         {DateTime(2021, 1, 4), 1, 2021},    {DateTime(2019, 12, 30), 1, 2020}, {DateTime(2024, 12, 30), 1, 2025},
         {DateTime(2025, 12, 29), 1, 2026},  {DateTime(2026, 1, 1), 1, 2026},   {DateTime(2027, 1, 1), 53, 2026},
         {DateTime(2010, 1, 3), 53, 2009},   {DateTime(2018, 1, 1), 1, 2018},   {DateTime(2018, 12, 31), 1, 2019},

@@ -372,8 +372,11 @@ namespace platform {
 template <class T> template <class C> Object* Codec<Ref<T>>::PickComponent(GameObject& go) {
     return go.GetComponent<C>();
 }
-template <class T> std::string Codec<Ref<T>>::ExpectedName() {
+template <class T> std::string Codec<Ref<T>>::ExpectedName(LoadContext& ctx) {
     if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) return "a scene object";
-    else return DemangledName(typeid(T));
+    else {
+        const TypeInfo* info = ctx.types().Find(typeid(T));
+        return info ? info->name() : DemangledName(typeid(T));
+    }
 }
 } // namespace platform

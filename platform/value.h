@@ -375,14 +375,14 @@ template <class T> struct Codec<Ref<T>> {
             req.pick = [](GameObject& go) -> Object* { return PickComponent<T>(go); };
         }
         req.assign = [&v](Object* o) { v = Ref<T>(dynamic_cast<T*>(o)); };
-        req.expected = ExpectedName();
+        req.expected = ExpectedName(ctx);
         ctx.Reference(j, std::move(req));
     }
     static Json Save(const Ref<T>& v, SaveContext& ctx) { return ctx.SaveReference(v.get()); }
 
 private:
     template <class C> static Object* PickComponent(GameObject& go);
-    static std::string ExpectedName();
+    static std::string ExpectedName(LoadContext& ctx);
 };
 
 /// Shared records ({...}, copied when loaded so that shared defaults are never written through) and assets

@@ -1,0 +1,140 @@
+// Send by name: delivery, argument kinds and overloads.
+
+#include "platform/testing.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using platform::testing::TestWorld;
+
+namespace {
+
+class Receiver : public Behaviour {
+public:
+    std::vector<std::string> got;
+    void NoArg() { got.push_back("NoArg()"); }
+    void Text(std::string t) { got.push_back("Text(" + t + ")"); }
+    void Obj(Ref<GameObject> o) { got.push_back(std::string("Obj(") + (o ? o->name : "none") + ")"); }
+    void Int(int i) { got.push_back("Int(" + std::to_string(i) + ")"); }
+    void Float(float f) { got.push_back("Float(" + std::to_string(static_cast<int>(f * 10)) + ")"); }
+    void Bool(bool b) { got.push_back(b ? "Bool(true)" : "Bool(false)"); }
+    void Vec(Vector3 v) { got.push_back("Vec(" + std::to_string(static_cast<int>(v.x)) + ")"); }
+    void OverNone() { got.push_back("Over()"); }
+    void OverText(const std::string& t) { got.push_back("Over(text " + t + ")"); }
+    void OverInt(int i) { got.push_back("Over(int " + std::to_string(i) + ")"); }
+    void Throws() { throw std::runtime_error("boom"); }
+};
+
+class Second : public Behaviour {
+public:
+    int calls = 0;
+    void NoArg() { ++calls; }
+};
+
+void RegisterTestTypes(TypeRegistry& reg) {
+    reg.type<Receiver>("Receiver")
+        .method("NoArg", &Receiver::NoArg)
+        .method("Text", &Receiver::Text)
+        .method("Obj", &Receiver::Obj)
+        .method("Int", &Receiver::Int)
+        .method("Float", &Receiver::Float)
+        .method("Bool", &Receiver::Bool)
+        .method("Vec", &Receiver::Vec)
+        .method("Over", &Receiver::OverNone)
+        .method("Over", &Receiver::OverText)
+        .method("Over", &Receiver::OverInt)
+        .method("Throws", &Receiver::Throws);
+    reg.type<Second>("Second").method("NoArg", &Second::NoArg);
+}
+
+struct SendCase {
+    const char* what;
+    const char* method;
+    Arg arg;
+    const char* received; // nullptr: nothing received
+    bool faults;
+};
+
+} // namespace
+
+TEST(SendByName, ArgumentKindsAndOverloads) {
+    TestWorld w(RegisterTestTypes);
+    GameObject* target = w.Create("Target");
+    GameObject* other = w.Create("Other");
+    auto* r = target->AddComponent<Receiver>();
+    const SendCase cases[] = {
+        {"no receiver is no error", "Nobody", Arg(), nullptr, false},
+        {"no parameter takes nothing", "NoArg", Arg(), "NoArg()", false},
+        {"no parameter takes any argument", "NoArg", Arg("x"), "NoArg()", false},
+        {"text", "Text", Arg("hello"), "Text(hello)", false},
+        {"nothing arrives as an empty text", "Text", Arg(), "Text()", false},
+        {"object", "Obj", Arg(static_cast<Object*>(other)), "Obj(Other)", false},
+        {"nothing arrives as an empty reference", "Obj", Arg(), "Obj(none)", false},
+        {"int", "Int", Arg(7), "Int(7)", false},
+        {"float", "Float", Arg(1.5f), "Float(15)", false},
+        {"bool", "Bool", Arg(true), "Bool(true)", false},
+        {"vector", "Vec", Arg(Vector3(3, 0, 0)), "Vec(3)", false},
+        {"text to an int parameter is a fault", "Int", Arg("7"), nullptr, true},
+        {"int to a float parameter is a fault", "Float", Arg(2), nullptr, true},
+        {"an object that is not a scene object is a fault", "Obj", Arg(static_cast<Object*>(r)), nullptr, true},
+        {"the matching overload wins (text)", "Over", Arg("a"), "Over(text a)", false},
+        {"the matching overload wins (int)", "Over", Arg(4), "Over(int 4)", false},
+        {"else the no-parameter one", "Over", Arg(1.0f), "Over()", false},
+        {"nothing picks the no-parameter one", "Over", Arg(), "Over()", false},
+        {"a fault in the method reaches the caller", "Throws", Arg(), nullptr, true},
+    };
+    for (const auto& c : cases) {
+        r->got.clear();
+        bool faulted = false;
+        try {
+            target->SendMessage(c.method, c.arg);
+        } catch (const std::exception&) {
+            faulted = true;
+        }
+        EXPECT_EQ(faulted, c.faults) << c.what;
+        if (c.received) {
+            ASSERT_EQ(r->got.size(), 1u) << c.what;
+            EXPECT_EQ(r->got[0], c.received) << c.what;
+        } else {
+            EXPECT_TRUE(r->got.empty()) << c.what;
+        }
+    }
+}
+
+TEST(SendByName, ReachesEveryComponentOfTheObjectWhateverItsStateButNotChildren) {
+    TestWorld w(RegisterTestTypes);
+    GameObject* target = w.Create("Target");
+    GameObject* child = w.Create("Child");
+    child->transform().SetParent(&target->transform());
+    auto* r = target->AddComponent<Receiver>();
+    auto* s = target->AddComponent<Second>();
+    auto* childReceiver = child->AddComponent<Receiver>();
+    r->setEnabled(false);
+    target->SetActive(false);
+    target->SendMessage("NoArg");
+    EXPECT_EQ(r->got.size(), 1u);  // disabled component on an inactive object still receives
+    EXPECT_EQ(s->calls, 1);
+    EXPECT_TRUE(childReceiver->got.empty());
+
+    // An absent object is a fault.
+    Ref<GameObject> gone(target);
+    Object::DestroyImmediate(target);
+    EXPECT_THROW(gone->SendMessage("NoArg"), MissingReference);
+}
+
+TEST(SendByName, MethodsAreInheritedAndResolvedOnce) {
+    struct Derived : Receiver {
+        void Text(std::string t) { got.push_back("Derived.Text(" + t + ")"); }
+    };
+    TestWorld w([](TypeRegistry& reg) {
+        RegisterTestTypes(reg);
+        reg.type<Derived>("Derived").base<Receiver>().method("Text", &Derived::Text);
+    });
+    auto* d = w.Create("D")->AddComponent<Derived>();
+    d->gameObject().SendMessage("Text", Arg("x"));
+    d->gameObject().SendMessage("Int", Arg(1));
+    EXPECT_EQ(d->got, (std::vector<std::string>{"Derived.Text(x)", "Int(1)"}));
+    MethodId id = w.types().Intern("Int");
+    d->gameObject().SendMessage(id, Arg(2));
+    EXPECT_EQ(d->got.back(), "Int(2)");
+}

@@ -282,3 +282,22 @@ TEST(SceneFile, PlacementsRenamePlaceAndOverrideATemplate) {
     EXPECT_NE(errors.find("overrides: the template \"Ball\" has no component \"Test.Other\""), std::string::npos)
         << errors;
 }
+
+#include "platform/keycode_value.h"
+
+namespace {
+class KeyUser : public Behaviour {
+public:
+    KeyCode m_Key = KeyCode::None;
+};
+} // namespace
+
+TEST(SceneFile, KeyCodesLoadByNameFromTheirHandTable) {
+    TestWorld w([](TypeRegistry& reg) { reg.type<KeyUser>("Test.KeyUser").field("m_Key", &KeyUser::m_Key); });
+    w.LoadScene(R"({"objects": [{"name": "A", "components": [{"type": "Test.KeyUser", "fields": {"m_Key": "PageDown"}}]},
+                                {"name": "B", "components": [{"type": "Test.KeyUser", "fields": {"m_Key": 32}}]}]})");
+    EXPECT_EQ(w.world().Find("A")->GetComponent<KeyUser>()->m_Key, KeyCode::PageDown);
+    EXPECT_EQ(w.world().Find("B")->GetComponent<KeyUser>()->m_Key, KeyCode::Space);
+    Json back = SaveObjectJson(w.world(), *w.world().Find("B"));
+    EXPECT_EQ(back["components"][0]["fields"]["m_Key"], "Space");
+}

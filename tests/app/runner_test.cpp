@@ -11,18 +11,18 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int status = -1;
     std::string out;
     std::string err;
 };
 
-Run RunPegfall(const std::string& args) {
+RunResult RunPegfall(const std::string& args) {
     auto dir = std::filesystem::temp_directory_path() / ("pegfall-runner-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::string errFile = (dir / "stderr.txt").string();
     std::string cmd = std::string(PEGFALL_BINARY) + " " + args + " 2>" + errFile;
-    Run r;
+    RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     std::array<char, 4096> buf{};
     size_t n;
@@ -44,7 +44,7 @@ std::string WriteScene(const std::string& name, const std::string& json) {
 } // namespace
 
 TEST(Runner, RunsASceneForFramesAndDumpsItsHierarchy) {
-    Run r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/demo.json --frames 5 --dump");
+    RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/demo.json --frames 5 --dump");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Board\n"
                      "  Pins\n"
@@ -57,7 +57,7 @@ TEST(Runner, RunsASceneForFramesAndDumpsItsHierarchy) {
 TEST(Runner, ASceneThatFailsToLoadExitsWithTwoAndItsErrors) {
     std::string bad = WriteScene("pegfall-bad-scene.json",
                                  R"({"objects": [{"name": "Table", "components": [{"type": "CNoSuchType"}]}]})");
-    Run r = RunPegfall("--headless --scene " + bad + " --frames 1");
+    RunResult r = RunPegfall("--headless --scene " + bad + " --frames 1");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("pegfall-bad-scene.json: Table: unknown type \"CNoSuchType\""), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -69,7 +69,7 @@ TEST(Runner, ASceneThatFailsToLoadExitsWithTwoAndItsErrors) {
 }
 
 TEST(Runner, RefusesUnknownFlags) {
-    Run r = RunPegfall("--headless --frobnicate");
+    RunResult r = RunPegfall("--headless --frobnicate");
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("unknown flag --frobnicate"), std::string::npos);
 }

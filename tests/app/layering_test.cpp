@@ -1,0 +1,66 @@
+// The include rule: the platform never includes the system; the system includes no outside library directly; inside
+// the system, includes point to the same or a lower subsystem, except the pairs listed here.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::map<std::string, int> kLevel = {{"foundation", 1}, {"presentation", 2}, {"interaction", 3}, {"game", 4},
+                                            {"scores", 5},     {"adverts", 6},      {"dictionary", 7}};
+
+/// Upward includes a class of a higher subsystem needs, as (including folder, included header): why.
+const std::map<std::pair<std::string, std::string>, std::string> kAllowedUpward = {
+    {{"foundation", "presentation/graphics/base_component.h"}, "a message's PreRun action finds the node base"},
+};
+
+const std::set<std::string> kOutsideLibraries = {"SDL", "box2d", "curl", "pugixml", "AL/", "sqlite3", "imgui",
+                                                 "openssl", "ft2build", "freetype"};
+
+std::string TopFolder(const fs::path& relative) { return relative.begin()->string(); }
+
+} // namespace
+
+TEST(Layering, IncludesFollowTheSubsystemOrder) {
+    const fs::path root = PEGFALL_SOURCE_DIR;
+    const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    std::vector<std::string> problems;
+    for (const char* top : {"platform", "foundation", "presentation", "interaction", "game", "scores", "adverts",
+                            "dictionary"}) {
+        if (!fs::exists(root / top)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+            if (!entry.is_regular_file()) continue;
+            auto ext = entry.path().extension();
+            if (ext != ".h" && ext != ".cpp") continue;
+            fs::path relative = fs::relative(entry.path(), root);
+            std::string from = TopFolder(relative);
+            std::ifstream in(entry.path());
+            std::string line;
+            while (std::getline(in, line)) {
+                std::smatch m;
+                if (!std::regex_search(line, m, include)) continue;
+                std::string header = m[1];
+                std::string headerTop = header.substr(0, header.find('/'));
+                bool isSystemFile = kLevel.count(from) > 0;
+                if (from == "platform" && kLevel.count(headerTop))
+                    problems.push_back(relative.string() + " (the platform) includes the system's " + header);
+                if (isSystemFile)
+                    for (const auto& lib : kOutsideLibraries)
+                        if (header.rfind(lib, 0) == 0)
+                            problems.push_back(relative.string() + " includes " + header + " directly");
+                if (isSystemFile && kLevel.count(headerTop) && kLevel.at(headerTop) > kLevel.at(from) &&
+                    !kAllowedUpward.count({from, header}))
+                    problems.push_back(relative.string() + " includes the higher subsystem's " + header);
+            }
+        }
+    }
+    for (const auto& p : problems) ADD_FAILURE() << p;
+}

@@ -61,7 +61,16 @@ Object* ResolveHandle(const ObjectHandle& handle) noexcept {
     return w ? w->Resolve(handle) : nullptr;
 }
 
-World::World() : m_serial(static_cast<uint32_t>(Worlds().size())), m_previousCurrent(g_current) {
+namespace {
+bool IsAlive(const World* world, uint32_t serial) {
+    auto& worlds = Worlds();
+    return world && serial < worlds.size() && worlds[serial] == world;
+}
+} // namespace
+
+World::World()
+    : m_serial(static_cast<uint32_t>(Worlds().size())), m_previousCurrent(g_current),
+      m_previousSerial(g_current ? g_current->m_serial : 0) {
     Worlds().push_back(this);
     g_current = this;
     Scene& main = CreateScene("Main");
@@ -69,7 +78,9 @@ World::World() : m_serial(static_cast<uint32_t>(Worlds().size())), m_previousCur
 }
 
 World::~World() {
-    Scope scope(*this);
+    World* outer = g_current;
+    uint32_t outerSerial = outer ? outer->m_serial : 0;
+    g_current = this;
     m_destroyingEverything = true;
     // Free without running handlers: the world is going away.
     for (auto& task : m_routines)
@@ -78,11 +89,10 @@ World::~World() {
     for (auto& e : m_entries) e.object.reset();
     m_graveyard.clear();
     Worlds()[m_serial] = nullptr;
-    if (g_current == this) {
-        g_current = m_previousCurrent;
-        // Skip worlds that died meanwhile.
-        while (g_current && Worlds()[g_current->m_serial] != g_current) g_current = nullptr;
-    }
+    // The current world goes back to what it was, unless that was this one; never to a world that is gone.
+    if (outer != this && IsAlive(outer, outerSerial)) g_current = outer;
+    else if (IsAlive(m_previousCurrent, m_previousSerial)) g_current = m_previousCurrent;
+    else g_current = nullptr;
 }
 
 void World::setDataPath(std::filesystem::path path) {
@@ -96,8 +106,10 @@ World& World::Current() {
 }
 World* World::TryCurrent() noexcept { return g_current; }
 
-World::Scope::Scope(World& world) : m_previous(g_current) { g_current = &world; }
-World::Scope::~Scope() { g_current = m_previous; }
+World::Scope::Scope(World& world) : m_previous(g_current), m_previousSerial(g_current ? g_current->m_serial : 0) {
+    g_current = &world;
+}
+World::Scope::~Scope() { g_current = IsAlive(m_previous, m_previousSerial) ? m_previous : nullptr; }
 
 Object* World::Resolve(const ObjectHandle& handle) const noexcept {
     if (handle.world != m_serial || handle.slot == 0 || handle.slot >= m_entries.size()) return nullptr;

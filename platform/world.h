@@ -93,6 +93,7 @@ public:
 
     private:
         World* m_previous;
+        uint32_t m_previousSerial;
     };
 
     uint32_t serial() const noexcept { return m_serial; }
@@ -251,6 +252,7 @@ private:
 
     uint32_t m_serial;
     World* m_previousCurrent;
+    uint32_t m_previousSerial;
     Engine* m_engine = nullptr;
     TypeRegistry m_types;
     std::filesystem::path m_dataPath = "data";

@@ -601,23 +601,23 @@ void SceneBuilder::ResolveReferences() {
 }
 
 void SceneBuilder::FinishComponents() {
-    for (GameObject* go : m_created) {
-        if (go->m_dead) continue;
-        for (size_t i = 0; i < go->m_components.size(); ++i) {
+    std::vector<Ref<GameObject>> created(m_created.begin(), m_created.end());
+    for (auto& go : created)
+        for (size_t i = 0; go && i < go->m_components.size(); ++i) {
             Component* c = go->m_components[i];
-            m_world.guarded(c, "loading", [&] { c->OnFieldsLoaded(); });
+            if (!c->m_dead) m_world.guarded(c, "loading", [&] { c->OnFieldsLoaded(); });
         }
-    }
 }
 
 void SceneBuilder::Discard() {
-    for (GameObject* go : m_created) {
-        if (go->m_dead) continue;
-        if (!go->m_transform->m_parent) m_world.destroyNow(go);
-    }
+    // Destroying a root frees its children at once: hold handles, not pointers.
+    std::vector<Ref<GameObject>> created(m_created.begin(), m_created.end());
+    for (auto& go : created)
+        if (go && !go->transform().parent()) m_world.destroyNow(go.get());
     // Children of surviving parents (a failed template placed under a scene object) go too.
-    for (GameObject* go : m_created)
-        if (!go->m_dead) m_world.destroyNow(go);
+    for (auto& go : created)
+        if (go) m_world.destroyNow(go.get());
+    m_created.clear();
 }
 
 // --- scenes ---------------------------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
 #include "foundation/register.h"
+#include "platform/datetime.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 
 #include <charconv>
@@ -24,7 +26,7 @@ struct Options {
     std::string screenshot;
     std::vector<std::pair<double, std::string>> screenshotsAt;
     int seed = 1;
-    std::string now = "2026-01-01T12:00:00";
+    platform::DateTime now{2026, 1, 1, 12, 0, 0};
     std::string dataDir;
     bool log = false;
     bool dump = false;
@@ -56,12 +58,15 @@ Options ParseOptions(int argc, char** argv) {
             if (i + 1 >= argc) Usage(std::string(a) + " needs a value");
             return argv[++i];
         };
-        if (a == "--headless") o.headless = true;
-        else if (a == "--scene") o.scene = value();
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--scene")
+            o.scene = value();
         else if (a == "--frames") {
             o.frames = ParseNumber<long>(value(), "--frames");
             if (*o.frames < 0) Usage("--frames must not be negative");
-        } else if (a == "--input") o.input = std::string(value());
+        } else if (a == "--input")
+            o.input = std::string(value());
         else if (a == "--size") {
             std::string_view v = value();
             size_t x = v.find('x');
@@ -69,19 +74,29 @@ Options ParseOptions(int argc, char** argv) {
             o.width = ParseNumber<int>(v.substr(0, x), "--size");
             o.height = ParseNumber<int>(v.substr(x + 1), "--size");
             if (o.width <= 0 || o.height <= 0) Usage("--size must be positive");
-        } else if (a == "--screenshot") o.screenshot = value();
+        } else if (a == "--screenshot")
+            o.screenshot = value();
         else if (a == "--screenshot-at") {
             std::string_view v = value();
             size_t colon = v.find(':');
             if (colon == std::string_view::npos) Usage("--screenshot-at expects T:PATH");
             o.screenshotsAt.emplace_back(ParseNumber<double>(v.substr(0, colon), "--screenshot-at"),
                                          std::string(v.substr(colon + 1)));
-        } else if (a == "--seed") o.seed = ParseNumber<int>(value(), "--seed");
-        else if (a == "--now") o.now = value();
-        else if (a == "--data-dir") o.dataDir = value();
-        else if (a == "--log") o.log = true;
-        else if (a == "--dump") o.dump = true;
-        else Usage("unknown flag " + std::string(a));
+        } else if (a == "--seed")
+            o.seed = ParseNumber<int>(value(), "--seed");
+        else if (a == "--now") {
+            std::string_view v = value();
+            if (!platform::ParseIso8601Instant(v, o.now))
+                Usage("--now expects an ISO 8601 instant such as 2026-01-01T12:00:00, got \"" + std::string(v) + "\"");
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+            if (o.dataDir.empty()) Usage("--data-dir needs a folder");
+        } else if (a == "--log")
+            o.log = true;
+        else if (a == "--dump")
+            o.dump = true;
+        else
+            Usage("unknown flag " + std::string(a));
     }
     return o;
 }
@@ -101,26 +116,49 @@ int main(int argc, char** argv) {
     world.log().toStderr = options.log;
     world.setDataPath(PEGFALL_DATA_DIR);
     engine.random().InitState(options.seed);
+    engine.SetScreenSize(options.width, options.height);
+    engine.SetClockStart(options.now);
+    if (!options.dataDir.empty()) engine.SetPersistentDataPath(options.dataDir);
     RegisterSystemTypes(world.types());
+
+    if (options.input) {
+        try {
+            engine.SetInputSource(std::make_unique<platform::ScriptedInput>(
+                platform::ScriptedInput::FromFile(*options.input, options.width, options.height)));
+        } catch (const platform::InputScriptError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+    }
+
+    world.log().Write(platform::LogLevel::Info, "pegfall: screen " + std::to_string(options.width) + "x" +
+                                                    std::to_string(options.height) + ", clock " +
+                                                    engine.Now().ToString("s") + ", persistent data in " +
+                                                    engine.persistentDataPath().string());
 
     std::string scene = options.scene.empty() ? std::string(PEGFALL_DATA_DIR) + "/scenes/main.json" : options.scene;
     try {
         platform::LoadSceneFile(world, scene);
     } catch (const platform::SceneLoadError& e) {
-        for (const auto& line : e.errors()) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const auto& line : e.errors())
+            std::fprintf(stderr, "%s\n", line.c_str());
         return 2;
     }
 
-    const double frameSeconds = 1.0 / 60.0;
     const long limit = options.frames.value_or(36000);
     for (long frame = 0; frame < limit; ++frame) {
-        engine.Tick(frameSeconds);
+        // The game may change the frame rate at any time (its shell sets it when it is made).
+        engine.Tick(engine.steppedFrameSeconds());
         if (!options.frames && engine.quitRequested()) break;
     }
+    world.log().Write(platform::LogLevel::Info, "pegfall: clock " + engine.Now().ToString("s") + " after " +
+                                                    std::to_string(world.time().frameCount) + " frames");
     auto summary = engine.Summary();
     if (options.dump)
-        for (const auto& line : platform::DumpHierarchy(world)) std::printf("%s\n", line.c_str());
+        for (const auto& line : platform::DumpHierarchy(world))
+            std::printf("%s\n", line.c_str());
     engine.Shutdown();
-    for (const auto& [key, value] : summary) std::printf("%s: %s\n", key.c_str(), value.c_str());
+    for (const auto& [key, value] : summary)
+        std::printf("%s: %s\n", key.c_str(), value.c_str());
     return 0;
 }

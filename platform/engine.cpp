@@ -1,8 +1,21 @@
 #include "platform/engine.h"
 
+#include "platform/camera.h"
+#include "platform/preferences.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
 namespace platform {
 
-Engine::Engine() : m_world(std::make_unique<World>()) {
+Engine::Engine()
+    : m_world(std::make_unique<World>()), m_input(std::make_unique<InputState>(1080, 1920)),
+      m_device(DesktopDeviceSettings()), m_persistentDataPath(DefaultPersistentDataPath()) {
     m_world->setEngine(this);
     RegisterPlatformTypes(m_world->types());
 }
@@ -10,6 +23,9 @@ Engine::Engine() : m_world(std::make_unique<World>()) {
 Engine::~Engine() {
     World::Scope scope(*m_world);
     m_modules.clear();
+    m_inputSource.reset();
+    // The store reports into the world's log.
+    m_preferences.reset();
     m_world.reset();
 }
 
@@ -19,7 +35,9 @@ Engine& Engine::Current() {
     return *e;
 }
 
-void Engine::AddModule(std::unique_ptr<EngineModule> module) { m_modules.push_back(std::move(module)); }
+void Engine::AddModule(std::unique_ptr<EngineModule> module) {
+    m_modules.push_back(std::move(module));
+}
 
 void Engine::Tick(double frameSeconds) {
     World& w = *m_world;
@@ -34,7 +52,9 @@ void Engine::Tick(double frameSeconds) {
     t.realtimeSinceStartup += unscaled;
     t.time += scaled;
 
-    for (auto& m : m_modules) m->BeginFrame(*this);
+    SampleInput();
+    for (auto& m : m_modules)
+        m->BeginFrame(*this);
 
     // Starts of components made before this frame run before its first fixed step.
     w.RunPendingStarts();
@@ -49,7 +69,8 @@ void Engine::Tick(double frameSeconds) {
         ++t.fixedStepCount;
         w.RunPendingStarts();
         w.RunMoment(kMomentFixedUpdate);
-        for (auto& m : m_modules) m->FixedStep(*this);
+        for (auto& m : m_modules)
+            m->FixedStep(*this);
         w.ResumeFixedStepRoutines();
         t.inFixedStep = false;
     }
@@ -61,12 +82,144 @@ void Engine::Tick(double frameSeconds) {
     w.RunTimedCalls();
     w.ResumeFrameRoutines();
     w.RunMoment(kMomentLateUpdate);
-    for (auto& m : m_modules) m->Render(*this);
+    for (auto& m : m_modules)
+        m->Render(*this);
     w.RunMoment(kMomentRenderObject);
     w.RunMoment(kMomentGUI);
     w.ResumeEndOfFrameRoutines();
-    for (auto& m : m_modules) m->EndFrame(*this);
+    for (auto& m : m_modules)
+        m->EndFrame(*this);
     w.FlushDestroyQueue();
+}
+
+void Engine::SampleInput() {
+    const double now = m_world->time().unscaledTime;
+    if (m_inputSource)
+        m_inputSource->Sample(*m_input, now);
+    else
+        m_input->BeginFrame(now);
+    if (auto* window = dynamic_cast<SdlInput*>(m_inputSource.get())) {
+        bool focused = false;
+        while (window->focusChanged(focused))
+            SetFocus(focused);
+        if (window->quitRequested()) RequestQuit();
+    }
+}
+
+double Engine::steppedFrameSeconds() const noexcept {
+    return m_targetFrameRate > 0 ? 1.0 / m_targetFrameRate : 1.0 / 60.0;
+}
+
+void Engine::SetScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0)
+        throw std::invalid_argument("screen size " + std::to_string(width) + "x" + std::to_string(height) +
+                                    ": both must be positive");
+    m_input->SetScreenSize(width, height);
+}
+
+void Engine::SetPersistentDataPath(std::filesystem::path folder) {
+    if (folder == m_persistentDataPath) return;
+    if (m_preferences || m_deviceId)
+        throw std::logic_error("the persistent-data folder cannot change once preferences or the device id were "
+                               "read from " +
+                               m_persistentDataPath.string());
+    m_persistentDataPath = std::move(folder);
+}
+
+PreferenceStore& Engine::preferences() {
+    if (!m_preferences) {
+        World* world = m_world.get();
+        m_preferences =
+            PreferenceStore::Open(m_persistentDataPath / "preferences.db",
+                                  [world](const std::string& line) { world->log().Write(LogLevel::Error, line); });
+    }
+    return *m_preferences;
+}
+
+void Engine::SavePreferences() {
+    if (m_preferences && m_preferences->HasUnsavedChanges()) m_preferences->Save();
+}
+
+namespace {
+
+bool IsDeviceId(const std::string& text) {
+    if (text.size() != 32) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::string NewDeviceId() {
+    std::random_device entropy;
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 4; ++i) {
+        uint32_t bits = entropy();
+        for (int j = 0; j < 8; ++j, bits >>= 4)
+            id += kDigits[bits & 0xF];
+    }
+    return id;
+}
+
+/// Writes the id beside its final name and renames it there, so that the file never holds half an id.
+bool WriteDeviceId(const std::filesystem::path& file, const std::string& id, std::string& problem) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) {
+        problem = ec.message();
+        return false;
+    }
+    std::filesystem::path temporary = file;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << id << '\n';
+        out.flush();
+        if (!out) {
+            problem = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, file, ec);
+    if (ec) {
+        problem = ec.message();
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const std::string& Engine::deviceUniqueIdentifier() {
+    if (m_deviceId) return *m_deviceId;
+    const std::filesystem::path file = m_persistentDataPath / "deviceid";
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text;
+        std::getline(in, text);
+        if (IsDeviceId(text)) return *(m_deviceId = text);
+        m_world->log().Write(LogLevel::Warning, "device id: " + file.string() + " holds no device id; made a new one");
+    }
+    std::string id = NewDeviceId();
+    std::string problem;
+    if (!WriteDeviceId(file, id, problem))
+        m_world->log().Write(LogLevel::Error, "device id: cannot keep the id in " + file.string() + " (" + problem +
+                                                  "); it holds for this run only");
+    return *(m_deviceId = std::move(id));
+}
+
+DateTime Engine::Now() const {
+    if (m_systemClock) {
+        using namespace std::chrono;
+        const auto sinceEpoch =
+            duration_cast<duration<int64_t, std::ratio<1, TicksPerSecond>>>(system_clock::now().time_since_epoch());
+        return DateTime(DateTime::UnixEpoch.Ticks() + sinceEpoch.count(), DateTimeKind::Utc);
+    }
+    const double seconds = m_world->time().unscaledTime;
+    return DateTime::SpecifyKind(m_clockStart, DateTimeKind::Utc)
+        .AddTicks(std::llround(seconds * static_cast<double>(TicksPerSecond)));
 }
 
 void Engine::SetFocus(bool hasFocus) {
@@ -86,26 +239,126 @@ void Engine::Shutdown() {
     m_shutDown = true;
     World::Scope scope(*m_world);
     m_world->RunQuit();
-    for (auto& m : m_modules) m->Shutdown(*this);
+    SavePreferences();
+    for (auto& m : m_modules)
+        m->Shutdown(*this);
     m_world->DestroyEverything();
+    SavePreferences();
 }
 
 std::vector<std::pair<std::string, std::string>> Engine::Summary() const {
     std::vector<std::pair<std::string, std::string>> lines;
     lines.emplace_back("frames", std::to_string(m_world->time().frameCount));
-    for (const auto& p : m_summaries) p(lines);
+    for (const auto& p : m_summaries)
+        p(lines);
     return lines;
 }
 
-float Random::value() { return Engine::Current().random().value(); }
-float Random::Range(float min, float max) { return Engine::Current().random().Range(min, max); }
-int Random::Range(int min, int max) { return Engine::Current().random().Range(min, max); }
-void Random::InitState(int seed) { Engine::Current().random().InitState(seed); }
-RandomState Random::state() { return Engine::Current().random().state(); }
-void Random::setState(const RandomState& state) { Engine::Current().random().setState(state); }
+float Random::value() {
+    return Engine::Current().random().value();
+}
+float Random::Range(float min, float max) {
+    return Engine::Current().random().Range(min, max);
+}
+int Random::Range(int min, int max) {
+    return Engine::Current().random().Range(min, max);
+}
+void Random::InitState(int seed) {
+    Engine::Current().random().InitState(seed);
+}
+RandomState Random::state() {
+    return Engine::Current().random().state();
+}
+void Random::setState(const RandomState& state) {
+    Engine::Current().random().setState(state);
+}
 
-void Application::Quit() { Engine::Current().RequestQuit(); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    return Engine::Current().preferences().GetString(key, defaultValue);
+}
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    return Engine::Current().preferences().GetInt(key, defaultValue);
+}
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    return Engine::Current().preferences().GetFloat(key, defaultValue);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    Engine::Current().preferences().SetString(key, value);
+}
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    Engine::Current().preferences().SetInt(key, value);
+}
+void PlayerPrefs::SetFloat(std::string_view key, float value) {
+    Engine::Current().preferences().SetFloat(key, value);
+}
+bool PlayerPrefs::HasKey(std::string_view key) {
+    return Engine::Current().preferences().HasKey(key);
+}
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    Engine::Current().preferences().DeleteKey(key);
+}
+void PlayerPrefs::DeleteAll() {
+    Engine::Current().preferences().DeleteAll();
+}
+void PlayerPrefs::Save() {
+    Engine::Current().preferences().Save();
+}
 
-void RegisterPlatformTypes(TypeRegistry& reg) { reg.type<Transform>("Transform"); }
+bool Input::GetKey(KeyCode key) {
+    return state().GetKey(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return state().GetKeyDown(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return state().GetKeyUp(key);
+}
+bool Input::GetMouseButton(int button) {
+    return state().GetMouseButton(button);
+}
+bool Input::GetMouseButtonDown(int button) {
+    return state().GetMouseButtonDown(button);
+}
+bool Input::GetMouseButtonUp(int button) {
+    return state().GetMouseButtonUp(button);
+}
+Vector3 Input::mousePosition() {
+    return state().mousePosition();
+}
+int Input::touchCount() {
+    return state().touchCount();
+}
+Touch Input::GetTouch(int index) {
+    return state().GetTouch(index);
+}
+const std::vector<Touch>& Input::touches() {
+    return state().touches();
+}
+const std::string& Input::inputString() {
+    return state().inputString();
+}
+bool Input::anyKey() {
+    return state().anyKey();
+}
+bool Input::anyKeyDown() {
+    return state().anyKeyDown();
+}
+bool Input::touchSupported() {
+    return state().touchSupported();
+}
+bool Input::multiTouchEnabled() {
+    return state().multiTouchEnabled;
+}
+void Input::setMultiTouchEnabled(bool enabled) {
+    state().multiTouchEnabled = enabled;
+}
+InputState& Input::state() {
+    return Engine::Current().input();
+}
+
+void RegisterPlatformTypes(TypeRegistry& reg) {
+    reg.type<Transform>("Transform");
+    RegisterCameraType(reg);
+}
 
 } // namespace platform

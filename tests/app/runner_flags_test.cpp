@@ -1,0 +1,88 @@
+// The runner's device flags: screen size, clock, persistent-data folder and scripted input.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+/// A folder of the test's own with a tiny scene, removed at the end.
+struct Workspace {
+    fs::path dir = fs::temp_directory_path() / ("pegfall-runner-flags-" + std::to_string(::getpid()));
+    Workspace() {
+        fs::create_directories(dir);
+        Write("scene.json", R"({"objects": [{"name": "Board"}]})");
+    }
+    ~Workspace() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    RunResult Run(const std::string& args) {
+        const std::string errFile = (dir / "stderr.txt").string();
+        const std::string cmd = std::string(PEGFALL_BINARY) + " --headless --scene " + (dir / "scene.json").string() +
+                                " " + args + " 2>" + errFile;
+        RunResult r;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        std::array<char, 4096> buf{};
+        size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+            r.out.append(buf.data(), n);
+        const int raw = ::pclose(pipe);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream in(errFile);
+        r.err.assign(std::istreambuf_iterator<char>(in), {});
+        return r;
+    }
+};
+
+TEST(RunnerFlags, SizeClockDataFolderAndInputReachTheEngine) {
+    Workspace ws;
+    const std::string input = ws.Write("input.json", R"({"events": [{"at": 0.5, "tap": [540, 300]}]})");
+    const std::string data = (ws.dir / "saved").string();
+    RunResult r =
+        ws.Run("--frames 60 --log --size 720x1280 --now 2026-03-04T05:06:07 --data-dir " + data + " --input " + input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("pegfall: screen 720x1280, clock 2026-03-04T05:06:07, persistent data in " + data + "\n"),
+              std::string::npos)
+        << r.err;
+    // One second of frames at the default 60 per second.
+    EXPECT_NE(r.err.find("pegfall: clock 2026-03-04T05:06:08 after 60 frames\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "frames: 60\n");
+}
+
+TEST(RunnerFlags, ABadInputScriptExitsWithTwoAndItsError) {
+    Workspace ws;
+    const std::string input = ws.Write("input.json", R"({"events": [{"at": 0.5, "tap": [540]}]})");
+    RunResult r = ws.Run("--frames 1 --input " + input);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(input + ": events[0].tap: expected [x, y], got [540]"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    r = ws.Run("--frames 1 --input " + (ws.dir / "missing.json").string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("missing.json: cannot be read"), std::string::npos) << r.err;
+
+    r = ws.Run("--frames 1 --now yesterday");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("--now expects an ISO 8601 instant"), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -7,12 +7,16 @@ void RegisterCoreTypes(platform::TypeRegistry& registry);
 void RegisterMessageTypes(platform::TypeRegistry& registry);
 void RegisterLoggingTypes(platform::TypeRegistry& registry);
 void RegisterUtilTypes(platform::TypeRegistry& registry);
+void RegisterControllerTypes(platform::TypeRegistry& registry);
+void RegisterStorageTypes(platform::TypeRegistry& registry);
 
 void RegisterFoundationTypes(platform::TypeRegistry& registry) {
     RegisterCoreTypes(registry);
     RegisterMessageTypes(registry);
     RegisterLoggingTypes(registry);
     RegisterUtilTypes(registry);
+    RegisterStorageTypes(registry);
+    RegisterControllerTypes(registry);
     RegisterGameTypes(registry);
 }
 

@@ -1,0 +1,3 @@
+#include "platform/reflection.h"
+
+void RegisterStorageTypes(platform::TypeRegistry& /*registry*/) {}

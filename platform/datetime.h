@@ -105,6 +105,12 @@ public:
     static int Compare(DateTime a, DateTime b) { return a.m_ticks < b.m_ticks ? -1 : a.m_ticks > b.m_ticks ? 1 : 0; }
     static DateTime SpecifyKind(DateTime value, DateTimeKind kind) { return DateTime(value.m_ticks, kind); }
 
+    /// The current world's clock: the start instant plus game time (kind Local); see platform::Clock.
+    static DateTime Now();
+    static DateTime UtcNow();
+    /// Midnight of Now().
+    static DateTime Today();
+
     /// Whole seconds since 1970-01-01T00:00:00; the result has kind Utc. ToUnixSeconds rounds towards the past.
     static DateTime FromUnixSeconds(int64_t seconds);
     int64_t ToUnixSeconds() const;

@@ -154,4 +154,8 @@ DateTime Clock::Today() {
     return Now().Date();
 }
 
+DateTime DateTime::Now() { return Clock::Now(); }
+DateTime DateTime::UtcNow() { return Clock::UtcNow(); }
+DateTime DateTime::Today() { return Clock::Today(); }
+
 } // namespace platform

@@ -1,0 +1,14 @@
+#include "presentation/graphics/base_component.h"
+
+namespace Sorvane::Components {
+
+void CBaseComponent::PreRun() {}
+
+} // namespace Sorvane::Components
+
+void RegisterBaseComponentTypes(platform::TypeRegistry& reg) {
+    reg.type<Sorvane::Components::CBaseComponent>("Sorvane.Components.CBaseComponent")
+        .base<CBaseQuorin>()
+        .field("m_ActualComponent", &Sorvane::Components::CBaseComponent::m_ActualComponent)
+        .method("PreRun", &Sorvane::Components::CBaseComponent::PreRun);
+}

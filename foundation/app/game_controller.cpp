@@ -1,0 +1,223 @@
+#include "foundation/app/game_controller.h"
+
+#include "platform/engine.h"
+#include "platform/time.h"
+
+#include <stdexcept>
+
+namespace {
+
+using CTouch = CGame_Controller::CTouch;
+using _STATE = CGame_Controller::_STATE;
+
+bool IsDown(const CTouch& touch) {
+    return touch.m_State == _STATE::Pressing || touch.m_State == _STATE::Swiping;
+}
+
+/// Whole pixels, truncated toward zero.
+int Whole(float pixels) {
+    return static_cast<int>(pixels);
+}
+
+} // namespace
+
+CGame_Controller::CGame_Controller() {
+    MakeSlots();
+}
+
+CGame_Controller::~CGame_Controller() = default;
+
+void CGame_Controller::MakeSlots() {
+    m_Touch = nullptr;
+    m_TouchError = nullptr;
+    m_TempTouch = nullptr;
+    m_ClickedPosition.assign(kSlotCount, platform::Vector2{0, 0});
+    m_ConvertedPos.assign(kSlotCount, platform::Vector3{0, 0, 0});
+    m_BaseTouch.assign(kSlotCount, CTouch{});
+    for (int i = 0; i < kSlotCount; ++i)
+        m_BaseTouch[static_cast<std::size_t>(i)].m_iID = i;
+}
+
+void CGame_Controller::Start() {
+    m_Instance = this;
+    MakeSlots();
+    m_pTouchInput = std::make_unique<::TouchInput>();
+    m_pTouchInput->pressDelegate.Add(
+        [this](CTouch& touch, int x, int y, bool allowswipe) { Pressing(touch, x, y, allowswipe); });
+    m_pTouchInput->pressWithDirectionDelegate.Add([this](CTouch& touch, platform::Vector2 direction, int x, int y) {
+        PressingWithDirection(touch, direction, x, y);
+    });
+    m_pTouchInput->releasedDelegate.Add([this](CTouch& touch, int tapcount) { Released(touch, tapcount); });
+    m_pTouchInput->cancelledDelegate.Add([this](CTouch& touch) { Cancelled(touch); });
+}
+
+void CGame_Controller::MouseInput() {
+    if (m_pMouseInput) return;
+    m_pMouseInput = std::make_unique<::MouseInput>();
+    m_pMouseInput->pressDelegate.Add(
+        [this](CTouch& touch, int x, int y, bool allowswipe) { Pressing(touch, x, y, allowswipe); });
+    m_pMouseInput->releasedDelegate.Add([this](CTouch& touch, int tapcount) { Released(touch, tapcount); });
+}
+
+void CGame_Controller::Update() {
+    m_TouchError = nullptr;
+    if (!m_InputEnabled) return;
+
+    if (m_pMouseInput) m_pMouseInput->CheckForInput(m_TempTouch, m_BaseTouch, m_AllowSwipe);
+    if (m_pTouchInput) m_pTouchInput->CheckForInput(m_TouchError, m_BaseTouch, m_AllowSwipe);
+
+    m_iTouchCount = HowManyTouches();
+
+    for (std::size_t i = 0; i < m_BaseTouch.size(); ++i) {
+        CTouch& touch = m_BaseTouch[i];
+        touch.m_PrevState = touch.m_State;
+        switch (touch.m_State) {
+        case _STATE::Pressing:
+            touch.m_State = _STATE::Swiping;
+            touch.m_StartPosition = touch.m_vPosition;
+            break;
+        case _STATE::Swiping:
+            touch.m_fDistance = platform::Vector2::Distance(touch.m_StartPosition, touch.m_vPosition);
+            break;
+        case _STATE::Released:
+            touch.m_State = _STATE::None;
+            touch.m_fDistance = 0;
+            touch.m_vPosition = platform::Vector2{0, 0};
+            if (i < m_ConvertedPos.size()) m_ConvertedPos[i] = platform::Vector3{0, 0, 0};
+            break;
+        case _STATE::None:
+        case _STATE::Started:
+            break;
+        }
+    }
+
+    m_Touch = GetFirstTouch();
+}
+
+void CGame_Controller::Enable(const std::string& text) {
+    m_InputEnabled = text != "0";
+}
+
+CGame_Controller::CTouch& CGame_Controller::TouchData(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= m_BaseTouch.size())
+        throw std::out_of_range("CGame_Controller.TouchData: no touch slot " + std::to_string(id));
+    return m_BaseTouch[static_cast<std::size_t>(id)];
+}
+
+void CGame_Controller::GetPosition(int id, platform::Vector2& position) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= m_BaseTouch.size())
+        throw std::out_of_range("CGame_Controller.GetPosition: no touch slot " + std::to_string(id));
+    position = m_BaseTouch[static_cast<std::size_t>(id)].m_vPosition;
+}
+
+CGame_Controller::CTouch* CGame_Controller::GetFirstTouch() {
+    for (CTouch& touch : m_BaseTouch)
+        if (IsDown(touch)) return &touch;
+    return nullptr;
+}
+
+int CGame_Controller::HowManyTouches() const {
+    int count = 0;
+    for (const CTouch& touch : m_BaseTouch)
+        if (IsDown(touch)) ++count;
+    return count;
+}
+
+bool CGame_Controller::HaveWeAnyTouches() const {
+    return HowManyTouches() > 0;
+}
+
+void CGame_Controller::ClearTouch(CTouch& touch) {
+    touch.m_State = _STATE::Released;
+}
+
+void CGame_Controller::ClearAndDisable(float /*unused*/) {
+    m_Touch = nullptr;
+    for (CTouch& touch : m_BaseTouch) {
+        touch.m_State = _STATE::None;
+        touch.m_PrevState = _STATE::None;
+    }
+}
+
+void CGame_Controller::Pressing(CTouch& touch, int x, int y, bool /*allowswipe*/) {
+    touch.m_fHeldFor = 0;
+    touch.m_vPosition = platform::Vector2{static_cast<float>(x), static_cast<float>(y)};
+    touch.m_State = IsDown(touch) ? _STATE::Swiping : _STATE::Pressing;
+}
+
+void CGame_Controller::PressingWithDirection(CTouch& touch, platform::Vector2 direction, int x, int y) {
+    touch.m_State = _STATE::Pressing;
+    touch.m_fHeldFor += platform::Time::deltaTime();
+    touch.m_vDirection = direction;
+    touch.m_vPosition = platform::Vector2{static_cast<float>(x), static_cast<float>(y)};
+}
+
+void CGame_Controller::Released(CTouch& touch, int tapcount) {
+    touch.m_fHeldFor = 0;
+    touch.m_State = _STATE::Released;
+    touch.m_iTapCount = tapcount;
+    touch.m_vPosition = platform::Vector2{0, 0};
+    touch.m_StartPosition = platform::Vector2{0, 0};
+    m_Released = true;
+}
+
+void CGame_Controller::Cancelled(CTouch& touch) {
+    touch.m_State = _STATE::None;
+    touch.m_fHeldFor = 0;
+    touch.m_fDistance = 0;
+    touch.m_vPosition = platform::Vector2{0, 0};
+    touch.m_StartPosition = platform::Vector2{0, 0};
+    if (touch.m_iID >= 0 && static_cast<std::size_t>(touch.m_iID) < m_ConvertedPos.size())
+        m_ConvertedPos[static_cast<std::size_t>(touch.m_iID)] = platform::Vector3{0, 0, 0};
+}
+
+// --- pollers -----------------------------------------------------------------------------------------------------
+
+void TouchInput::CheckForInput(CTouch*& touchcheck, std::vector<CTouch>& touches, bool allowswipe) {
+    const int count = platform::Input::touchCount();
+    for (int i = 0; i < count; ++i) {
+        try {
+            const platform::Touch touch = platform::Input::GetTouch(i);
+            if (touch.fingerId < 0 || touch.fingerId >= CGame_Controller::kSlotCount) continue;
+            touchcheck = &touches.at(static_cast<std::size_t>(touch.fingerId));
+            CTouch& slot = *touchcheck;
+            const int x = Whole(touch.position.x);
+            const int y = Whole(touch.position.y);
+
+            if (touch.phase == platform::TouchPhase::Began &&
+                (slot.m_State == _STATE::Released || slot.m_State == _STATE::None))
+                pressDelegate(slot, x, y, allowswipe);
+
+            if (allowswipe &&
+                (touch.phase == platform::TouchPhase::Moved || touch.phase == platform::TouchPhase::Stationary) &&
+                IsDown(slot)) {
+                pressWithDirectionDelegate(slot, touch.deltaPosition, x, y);
+                slot.m_State = _STATE::Swiping;
+            }
+
+            if (touch.phase == platform::TouchPhase::Ended && IsDown(slot)) releasedDelegate(slot, touch.tapCount);
+
+            // A touch the device took away is no release: nothing clicks for it.
+            if (touch.phase == platform::TouchPhase::Canceled && IsDown(slot)) cancelledDelegate(slot);
+        } catch (...) {
+            if (touchcheck) touchcheck->m_bError = true;
+            return;
+        }
+    }
+    touchcheck = nullptr;
+}
+
+void MouseInput::CheckForInput(CTouch*& touchcheck, std::vector<CTouch>& touches, bool allowswipe) {
+    try {
+        touchcheck = &touches.at(0);
+        CTouch& slot = *touchcheck;
+        if (platform::Input::GetMouseButton(0)) {
+            const platform::Vector3 mouse = platform::Input::mousePosition();
+            pressDelegate(slot, Whole(mouse.x), Whole(mouse.y), allowswipe);
+        }
+        if (platform::Input::GetMouseButtonUp(0)) releasedDelegate(slot, 0);
+        touchcheck = nullptr;
+    } catch (...) {
+        if (touchcheck) touchcheck->m_bError = true;
+    }
+}

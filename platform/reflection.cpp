@@ -51,8 +51,14 @@ std::vector<std::pair<const TypeInfo*, const FieldInfo*>> TypeInfo::AllFields() 
 }
 
 const std::vector<const MethodInfo*>* TypeInfo::FindMethods(MethodId id) const {
-    auto cached = m_methodCache.find(id);
-    if (cached != m_methodCache.end()) return cached->second.empty() ? nullptr : &cached->second;
+    if (m_cacheGeneration != m_registry->m_generation) {
+        m_methodCache.clear();
+        m_cacheGeneration = m_registry->m_generation;
+    }
+    if (id < m_methodCache.size() && m_methodCache[id].resolved) {
+        const auto& hit = m_methodCache[id].overloads;
+        return hit.empty() ? nullptr : &hit;
+    }
     std::vector<const MethodInfo*> found;
     for (const TypeInfo* t = this; t; t = t->base()) {
         auto it = t->m_methods.find(id);
@@ -64,9 +70,11 @@ const std::vector<const MethodInfo*>* TypeInfo::FindMethods(MethodId id) const {
             if (!shadowed) found.push_back(&m);
         }
     }
+    if (id >= m_methodCache.size()) m_methodCache.resize(id + 1);
     auto& slot = m_methodCache[id];
-    slot = std::move(found);
-    return slot.empty() ? nullptr : &slot;
+    slot.resolved = true;
+    slot.overloads = std::move(found);
+    return slot.overloads.empty() ? nullptr : &slot.overloads;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view fullName) const {

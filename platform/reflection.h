@@ -102,7 +102,13 @@ private:
     void* (*m_toBase)(void*) = nullptr;
     std::vector<FieldInfo> m_fields;
     std::unordered_map<MethodId, std::vector<MethodInfo>> m_methods;
-    mutable std::unordered_map<MethodId, std::vector<const MethodInfo*>> m_methodCache;
+    /// Per method id: the resolved overloads (index = id); resolved on first use, so a send is one index.
+    struct ResolvedMethods {
+        bool resolved = false;
+        std::vector<const MethodInfo*> overloads;
+    };
+    mutable std::vector<ResolvedMethods> m_methodCache;
+    mutable uint64_t m_cacheGeneration = 0;
 };
 
 /// Which engine moments a component type overrides.
@@ -257,6 +263,8 @@ private:
     std::unordered_map<std::string, TypeInfo*> m_byName;
     std::unordered_map<std::string, MethodId> m_methodIds;
     std::vector<std::string> m_methodNames{""};
+    /// Raised by every registration that can change what a method lookup finds.
+    uint64_t m_generation = 1;
 };
 
 std::string DemangledName(const std::type_info& type);
@@ -315,6 +323,7 @@ template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
     m_registry.template entry<B>(false);
     m_info.m_base = std::type_index(typeid(B));
     m_info.m_baseInfo = nullptr;
+    ++m_registry.m_generation;
     if constexpr (!std::is_base_of_v<Component, T>)
         m_info.m_toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
     return *this;
@@ -338,6 +347,7 @@ void TypeBuilder<T>::addMethod(std::string_view name, Fn fn) {
             (static_cast<T*>(self)->*fn)(Traits::Convert(arg, methodName));
         };
     }
+    ++m_registry.m_generation;
     auto& overloads = m_info.m_methods[info.id];
     for (auto& existing : overloads)
         if (existing.param == info.param) {

@@ -7,10 +7,8 @@ namespace platform {
 
 namespace {
 // Liveness table of worlds by serial, so that a Ref can tell its world is gone. Main thread only.
-std::vector<World*>& Worlds() {
-    static std::vector<World*> worlds{nullptr};
-    return worlds;
-}
+std::vector<World*> g_worlds{nullptr};
+inline std::vector<World*>& Worlds() { return g_worlds; }
 thread_local World* g_current = nullptr;
 
 int MomentIndex(Moment m) {
@@ -203,8 +201,18 @@ void World::ReportFault(const Object* where, std::string_view callback, std::exc
     m_log.Write(LogLevel::Error, path + ": " + std::string(callback) + ": " + what, where);
 }
 
+/// Holds memory of objects destroyed at once inside handlers until the outermost handler returns.
+struct World::PassGuard {
+    explicit PassGuard(World& w) : world(w) { ++world.m_passDepth; }
+    ~PassGuard() {
+        if (--world.m_passDepth == 0) world.releaseDead();
+    }
+    World& world;
+};
+
 void World::callEnable(Component& c) {
     if (c.m_enableCalled) return;
+    PassGuard pass(*this);
     c.m_enableCalled = true;
     guarded(&c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.m_started && !c.m_pendingStart && !c.m_dead) {
@@ -215,11 +223,13 @@ void World::callEnable(Component& c) {
 
 void World::callDisable(Component& c) {
     if (!c.m_enableCalled) return;
+    PassGuard pass(*this);
     c.m_enableCalled = false;
     guarded(&c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::activateTree(GameObject& root) {
+    PassGuard pass(*this);
     // First every object that becomes active is marked, then the handlers run in hierarchy order.
     std::vector<GameObject*> woken;
     std::function<void(GameObject&)> mark = [&](GameObject& go) {
@@ -245,6 +255,7 @@ void World::activateTree(GameObject& root) {
 }
 
 void World::deactivateTree(GameObject& root) {
+    PassGuard pass(*this);
     std::vector<GameObject*> slept;
     std::function<void(GameObject&)> mark = [&](GameObject& go) {
         if (!go.m_activeInHierarchy) return;
@@ -350,6 +361,7 @@ void World::DestroyImmediate(Object* object) {
 }
 
 void World::destroyNow(Object* object) {
+    PassGuard pass(*this);
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         std::vector<GameObject*> tree;
         CollectTree(*go, tree);
@@ -417,7 +429,6 @@ void World::destroyNow(Object* object) {
         m_freeSlots.push_back(c->m_handle.slot);
     }
     m_runListsDirty = true;
-    if (m_passDepth == 0) releaseDead();
 }
 
 void World::releaseDead() { m_graveyard.clear(); }
@@ -610,6 +621,7 @@ const char* Arg::KindName(Kind kind) {
 bool World::CallMethod(Component& component, MethodId method, const Arg& arg) {
     const auto* overloads = component.type().FindMethods(method);
     if (!overloads) return false;
+    PassGuard pass(*this);
     const MethodInfo* m = ChooseOverload(*overloads, arg);
     if (!m)
         throw SendMessageFault(component.type().name() + "." + m_types.MethodName(method) + " does not take " +
@@ -634,8 +646,17 @@ void World::Send(GameObject& object, MethodId method, const Arg& arg) {
         ++count;
     }
     if (!heap.empty()) receivers = heap.data();
-    for (size_t i = 0; i < count; ++i)
-        if (auto* c = static_cast<Component*>(Resolve(receivers[i]))) CallMethod(*c, method, arg);
+    if (count == 0) return;
+    PassGuard pass(*this);
+    for (size_t i = 0; i < count; ++i) {
+        auto* c = static_cast<Component*>(Resolve(receivers[i]));
+        if (!c) continue;
+        const MethodInfo* m = ChooseOverload(*c->m_type->FindMethods(method), arg);
+        if (!m)
+            throw SendMessageFault(c->type().name() + "." + m_types.MethodName(method) + " does not take " +
+                                   Arg::KindName(arg.kind()));
+        m->invoke(c, arg);
+    }
 }
 
 // --- timed calls ----------------------------------------------------------------------------------------------------
@@ -664,6 +685,7 @@ bool World::IsInvoking(const Behaviour& owner, std::optional<MethodId> method) c
 }
 
 void World::RunTimedCalls() {
+    PassGuard pass(*this);
     // Calls due this frame, in due order; a repeating call fires as often as its period fits.
     for (int guard = 0; guard < 1000; ++guard) {
         size_t best = m_timedCalls.size();
@@ -728,6 +750,7 @@ RoutineId World::StartRoutine(Behaviour& owner, Routine routine) {
 }
 
 void World::resumeRoutine(size_t index) {
+    PassGuard pass(*this);
     RoutineTask& task = m_routines[index];
     if (task.stopped || !task.handle) return;
     RoutineId id = task.id;

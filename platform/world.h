@@ -223,6 +223,7 @@ private:
     struct StaticSlotBase {
         virtual ~StaticSlotBase() = default;
     };
+    struct PassGuard;
     template <class V> struct StaticSlot : StaticSlotBase {
         V value{};
     };

@@ -2,6 +2,7 @@
 
 #include "foundation/register.h"
 #include "platform/datetime.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     world.log().toStderr = options.log;
     world.setDataPath(PEGFALL_DATA_DIR);
     engine.random().InitState(options.seed);
+    platform::InstallAudio(engine, options.headless);
     engine.SetScreenSize(options.width, options.height);
     engine.SetClockStart(options.now);
     if (!options.dataDir.empty()) engine.SetPersistentDataPath(options.dataDir);

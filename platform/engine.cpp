@@ -1,5 +1,7 @@
 #include "platform/engine.h"
 
+#include "platform/audio.h"
+
 #include "platform/camera.h"
 #include "platform/preferences.h"
 
@@ -18,6 +20,7 @@ Engine::Engine()
       m_device(DesktopDeviceSettings()), m_persistentDataPath(DefaultPersistentDataPath()) {
     m_world->setEngine(this);
     RegisterPlatformTypes(m_world->types());
+    RegisterAudioAssets(m_world->assets());
 }
 
 Engine::~Engine() {
@@ -359,6 +362,7 @@ InputState& Input::state() {
 void RegisterPlatformTypes(TypeRegistry& reg) {
     reg.type<Transform>("Transform");
     RegisterCameraType(reg);
+    RegisterAudioTypes(reg);
 }
 
 } // namespace platform

@@ -25,14 +25,16 @@ constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kLn2 = 0.69314718055994530942;
 
-// --- deterministic arithmetic ---------------------------------------------------------------------------------------
+// --- deterministic arithmetic ----------------------------------------------------------------------------------------
 
 /// sin(2π·cycles), from a polynomial on [-π/2, π/2] (error below 1e-7).
 double Sine(double cycles) {
     double x = cycles - std::floor(cycles);       // [0, 1)
     double t = (x < 0.5 ? x : x - 1.0) * 2 * kPi; // [-π, π)
-    if (t > kPi / 2) t = kPi - t;
-    else if (t < -kPi / 2) t = -kPi - t;
+    if (t > kPi / 2)
+        t = kPi - t;
+    else if (t < -kPi / 2)
+        t = -kPi - t;
     const double t2 = t * t;
     return t * (1 - t2 / 6 * (1 - t2 / 20 * (1 - t2 / 42 * (1 - t2 / 72 * (1 - t2 / 110 * (1 - t2 / 156))))));
 }
@@ -50,8 +52,24 @@ double Exp(double x) {
     return std::ldexp(sum, static_cast<int>(k));
 }
 
+/// The natural logarithm of x > 0, by x = m·2^e with m in [0.5, 1) and a series for ln m.
+double Log(double x) {
+    int e = 0;
+    const double m = std::frexp(x, &e);
+    const double z = (m - 1) / (m + 1); // |z| <= 1/3
+    const double z2 = z * z;
+    double power = z, sum = 0;
+    for (int k = 1; k <= 41; k += 2) {
+        sum += power / k;
+        power *= z2;
+    }
+    return e * kLn2 + 2 * sum;
+}
+
 /// Hz of a MIDI note number (69 is A4, 440 Hz).
-double Note(double midi) { return 440.0 * Exp((midi - 69.0) / 12.0 * kLn2); }
+double Note(double midi) {
+    return 440.0 * Exp((midi - 69.0) / 12.0 * kLn2);
+}
 
 /// A small linear congruential generator: the same noise everywhere.
 class Noise {
@@ -67,7 +85,7 @@ private:
     uint32_t m_state;
 };
 
-// --- building blocks --------------------------------------------------------------------------------------------------
+// --- building blocks -------------------------------------------------------------------------------------------------
 
 /// A mono signal, samples at kRate. Notes that run past the end wrap to the start when `circular` (a seamless loop)
 /// and are cut otherwise.
@@ -79,8 +97,10 @@ struct Signal {
 
     void Add(long index, double value) {
         const long n = static_cast<long>(samples.size());
-        if (circular) index = ((index % n) + n) % n;
-        else if (index < 0 || index >= n) return;
+        if (circular)
+            index = ((index % n) + n) % n;
+        else if (index < 0 || index >= n)
+            return;
         samples[static_cast<size_t>(index)] += value;
     }
 };
@@ -120,10 +140,11 @@ void AddGlide(Signal& s, double start, double length, double from, double to, do
               double decay) {
     const long first = static_cast<long>(start * kRate + 0.5);
     const long count = static_cast<long>(length * kRate + 0.5);
+    const double ratio = Log(to / from);
     double phase = 0;
     for (long i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        const double f = from * Exp(t / length * std::log(to / from));
+        const double f = from * Exp(t / length * ratio);
         const double rise = attack > 0 && t < attack ? t / attack : 1.0;
         const double fall = std::min(1.0, (length - t) / 0.004);
         s.Add(first + i, amplitude * rise * fall * Exp(-t / decay) * Sine(phase));
@@ -163,7 +184,7 @@ void Normalise(Signal& s, double peak) {
         v *= peak / top;
 }
 
-// --- the clips --------------------------------------------------------------------------------------------------------
+// --- the clips -------------------------------------------------------------------------------------------------------
 
 Signal Click(double pitch, uint32_t seed) {
     Signal s(0.04);
@@ -229,8 +250,10 @@ Signal NewBall() {
 /// A breath of air: noise whose band sweeps up (opening) or down (closing).
 Signal Swish(bool opening) {
     Signal s(0.3);
-    if (opening) AddNoise(s, 0, 0.3, 600, 7000, 1.0, 0.12, 0.12, 21);
-    else AddNoise(s, 0, 0.3, 7000, 600, 1.0, 0.04, 0.09, 22);
+    if (opening)
+        AddNoise(s, 0, 0.3, 600, 7000, 1.0, 0.12, 0.12, 21);
+    else
+        AddNoise(s, 0, 0.3, 7000, 600, 1.0, 0.04, 0.09, 22);
     Normalise(s, 0.7);
     return s;
 }
@@ -261,7 +284,7 @@ Signal WinJingle() {
 Signal Music() {
     constexpr double beat = 0.4;
     Signal s(8 * beat, true);
-    const int roots[] = {57, 53, 48, 55};                                         // A3 F3 C3 G3
+    const int roots[] = {57, 53, 48, 55};                                             // A3 F3 C3 G3
     const int chords[][3] = {{69, 72, 76}, {65, 69, 72}, {67, 72, 76}, {67, 71, 74}}; // Am F C/G G
     const Tone bass{0, 0.55, 0.004, 0.22, 0.38, {{1.0, 1.0}, {2.0, 0.35}, {3.0, 0.1}}, 2.0};
     const Tone pluck{0, 0.22, 0.002, 0.12, 0.3, {{1.0, 1.0}, {2.0, 0.3}, {4.0, 0.08}}, 2.5};
@@ -312,7 +335,7 @@ const std::vector<Clip>& Clips() {
     return clips;
 }
 
-// --- output -----------------------------------------------------------------------------------------------------------
+// --- output ----------------------------------------------------------------------------------------------------------
 
 void PutLE(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)

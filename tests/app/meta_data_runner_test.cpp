@@ -2,6 +2,8 @@
 
 #include "platform/preferences.h"
 
+#include "tests/support/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,46 +18,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-/// A scratch folder of this test, removed at the end.
-class TempFolder {
-public:
-    TempFolder() : m_path(fs::temp_directory_path() / ("pegfall-metadata-" + std::to_string(::getpid()))) {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-RunResult RunPegfall(const fs::path& scratch, const std::string& args) {
-    const fs::path errFile = scratch / "stderr.txt";
-    const std::string cmd = std::string(PEGFALL_BINARY) + " " + args + " 2>" + errFile.string();
-    RunResult r;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot start " + cmd);
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        r.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream in(errFile);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    return r;
-}
 
 // A shell that logs category General, and a registry of two entries that logs them as it loads. Its loaded list
 // counts the launches and renames the player, as the name entry would.
@@ -75,14 +37,17 @@ constexpr const char* kScene = R"json({ "objects": [
 
 } // namespace
 
+using pegfall::testing::RunResult;
+using pegfall::testing::ScratchFolder;
+
 TEST(MetaDataRunner, TwoRunsOnOneDataFolderKeepTheRegistryAndThePlayersName) {
-    TempFolder scratch;
+    ScratchFolder scratch("metadata");
     const fs::path scene = scratch.path() / "registry.json";
     std::ofstream(scene) << kScene;
     const fs::path data = scratch.path() / "data";
     const std::string args = "--headless --scene " + scene.string() + " --frames 5 --log --data-dir " + data.string();
 
-    RunResult first = RunPegfall(scratch.path(), args);
+    RunResult first = pegfall::testing::RunPegfall(args);
     ASSERT_EQ(first.status, 0) << first.err;
     std::string deviceId;
     std::getline(std::ifstream(data / "deviceid"), deviceId);
@@ -93,7 +58,7 @@ TEST(MetaDataRunner, TwoRunsOnOneDataFolderKeepTheRegistryAndThePlayersName) {
     EXPECT_NE(first.err.find("[ Stashel: Create Key playernameValue - " + defaultName + " ]"), std::string::npos)
         << first.err;
 
-    RunResult second = RunPegfall(scratch.path(), args);
+    RunResult second = pegfall::testing::RunPegfall(args);
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(second.err.find("Create Key"), std::string::npos) << "every entry is read back:\n" << second.err;
     EXPECT_NE(second.err.find("[ Stashel: launches - 1 ]"), std::string::npos) << second.err;

@@ -1,5 +1,7 @@
 // The runner's device flags: screen size, clock, persistent-data folder and scripted input.
 
+#include "tests/support/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,50 +16,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 /// A folder of the test's own with a tiny scene, removed at the end.
 struct Workspace {
-    fs::path dir = fs::temp_directory_path() / ("pegfall-runner-flags-" + std::to_string(::getpid()));
-    Workspace() {
-        fs::create_directories(dir);
-        Write("scene.json", R"({"objects": [{"name": "Board"}]})");
-    }
-    ~Workspace() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / name) << text;
-        return (dir / name).string();
-    }
-    RunResult Run(const std::string& args) {
-        const std::string errFile = (dir / "stderr.txt").string();
-        const std::string cmd = std::string(PEGFALL_BINARY) + " --headless --scene " + (dir / "scene.json").string() +
-                                " " + args + " 2>" + errFile;
-        RunResult r;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        std::array<char, 4096> buf{};
-        size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
-            r.out.append(buf.data(), n);
-        const int raw = ::pclose(pipe);
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream in(errFile);
-        r.err.assign(std::istreambuf_iterator<char>(in), {});
-        return r;
+    pegfall::testing::ScratchFolder scratch{"runner-flags"};
+    const fs::path& dir = scratch.path();
+    Workspace() { Write("scene.json", R"({"objects": [{"name": "Board"}]})"); }
+    std::string Write(const std::string& name, const std::string& text) { return scratch.Write(name, text); }
+    pegfall::testing::RunResult Run(const std::string& args) {
+        return pegfall::testing::RunPegfall("--headless --scene " + (dir / "scene.json").string() + " " + args);
     }
 };
+
+} // namespace
 
 TEST(RunnerFlags, SizeClockDataFolderAndInputReachTheEngine) {
     Workspace ws;
     const std::string input = ws.Write("input.json", R"({"events": [{"at": 0.5, "tap": [540, 300]}]})");
     const std::string data = (ws.dir / "saved").string();
-    RunResult r =
+    pegfall::testing::RunResult r =
         ws.Run("--frames 60 --log --size 720x1280 --now 2026-03-04T05:06:07 --data-dir " + data + " --input " + input);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("pegfall: screen 720x1280, clock 2026-03-04T05:06:07, persistent data in " + data + "\n"),
@@ -71,7 +47,7 @@ TEST(RunnerFlags, SizeClockDataFolderAndInputReachTheEngine) {
 TEST(RunnerFlags, ABadInputScriptExitsWithTwoAndItsError) {
     Workspace ws;
     const std::string input = ws.Write("input.json", R"({"events": [{"at": 0.5, "tap": [540]}]})");
-    RunResult r = ws.Run("--frames 1 --input " + input);
+    pegfall::testing::RunResult r = ws.Run("--frames 1 --input " + input);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(input + ": events[0].tap: expected [x, y], got [540]"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -84,5 +60,3 @@ TEST(RunnerFlags, ABadInputScriptExitsWithTwoAndItsError) {
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("--now expects an ISO 8601 instant"), std::string::npos) << r.err;
 }
-
-} // namespace

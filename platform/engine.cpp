@@ -1,6 +1,8 @@
 #include "platform/engine.h"
 
 #include "platform/audio.h"
+#include "platform/effects.h"
+#include "platform/physics2d.h"
 
 #include "platform/camera.h"
 #include "platform/preferences.h"
@@ -21,6 +23,7 @@ Engine::Engine()
     m_world->setEngine(this);
     RegisterPlatformTypes(m_world->types());
     RegisterAudioAssets(m_world->assets());
+    InstallPhysics(*this);
 }
 
 Engine::~Engine() {
@@ -363,6 +366,8 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     reg.type<Transform>("Transform");
     RegisterCameraType(reg);
     RegisterAudioTypes(reg);
+    RegisterPhysicsTypes(reg);
+    RegisterEffectsTypes(reg);
 }
 
 } // namespace platform

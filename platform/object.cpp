@@ -80,15 +80,14 @@ void GameObject::SendMessage(MethodId method, const Arg& arg) { world().Send(*th
 
 void Transform::markDirty() {
     uint64_t stamp = world().NextTransformStamp();
-    std::vector<Transform*> stack{this};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        t->m_worldDirty = true;
-        t->m_changeStamp = stamp;
-        t->hasChanged = true;
-        for (Transform* c : t->m_children) stack.push_back(c);
-    }
+    markDirtyWith(stamp);
+}
+
+void Transform::markDirtyWith(uint64_t stamp) {
+    m_worldDirty = true;
+    m_changeStamp = stamp;
+    hasChanged = true;
+    for (Transform* c : m_children) c->markDirtyWith(stamp);
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {

@@ -246,6 +246,7 @@ private:
     friend class SceneBuilder;
     friend GameObject* Instantiate(GameObject&, Transform*, bool);
     void markDirty();
+    void markDirtyWith(uint64_t stamp);
 
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation = Quaternion::identity();

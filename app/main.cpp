@@ -1,6 +1,6 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
-#include "foundation/register.h"
+#include "app/register_all.h"
 #include "platform/datetime.h"
 #include "platform/audio.h"
 #include "platform/engine.h"

@@ -19,5 +19,3 @@ void RegisterFoundationTypes(platform::TypeRegistry& registry) {
     RegisterControllerTypes(registry);
     RegisterGameTypes(registry);
 }
-
-void RegisterSystemTypes(platform::TypeRegistry& registry) { RegisterFoundationTypes(registry); }

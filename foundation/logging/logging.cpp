@@ -2,7 +2,9 @@
 
 #include "foundation/app/game.h"
 #include "platform/culture.h"
+#include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/screen.h"
 #include "platform/time.h"
 #include "platform/value.h"
 
@@ -116,14 +118,18 @@ const std::string* Logging::LineForRow(int row) {
     return &lines[static_cast<size_t>(index)];
 }
 
-bool Logging::KeyHeld(platform::KeyCode /*key*/) {
-    // The engine does not hand its input state to the game yet; until it does, no key is held.
-    return false;
+bool Logging::KeyHeld(platform::KeyCode key) {
+    // A world without an engine has no input: no key is held.
+    const platform::World* world = platform::World::TryCurrent();
+    if (!world || !world->engine()) return false;
+    return platform::Input::GetKey(key);
 }
 
 int Logging::ScreenHeight() {
-    // The engine reports no screen size yet; the runner's default screen is 1080 x 1920.
-    return kDefaultScreenHeight;
+    // A world without an engine has no screen; the runner's default screen is 1080 x 1920.
+    const platform::World* world = platform::World::TryCurrent();
+    if (!world || !world->engine()) return kDefaultScreenHeight;
+    return platform::Screen::height();
 }
 
 void Logging::InitialiseType() {

@@ -20,6 +20,12 @@ const std::map<std::string, int> kLevel = {{"foundation", 1}, {"presentation", 2
 /// Upward includes a class of a higher subsystem needs, as (including folder, included header): why.
 const std::map<std::pair<std::string, std::string>, std::string> kAllowedUpward = {
     {{"foundation", "presentation/graphics/base_component.h"}, "a message's PreRun action finds the node base"},
+    {{"foundation", "presentation/graphics/sprite.h"},
+     "Game's click settings hold sprites and run the UI-blocker test of its blocker sprites"},
+    {{"foundation", "presentation/text/bitmap_font.h"}, "Game's product settings hold the game-name label"},
+    {{"foundation", "presentation/screen/anchor_manager.h"}, "Game holds the anchor manager"},
+    {{"foundation", "adverts/ads/ad_mediation_server.h"},
+     "Game activates the advert facade and allows its app-open advert when the consent flow asks"},
 };
 
 const std::set<std::string> kOutsideLibraries = {"SDL", "box2d", "curl", "pugixml", "AL/", "sqlite3", "imgui",

@@ -1,0 +1,8 @@
+#include "adverts/register.h"
+
+#include "adverts/ads/ad_mediation_server.h"
+
+// Each area of the subsystem registers its own types beside its classes.
+void RegisterAdvertsTypes(platform::TypeRegistry& registry) {
+    RegisterAdMediationServerTypes(registry);
+}

@@ -1,0 +1,11 @@
+#include "app/register_all.h"
+
+#include "adverts/register.h"
+#include "foundation/register.h"
+#include "presentation/register.h"
+
+void RegisterSystemTypes(platform::TypeRegistry& registry) {
+    RegisterFoundationTypes(registry);
+    RegisterPresentationTypes(registry);
+    RegisterAdvertsTypes(registry);
+}

@@ -1,0 +1,636 @@
+#include "presentation/mesh/quad_object.h"
+
+#include "foundation/app/game.h"
+#include "foundation/logging/logging.h"
+#include "platform/render.h"
+#include "platform/world.h"
+#include "presentation/atlas/image_data.h"
+#include "presentation/graphics/base_graphic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+using platform::Color;
+using platform::Vector2;
+using platform::Vector3;
+using platform::Vector4;
+
+namespace {
+
+/// The corner element each vertex slot of a quad takes its position from.
+constexpr int kSlotCorner[4] = {1, 0, 3, 2};
+
+/// The four UV elements of a rectangle (x, y, z, w): (x, w), (z, w), (z, y), (x, y).
+void SetUVElements(std::vector<Vector2>& uvs, const Vector4& rect) {
+    uvs.at(0) = Vector2(rect.x, rect.w);
+    uvs.at(1) = Vector2(rect.z, rect.w);
+    uvs.at(2) = Vector2(rect.z, rect.y);
+    uvs.at(3) = Vector2(rect.x, rect.y);
+}
+
+/// The UV elements with the padding cut from them (x from the left u, y from the bottom v, z from the right u, w
+/// from the top v). The quad's own UVs stay as they are, so a recalculation never pads twice.
+std::vector<Vector2> PaddedUVs(const std::vector<Vector2>& uvs, const Vector4& pad) {
+    std::vector<Vector2> out = uvs;
+    out.at(3) = Vector2(uvs.at(3).x + pad.x, uvs.at(3).y + pad.y);
+    out.at(2) = Vector2(uvs.at(2).x - pad.z, uvs.at(2).y + pad.y);
+    out.at(1) = Vector2(uvs.at(1).x - pad.z, uvs.at(1).y - pad.w);
+    out.at(0) = Vector2(uvs.at(0).x + pad.x, uvs.at(0).y - pad.w);
+    return out;
+}
+
+/// Rot(p): the identity when the angle is 0, else the turn by the cached sine and cosine (z becomes 0).
+Vector3 Rotate(const Vector3& p, float angle, float sin, float cos) {
+    if (angle == 0) return p;
+    return Vector3(p.x * cos - p.y * sin, p.y * cos + p.x * sin, 0);
+}
+
+/// The application shell's screen record; throws platform::MissingReference without a shell.
+const CUIData& ScreenRecord() {
+    return Game::m_Instance.get()->m_UIData;
+}
+
+} // namespace
+
+CSingleQuadData::CSingleQuadData(enums::_DrawType drawType) {
+    switch (drawType) {
+    case enums::_DrawType::Quads:
+        m_SingleVerts.assign(4, Vector3(0, 0, 0));
+        m_SingleUVs.assign(4, Vector2(0, 0));
+        break;
+    case enums::_DrawType::Tris:
+        m_SingleVerts.assign(3, Vector3(0, 0, 0));
+        m_SingleUVs.assign(3, Vector2(0, 0));
+        break;
+    }
+}
+
+marlint::CBaseGraphic& UIQuadObject::graphic() const {
+    return *m_BaseGraphic;
+}
+
+// --- the quad list --------------------------------------------------------------------------------------------------
+
+void UIQuadObject::AddQuads(int count) {
+    if (static_cast<int>(m_Quads.size()) == count) return;
+    m_Quads.clear();
+    for (int i = 0; i < count; ++i)
+        m_Quads.emplace_back(enums::_DrawType::Quads);
+}
+
+void UIQuadObject::AddTris(int count) {
+    if (static_cast<int>(m_Quads.size()) == count) return;
+    m_Quads.clear();
+    AppendTris(count);
+}
+
+void UIQuadObject::AppendTris(int count) {
+    for (int i = 0; i < count; ++i)
+        m_Quads.emplace_back(enums::_DrawType::Tris);
+}
+
+void UIQuadObject::AddQuadData() {
+    if (m_Quads.size() == 1) return;
+    m_Quads.clear();
+    m_Quads.emplace_back(enums::_DrawType::Quads);
+}
+
+void UIQuadObject::ClearQuads() {
+    m_Quads.clear();
+}
+
+void UIQuadObject::SetQuadPosition(int id, const Vector3& offset) {
+    if (id >= static_cast<int>(m_Quads.size())) return;
+    m_Quads.at(static_cast<size_t>(id)).m_Offset = offset;
+}
+
+void UIQuadObject::SetQuadSize(int id, float width, float height) {
+    auto& verts = m_Quads.at(static_cast<size_t>(id)).m_SingleVerts;
+    verts.at(0).x = 2 * width;
+    verts.at(0).y = -height;
+    verts.at(1).x = 0;
+    verts.at(1).y = -height;
+    verts.at(2).x = 0;
+    verts.at(2).y = height;
+    verts.at(3).x = 2 * width;
+    verts.at(3).y = height;
+}
+
+void UIQuadObject::SetQuadSizeLetter(int id, float width, float height) {
+    auto& verts = m_Quads.at(static_cast<size_t>(id)).m_SingleVerts;
+    verts.at(0).x = width;
+    verts.at(0).y = 0;
+    verts.at(1).x = 0;
+    verts.at(1).y = 0;
+    verts.at(2).x = 0;
+    verts.at(2).y = 2 * height;
+    verts.at(3).x = width;
+    verts.at(3).y = 2 * height;
+}
+
+void UIQuadObject::SetUV(int id, double left, double top, double right, double bottom) {
+    const Vector4 rect(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                       static_cast<float>(bottom));
+    if (m_AtlasData) m_AtlasData->m_MetaData.m_UV = rect;
+    if (id >= 0 && id < static_cast<int>(m_Quads.size())) {
+        auto& uvs = m_Quads[static_cast<size_t>(id)].m_SingleUVs;
+        if (uvs.size() >= 4) SetUVElements(uvs, rect);
+    }
+    m_Dirty = true;
+}
+
+// --- building -------------------------------------------------------------------------------------------------------
+
+void UIQuadObject::RebuildMesh(bool updateUV, bool dirty) {
+    m_Dirty = dirty;
+    CalcQuadArrays(updateUV, m_SliceCornerSize);
+}
+
+void UIQuadObject::CalcQuadArrays(bool updateUV, float sliceCornerSize) {
+    marlint::CBaseGraphic& g = graphic();
+    if (g.m_DrawType != enums::_DrawType::Quads) return;
+
+    if (sliceCornerSize > 0 && !m_Quads.empty()) {
+        const float c = m_Quads.front().m_QuadScale * sliceCornerSize;
+        CalcSlicedPositions(c);
+        CalcUVSlices(c);
+    }
+
+    const float hw = m_RenderedSize.x / 2;
+    const float hh = m_RenderedSize.y / 2;
+    const float z = m_Position.z;
+    const bool sliced = sliceCornerSize != 0;
+    for (size_t k = 0; k < m_Quads.size(); ++k) {
+        CSingleQuadData& quad = m_Quads[k];
+        if (!quad.m_Enabled) continue;
+        auto& corners = quad.m_SingleVerts;
+        if (sliced) {
+            for (size_t i = 0; i < 4; ++i)
+                corners.at(i) = m_SlicedPositions.at(4 * k + i);
+        } else {
+            const float s = quad.m_QuadScale;
+            corners.at(0) = Vector3(hw * s, hh * s, z);
+            corners.at(1) = Vector3(-hw * s, hh * s, z);
+            corners.at(2) = Vector3(-hw * s, -hh * s, z);
+            corners.at(3) = Vector3(hw * s, -hh * s, z);
+        }
+        if (g.m_UseAtlasUV && updateUV) {
+            if (sliced) {
+                SetUVElements(quad.m_SingleUVs, m_UVSlices.at(k));
+            } else if (m_AtlasData && m_AtlasData->m_SheetData && m_AtlasData->m_SheetData->m_Material) {
+                SetUVElements(quad.m_SingleUVs, m_AtlasData->m_MetaData.m_UV);
+            }
+        }
+        // The UV padding is cut at assembly, from a copy (Rebuild).
+    }
+    Rebuild(false);
+}
+
+void UIQuadObject::CalcSlicedPositions(float cornerSize) {
+    float c = cornerSize;
+    if (m_ScaleAsPercetage) {
+        const CUIData& ui = ScreenRecord();
+        if (ui.m_ScaleType == CUIData::_ScaleType::ScaleToFitHeight)
+            c *= ui.m_PixelHeight / static_cast<float>(ui.m_DesignedScreenHeight);
+        else
+            c *= ui.m_PixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
+    }
+    const float s = m_Quads.front().m_QuadScale;
+    const float hw = m_RenderedSize.x / 2;
+    const float hh = m_RenderedSize.y / 2;
+    const float W = m_RenderedSize.x - 2 * c;
+    const float H = m_RenderedSize.y - 2 * c;
+    if (m_SlicedPositions.size() < 36) m_SlicedPositions.resize(36, Vector3(0, 0, 0));
+
+    struct Span {
+        float x, y, width, height;
+    };
+    const Span spans[9] = {
+        {-hw * s, hh * s, c, c},            // top-left
+        {s * (hw - c), hh * s, c, c},       // top-right
+        {-hw * s, s * (c - hh), c, c},      // bottom-left
+        {s * (hw - c), s * (c - hh), c, c}, // bottom-right
+        {s * (c - hw), hh * s, W, c},       // top edge
+        {s * (c - hw), s * (c - hh), W, c}, // bottom edge
+        {-hw * s, s * (hh - c), c, H},      // left edge
+        {s * (hw - c), s * (hh - c), c, H}, // right edge
+        {s * (c - hw), s * (hh - c), W, H}, // centre
+    };
+    for (size_t i = 0; i < 9; ++i) {
+        const Span& sp = spans[i];
+        m_SlicedPositions[4 * i + 0] = Vector3(sp.x, sp.y, 0);
+        m_SlicedPositions[4 * i + 1] = Vector3(sp.x + sp.width, sp.y, 0);
+        m_SlicedPositions[4 * i + 2] = Vector3(sp.x + sp.width, sp.y - sp.height, 0);
+        m_SlicedPositions[4 * i + 3] = Vector3(sp.x, sp.y - sp.height, 0);
+    }
+}
+
+void UIQuadObject::CalcUVSlices(float c) {
+    float L = 0, B = 0, R = 1, T = 1;
+    float cu = 0, cv = 0;
+    if (m_AtlasData) {
+        const auto& meta = m_AtlasData->m_MetaData;
+        L = meta.m_UV.x;
+        B = meta.m_UV.y;
+        R = meta.m_UV.z;
+        T = meta.m_UV.w;
+        cu = c * (R - L) / meta.m_TrimSize.x;
+        cv = c * (T - B) / meta.m_TrimSize.y;
+    } else {
+        cu = c / m_RenderedSize.x;
+        cv = c / m_RenderedSize.y;
+    }
+    // Mirrored in u, as the section corners are: (u right, v bottom, u left, v top).
+    m_UVSlices = {
+        Vector4(L + cu, T - cv, L, T),           // top-left
+        Vector4(R, T - cv, R - cu, T),           // top-right
+        Vector4(L + cu, B, L, B + cv),           // bottom-left
+        Vector4(R, B, R - cu, B + cv),           // bottom-right
+        Vector4(R - cu, T - cv, L + cu, T),      // top edge
+        Vector4(R - cu, B, L + cu, B + cv),      // bottom edge
+        Vector4(L + cu, B + cv, L, T - cv),      // left edge
+        Vector4(R, B + cv, R - cu, T - cv),      // right edge
+        Vector4(R - cu, B + cv, L + cu, T - cv), // centre
+    };
+}
+
+void UIQuadObject::Rebuild(bool overrideAlpha) {
+    marlint::CBaseGraphic& g = graphic();
+    if (g.m_DrawType != enums::_DrawType::Quads || !m_Dirty) return;
+
+    m_BlankVector = m_QuadPos = m_TempPos = m_ScrOffset = Vector3(0, 0, 0);
+    DropArrays();
+    Color& colour = g.m_ColourAndMaterial.m_Colour;
+    const float maxAlpha = g.m_ColourAndMaterial.m_MaxAlpha;
+    if (colour.a >= maxAlpha) colour.a = maxAlpha;
+
+    const float graphicAngle = g.m_IgnoreRotation ? 0.0f : g.m_Rotation + m_RotationOffset;
+    m_Sin = std::sin((360.0f - graphicAngle) * platform::Mathf::Deg2Rad);
+    m_Cos = std::cos((360.0f - graphicAngle) * platform::Mathf::Deg2Rad);
+
+    size_t enabled = 0;
+    for (const auto& quad : m_Quads)
+        if (quad.m_Enabled) ++enabled;
+    m_Vertices.emplace(4 * enabled, Vector3(0, 0, 0));
+    m_UV.emplace(4 * enabled, Vector2(0, 0));
+    m_Colours.emplace(4 * enabled, Color());
+    m_Indices.emplace(6 * enabled, 0);
+
+    if (!Game::Instance()) return;
+
+    auto& vertices = *m_Vertices;
+    auto& uv = *m_UV;
+    auto& colours = *m_Colours;
+    auto& indices = *m_Indices;
+
+    CQuadModifiers* first = g.m_Modifiers.empty() ? nullptr : g.m_Modifiers.front().get();
+    const bool modifierData = first && first->m_ModifierEnabled && !first->m_QuadData.empty();
+    const bool combined = g.m_UseAtlasUV && !(g.m_UseLocalPosition && first && first->m_QuadData.size() > 1);
+
+    size_t e = 0;
+    for (size_t k = 0; k < m_Quads.size(); ++k) {
+        const CSingleQuadData& quad = m_Quads[k];
+        if (!quad.m_Enabled) continue;
+
+        Vector3 P(0, 0, 0);
+        float S = 1;
+        float angle = graphicAngle;
+        if (modifierData) {
+            const CQuadModifiers::CQuadData& data = first->m_QuadData.at(k);
+            P = Vector3(data.m_Position.x, data.m_Position.y, 0);
+            angle = g.m_IgnoreRotation ? data.m_Rotation : 0.0f;
+            if (angle == 180.0f) {
+                m_Sin = std::sin(platform::Mathf::PI);
+                m_Cos = std::cos(platform::Mathf::PI);
+            } else {
+                m_Sin = std::sin((180.0f - angle) * platform::Mathf::Deg2Rad);
+                m_Cos = std::cos((180.0f - angle) * platform::Mathf::Deg2Rad);
+            }
+            S = g.m_IgnoreScale ? data.m_Scale : 1.0f;
+        }
+
+        const size_t base = 4 * e;
+        for (size_t j = 0; j < 4; ++j) {
+            const Vector3& corner = quad.m_SingleVerts.at(kSlotCorner[j]);
+            vertices[base + j] = combined ? Rotate((corner + P) * S, angle, m_Sin, m_Cos) + quad.m_Offset
+                                          : Rotate(corner * S, angle, m_Sin, m_Cos) + P + quad.m_Offset;
+        }
+
+        if (m_ColourOverride) {
+            if (e < m_ColourOverrideArray.size()) {
+                Color c = m_ColourOverrideArray[e];
+                if (overrideAlpha) c.a = colour.a;
+                for (size_t j = 0; j < 4; ++j)
+                    colours[base + j] = c;
+            }
+        } else {
+            for (size_t j = 0; j < 4; ++j)
+                colours[base + j] = colour;
+        }
+
+        const std::vector<Vector2> padded = PaddedUVs(quad.m_SingleUVs, m_UVPadding);
+        for (size_t j = 0; j < 4; ++j)
+            uv[base + j] = padded[j];
+        if (first) {
+            if (!first->m_QuadData.empty() && g.m_UseAtlasUV) {
+                const Vector4& r = first->m_QuadData.at(e).m_UV;
+                uv[base + 0] = Vector2(r.x, r.y);
+                uv[base + 1] = Vector2(r.z, r.y);
+                uv[base + 2] = Vector2(r.z, r.w);
+                uv[base + 3] = Vector2(r.x, r.w);
+            } else if (!g.m_UseAtlasUV && modifierData) {
+                uv[base + 0] = Vector2(0, 1);
+                uv[base + 1] = Vector2(1, 1);
+                uv[base + 2] = Vector2(1, 0);
+                uv[base + 3] = Vector2(0, 0);
+            }
+        }
+
+        const int v = static_cast<int>(base);
+        const size_t i = 6 * e;
+        indices[i + 0] = v;
+        indices[i + 1] = v + 1;
+        indices[i + 2] = v + 3;
+        indices[i + 3] = v + 1;
+        indices[i + 4] = v + 2;
+        indices[i + 5] = v + 3;
+        ++e;
+    }
+
+    if (!m_Quads.empty() && g.m_Components.m_Filter) {
+        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh()) {
+            mesh->Clear();
+            mesh->SetVertices(vertices);
+            mesh->SetUVs(uv);
+            mesh->SetColors(colours);
+            mesh->SetTriangles(indices);
+        }
+    }
+    m_Dirty = false;
+}
+
+void UIQuadObject::RebuildUsingTris(marlint::CBaseGraphic* owner) {
+    m_BaseGraphic = owner;
+    marlint::CBaseGraphic& g = graphic();
+    const size_t n = m_Quads.size();
+    m_Vertices.emplace(3 * n, Vector3(0, 0, 0));
+    m_UV.emplace(3 * n, Vector2(0, 0));
+    m_Colours.emplace(3 * n, g.m_ColourAndMaterial.m_Colour);
+    m_Indices.emplace(3 * n, 0);
+    constexpr int kTriSlot[3] = {1, 0, 2};
+    for (size_t i = 0; i < n; ++i) {
+        const CSingleQuadData& tri = m_Quads[i];
+        for (size_t j = 0; j < 3; ++j) {
+            (*m_Vertices)[3 * i + j] = tri.m_SingleVerts.at(kTriSlot[j]);
+            (*m_UV)[3 * i + j] = tri.m_SingleUVs.at(kTriSlot[j]);
+        }
+        const int v = static_cast<int>(3 * i);
+        (*m_Indices)[3 * i + 0] = v + 2;
+        (*m_Indices)[3 * i + 1] = v + 1;
+        (*m_Indices)[3 * i + 2] = v;
+    }
+    if (n > 0 && g.m_Components.m_Filter) {
+        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh()) {
+            mesh->Clear();
+            mesh->SetVertices(*m_Vertices);
+            mesh->SetUVs(*m_UV);
+            mesh->SetColors(*m_Colours);
+            mesh->SetTriangles(*m_Indices);
+        }
+    }
+}
+
+void UIQuadObject::SetTriData(int quadId, const Vector3& p0, const Vector3& p1, const Vector3& p2) {
+    auto& corners = m_Quads.at(static_cast<size_t>(quadId)).m_SingleVerts;
+    corners.at(0) = p0;
+    corners.at(1) = p1;
+    corners.at(2) = p2;
+}
+
+void UIQuadObject::ResetTriData() {
+    for (auto& tri : m_Quads)
+        for (size_t j = 0; j < 3 && j < tri.m_SingleVerts.size(); ++j)
+            tri.m_SingleVerts[j] = Vector3(0, 0, 0);
+}
+
+void UIQuadObject::CalculateTriUVs(const Vector2& maxBounds) {
+    if (!m_AtlasData) return;
+    const Vector4& rect = m_AtlasData->m_MetaData.m_UV;
+    const Vector2 uvMin(rect.x, rect.y);
+    const Vector2 d = Vector2(rect.z, rect.w) - uvMin;
+    for (auto& tri : m_Quads) {
+        for (size_t k = 0; k < 3; ++k) {
+            const Vector3& c = tri.m_SingleVerts.at(k);
+            tri.m_SingleUVs.at(k) =
+                Vector2(uvMin.x + d.x / 2 + c.x * d.x / maxBounds.x, uvMin.y + d.y / 2 + c.y * d.y / maxBounds.y);
+        }
+    }
+}
+
+// --- colours --------------------------------------------------------------------------------------------------------
+
+void UIQuadObject::EnableColourOverride(bool value, int amount) {
+    m_ColourOverride = value;
+    m_ColourOverrideArray.clear();
+    if (value) m_ColourOverrideArray.assign(static_cast<size_t>(std::max(amount, 0)), Color(0, 0, 0, 0));
+}
+
+void UIQuadObject::UpdateQuadColour(int id, const Color& colour) {
+    m_ColourOverrideArray.at(static_cast<size_t>(id)) = colour;
+}
+
+void UIQuadObject::SetAlpha(float alpha) {
+    graphic().m_ColourAndMaterial.m_Colour.a = alpha;
+    m_Dirty = true;
+}
+
+void UIQuadObject::SetColour(const Color& colour) {
+    if (!m_Vertices) return;
+    marlint::CBaseGraphic& g = graphic();
+    Color& record = g.m_ColourAndMaterial.m_Colour;
+    record.r = colour.r;
+    record.g = colour.g;
+    record.b = colour.b;
+    if (!m_Colours || m_Colours->empty()) m_Colours.emplace(m_SliceCornerSize > 0 ? 36 : m_Vertices->size());
+    std::fill(m_Colours->begin(), m_Colours->end(), record);
+    if (g.m_Components.m_Filter)
+        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh())
+            mesh->SetColors(*m_Colours);
+}
+
+void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
+    marlint::CBaseGraphic& g = graphic();
+    Color& record = g.m_ColourAndMaterial.m_Colour;
+    record.a = platform::Mathf::Clamp(record.a, 0.0f, maxAlpha);
+    if (!m_Colours || m_Colours->empty()) return;
+    platform::GameObject* object = m_GameObject.get();
+    const std::string name = object ? object->name : std::string();
+    try {
+        platform::Mesh* mesh = nullptr;
+        if (g.m_Components.m_Filter) mesh = g.m_Components.m_Filter->sharedMesh().get();
+        if (mesh) {
+            const size_t vertexCount = m_Vertices ? m_Vertices->size() : 0;
+            if (m_Colours->size() != vertexCount || m_Colours->size() != static_cast<size_t>(mesh->vertexCount())) {
+                Util::Log(this, "[ Vertices -> Colour Error ]" + name, object, Logging::Sprite);
+                return;
+            }
+        }
+        const size_t perQuad = g.m_DrawType == enums::_DrawType::Tris ? 3 : 4;
+        auto& colours = *m_Colours;
+        size_t e = 0;
+        for (size_t i = 0; i < m_Quads.size(); ++i) {
+            if (i >= colours.size() || !m_Quads[i].m_Enabled) continue;
+            for (size_t j = 0; j < perQuad; ++j)
+                colours.at(perQuad * e + j) = record;
+            ++e;
+        }
+        if (mesh) mesh->SetColors(colours);
+    } catch (const std::exception&) {
+        Util::Log(this, "[ Error ] ( " + name + " )", object, Logging::General);
+    }
+}
+
+void UIQuadObject::setGlobalScale(float value) {
+    m_GlobalScale = value;
+    if (!m_AtlasData) throw platform::MissingReference("UIQuadObject.GlobalScale: the builder has no atlas image");
+    m_RenderedSize = m_AtlasData->m_MetaData.m_TrimSize * value;
+    m_Dirty = true;
+}
+
+// --- the object -----------------------------------------------------------------------------------------------------
+
+void UIQuadObject::Show() {
+    if (platform::GameObject* object = m_GameObject.get(); object && !object->activeSelf()) object->SetActive(true);
+}
+
+void UIQuadObject::Hide() {
+    if (platform::GameObject* object = m_GameObject.get(); object && object->activeSelf()) object->SetActive(false);
+}
+
+bool UIQuadObject::IsClickWithinArea(const Vector3& worldPoint) const {
+    return IsClickWithinArea(worldPoint, Vector2(0, 0));
+}
+
+bool UIQuadObject::IsClickWithinArea(const Vector3& worldPoint, const Vector2& boundsPadding) const {
+    platform::Ref<platform::MeshRenderer> renderer(m_GameObject->GetComponent<platform::MeshRenderer>());
+    platform::Bounds bounds = renderer->bounds();
+    bounds.extents.x += boundsPadding.x;
+    bounds.extents.y += boundsPadding.y;
+    return bounds.Contains(Vector3(worldPoint.x, worldPoint.y, bounds.center.z));
+}
+
+void UIQuadObject::CalcAnchorPosition(Vector3& position, const Vector3& offset, const Vector3& objectPosition) const {
+    const marlint::CBaseGraphic* g = m_BaseGraphic.get();
+    if (!g) return;
+    const CUIData& ui = ScreenRecord();
+    const float W = ui.m_CalcPixelWidth;
+    const float H = ui.m_CalcPixelHeight;
+    const Vector3& o = offset;
+    const Vector3& p = objectPosition;
+    using O = enums::_ORIGIN;
+    switch (g->m_Anchor) {
+    case O::TopLeft:
+        position.x = -W / 2 - o.x;
+        position.y = H / 2 + o.y;
+        break;
+    case O::TopRight:
+        position.x = W / 2 + o.x;
+        position.y = H / 2 + o.y;
+        break;
+    case O::BottomLeft:
+        position.x = -W / 2 - o.x;
+        position.y = -H / 2 + o.y;
+        break;
+    case O::BottomRight:
+        position.x = W / 2 - o.x;
+        position.y = -H / 2 + o.y;
+        break;
+    case O::BottomCenter:
+        position.x = o.x;
+        position.y = -H / 2 - o.y;
+        break;
+    case O::TopCenter:
+        position.x = o.x;
+        position.y = H / 2 + o.y;
+        break;
+    case O::RightCenter:
+        position.x = W / 2 - o.x;
+        position.y = -o.y;
+        break;
+    case O::LeftCenter:
+        position.x = -W / 2 + o.x;
+        position.y = -o.y;
+        break;
+    case O::ScreenPosition:
+        position.x = o.x + p.x;
+        position.y = o.y + p.y;
+        break;
+    case O::WorldSpace:
+        position.x = p.x;
+        position.y = p.y;
+        break;
+    case O::Inherited:
+    case O::_3DSpace:
+        position.x = o.x;
+        position.y = o.y;
+        break;
+    default:
+        break;
+    }
+    position.z = g->m_IgnoreZOrder ? g->transform().position().z : g->m_GraphicDepth;
+    if (g->m_UseCalculatedPosition)
+        position.y += (ui.m_CalcPixelHeight - static_cast<float>(ui.m_DesignedScreenHeight)) * 0.25f;
+}
+
+// --- lifecycle ------------------------------------------------------------------------------------------------------
+
+void UIQuadObject::GetComponents() {
+    platform::GameObject& object = *m_GameObject;
+    if (!m_BaseGraphic) m_BaseGraphic = object.GetComponent<marlint::CBaseGraphic>();
+    marlint::CBaseGraphic& g = graphic();
+
+    auto* renderer = object.GetComponent<platform::MeshRenderer>();
+    if (!renderer) renderer = object.AddComponent<platform::MeshRenderer>();
+    g.m_Components.m_Renderer = renderer;
+    auto* filter = object.GetComponent<platform::MeshFilter>();
+    if (!filter) filter = object.AddComponent<platform::MeshFilter>();
+    g.m_Components.m_Filter = filter;
+
+    // The holder's mesh is let go (it goes once nothing else holds it) and a new empty one takes its place.
+    auto mesh = std::make_shared<platform::Mesh>();
+    if (g.m_UseDynamicFlag) mesh->MarkDynamic();
+    filter->setSharedMesh(std::move(mesh));
+
+    if (!g.m_LockedVertexArray) DropArrays();
+}
+
+void UIQuadObject::RemoveComponents() {
+    marlint::CBaseGraphic* g = m_BaseGraphic.get();
+    if (!g) return;
+    platform::MeshFilter* filter = g->m_Components.m_Filter.get();
+    platform::MeshRenderer* renderer = g->m_Components.m_Renderer.get();
+    g->m_Components.m_Filter.reset();
+    g->m_Components.m_Renderer.reset();
+    if (filter) {
+        filter->setSharedMesh(nullptr);
+        platform::Object::DestroyImmediate(filter);
+    }
+    if (renderer) platform::Object::DestroyImmediate(renderer);
+}
+
+void UIQuadObject::Destroy() {
+    DropArrays();
+}
+
+void UIQuadObject::Clear() {
+    DropArrays();
+}
+
+void UIQuadObject::DropArrays() {
+    m_Vertices.reset();
+    m_UV.reset();
+    m_Colours.reset();
+    m_Indices.reset();
+}

@@ -1,5 +1,9 @@
 #include "foundation/util/util.h"
 
+#include "platform/culture.h"
+#include "platform/device.h"
+#include "platform/screen.h"
+
 #include "platform/engine.h"
 
 #include <array>
@@ -145,6 +149,19 @@ float GetMaxTime(const platform::AnimationCurve& curve) {
 float AngleSigned(const platform::Vector3& v1, const platform::Vector3& v2, const platform::Vector3& n) {
     using platform::Vector3;
     return std::atan2(Vector3::Dot(n, Vector3::Cross(v1, v2)), Vector3::Dot(v1, v2)) * 57.29578f;
+}
+
+bool IsOnMac() {
+    auto platformKind = platform::Application::platform();
+    if (platformKind != platform::RuntimePlatform::IPhonePlayer && platformKind != platform::RuntimePlatform::OSXEditor)
+        return false;
+    return platform::ToLowerInvariant(platform::SystemInfo::deviceModel()).find("mac") != std::string::npos;
+}
+
+bool HasNotchOrCutout() {
+    platform::Rect safe = platform::Screen::safeArea();
+    return safe.x > 0 || safe.y > 0 || safe.width < static_cast<float>(platform::Screen::width()) ||
+           safe.height < static_cast<float>(platform::Screen::height());
 }
 
 } // namespace Util

@@ -146,4 +146,11 @@ float GetMaxTime(const platform::AnimationCurve& curve);
 /// The angle from v1 to v2 about the normal n, degrees: atan2(n . (v1 x v2), v1 . v2).
 float AngleSigned(const platform::Vector3& v1, const platform::Vector3& v2, const platform::Vector3& n);
 
+// --- device facts ---------------------------------------------------------------------------------------------------
+
+/// The platform is the iPhone player or the Mac editor, and the lower-case device model contains "mac".
+bool IsOnMac();
+/// The screen's safe area starts above 0 in x or y, or is narrower or lower than the screen.
+bool HasNotchOrCutout();
+
 } // namespace Util

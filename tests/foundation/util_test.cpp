@@ -284,3 +284,42 @@ TEST(UtilGeometryTest, GetMaxTimeAndAngleSigned) {
 }
 
 } // namespace
+
+TEST(UtilDeviceFacts, MacAndNotchAnswers) {
+    platform::testing::TestWorld w(RegisterFoundationTypes);
+    auto& device = w.engine().device();
+    struct MacCase {
+        platform::RuntimePlatform kind;
+        const char* model;
+        bool onMac;
+    };
+    const MacCase macs[] = {
+        {platform::RuntimePlatform::IPhonePlayer, "iPad Pro on MacBook", true},
+        {platform::RuntimePlatform::OSXEditor, "MacBookPro18,1", true},
+        {platform::RuntimePlatform::IPhonePlayer, "iPhone14,2", false},
+        {platform::RuntimePlatform::Android, "Mac-like tablet", false},
+    };
+    for (const auto& c : macs) {
+        device.platform = c.kind;
+        device.deviceModel = c.model;
+        EXPECT_EQ(Util::IsOnMac(), c.onMac) << c.model;
+    }
+
+    w.engine().SetScreenSize(1080, 1920);
+    auto& screen = w.engine().screen();
+    struct NotchCase {
+        std::optional<platform::Rect> safe;
+        bool notch;
+    };
+    const NotchCase notches[] = {
+        {std::nullopt, false},
+        {platform::Rect(0, 0, 1080, 1920), false},
+        {platform::Rect(0, 80, 1080, 1840), true}, // starts above the bottom edge
+        {platform::Rect(0, 0, 1080, 1800), true},  // lower than the screen
+        {platform::Rect(40, 0, 1000, 1920), true}, // inset at the side
+    };
+    for (const auto& c : notches) {
+        screen.safeArea = c.safe;
+        EXPECT_EQ(Util::HasNotchOrCutout(), c.notch);
+    }
+}

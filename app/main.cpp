@@ -5,6 +5,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 
 #include <charconv>
@@ -138,6 +139,9 @@ int main(int argc, char** argv) {
                                                     engine.Now().ToString("s") + ", persistent data in " +
                                                     engine.persistentDataPath().string());
 
+    platform::RenderModule& renderer = platform::InstallRenderer(engine);
+    for (const auto& [seconds, path] : options.screenshotsAt) renderer.ScreenshotAt(seconds, path);
+
     std::string scene = options.scene.empty() ? std::string(PEGFALL_DATA_DIR) + "/scenes/main.json" : options.scene;
     try {
         platform::LoadSceneFile(world, scene);
@@ -155,6 +159,10 @@ int main(int argc, char** argv) {
     }
     world.log().Write(platform::LogLevel::Info, "pegfall: clock " + engine.Now().ToString("s") + " after " +
                                                     std::to_string(world.time().frameCount) + " frames");
+    if (!options.screenshot.empty() && !renderer.Screenshot(options.screenshot)) {
+        std::fprintf(stderr, "pegfall: cannot write the screenshot %s\n", options.screenshot.c_str());
+        return 1;
+    }
     auto summary = engine.Summary();
     if (options.dump)
         for (const auto& line : platform::DumpHierarchy(world))

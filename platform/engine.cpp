@@ -3,6 +3,7 @@
 #include "platform/audio.h"
 #include "platform/effects.h"
 #include "platform/physics2d.h"
+#include "platform/render.h"
 
 #include "platform/camera.h"
 #include "platform/preferences.h"
@@ -368,6 +369,7 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     RegisterAudioTypes(reg);
     RegisterPhysicsTypes(reg);
     RegisterEffectsTypes(reg);
+    RegisterRenderTypes(reg);
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/testing.h"
 
+#include "platform/render.h"
+
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -67,6 +69,7 @@ TestWorld::TestWorld(const std::function<void(TypeRegistry&)>& registerTypes,
     auto input = std::make_unique<TestInput>();
     m_input = input.get();
     m_engine.SetInputSource(std::move(input));
+    InstallRenderer(m_engine);
     if (registerTypes) registerTypes(types());
 }
 

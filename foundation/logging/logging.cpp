@@ -1,5 +1,7 @@
 #include "foundation/logging/logging.h"
 
+#include "platform/gui.h"
+
 #include "foundation/app/game.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
@@ -138,8 +140,11 @@ void Logging::InitialiseType() {
     m_ScreenDiv = static_cast<float>(ScreenHeight()) / 20.0f;
 }
 
-void Logging::DrawPanelLabel(const platform::Rect& /*rect*/, const std::string& /*text*/, const CTextStyle& /*style*/) {
-    // Drawn through the immediate-mode GUI once it is part of the engine.
+void Logging::DrawPanelLabel(const platform::Rect& rect, const std::string& text, const CTextStyle& style) {
+    platform::GUIStyle gui;
+    gui.fontSize = style.m_FontSize;
+    gui.normal.textColor = style.m_TextColour;
+    platform::GUI::Label(rect, text, gui);
 }
 
 namespace Util {

@@ -4,6 +4,7 @@
 
 #include "tests/support/runner.h"
 
+#include <filesystem>
 #include <string>
 
 using pegfall::testing::RunPegfall;
@@ -40,4 +41,19 @@ TEST(Runner, RefusesUnknownFlags) {
     RunResult r = RunPegfall("--headless --frobnicate");
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("unknown flag --frobnicate"), std::string::npos);
+}
+
+TEST(Runner, WritesScreenshotsOfTheLastFrameAndAtAGivenSecond) {
+    ScratchFolder scratch("runner-shots");
+    std::string scene = scratch.Write("camera.json", R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [
+            {"type": "Camera", "fields": {"backgroundColor": [0, 0.5, 1, 1]}}]}]})");
+    std::string last = (scratch.path() / "last.png").string();
+    std::string early = (scratch.path() / "early.png").string();
+    RunResult r = RunPegfall("--headless --size 64x128 --scene " + scene + " --frames 30 --screenshot " + last +
+                             " --screenshot-at 0.2:" + early);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(last));
+    EXPECT_TRUE(std::filesystem::exists(early));
+    EXPECT_GT(std::filesystem::file_size(last), 0u);
 }

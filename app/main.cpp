@@ -7,8 +7,10 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/window.h"
 
 #include <charconv>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -28,6 +30,7 @@ struct Options {
     std::string screenshot;
     std::vector<std::pair<double, std::string>> screenshotsAt;
     int seed = 1;
+    bool seedGiven = false;
     platform::DateTime now{2026, 1, 1, 12, 0, 0};
     std::string dataDir;
     bool log = false;
@@ -85,7 +88,10 @@ Options ParseOptions(int argc, char** argv) {
             o.screenshotsAt.emplace_back(ParseNumber<double>(v.substr(0, colon), "--screenshot-at"),
                                          std::string(v.substr(colon + 1)));
         } else if (a == "--seed")
+            {
             o.seed = ParseNumber<int>(value(), "--seed");
+            o.seedGiven = true;
+        }
         else if (a == "--now") {
             std::string_view v = value();
             if (!platform::ParseIso8601Instant(v, o.now))
@@ -107,9 +113,18 @@ Options ParseOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     Options options = ParseOptions(argc, argv);
+    // A window run draws into a desktop window at the real clock; a headless run steps a fixed clock.
+    std::unique_ptr<platform::Window> window;
     if (!options.headless) {
-        std::fprintf(stderr, "pegfall: this build runs headless only; start it with --headless\n");
-        return 64;
+        std::string error;
+        window = platform::Window::Open("pegfall", options.width, options.height, error);
+        if (!window) {
+            std::fprintf(stderr, "pegfall: %s (use --headless to run without a display)\n", error.c_str());
+            return 1;
+        }
+        options.width = window->width();
+        options.height = window->height();
+        if (!options.seedGiven) options.seed = platform::TickSeed();
     }
 
     platform::Engine engine;
@@ -124,6 +139,10 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) engine.SetPersistentDataPath(options.dataDir);
     RegisterSystemTypes(world.types());
 
+    if (window) {
+        engine.SetInputSource(std::make_unique<platform::SdlInput>(options.width, options.height));
+        engine.FollowSystemClock(true);
+    }
     if (options.input) {
         try {
             engine.SetInputSource(std::make_unique<platform::ScriptedInput>(
@@ -139,7 +158,8 @@ int main(int argc, char** argv) {
                                                     engine.Now().ToString("s") + ", persistent data in " +
                                                     engine.persistentDataPath().string());
 
-    platform::RenderModule& renderer = platform::InstallRenderer(engine);
+    platform::RenderModule& renderer = platform::InstallRenderer(
+        engine, window ? platform::RenderTarget::Window(window->native()) : platform::RenderTarget::Headless());
     for (const auto& [seconds, path] : options.screenshotsAt) renderer.ScreenshotAt(seconds, path);
 
     std::string scene = options.scene.empty() ? std::string(PEGFALL_DATA_DIR) + "/scenes/main.json" : options.scene;
@@ -151,11 +171,22 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const long limit = options.frames.value_or(36000);
+    const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);
+    double last = platform::RealSeconds();
     for (long frame = 0; frame < limit; ++frame) {
-        // The game may change the frame rate at any time (its shell sets it when it is made).
-        engine.Tick(engine.steppedFrameSeconds());
-        if (!options.frames && engine.quitRequested()) break;
+        if (window) {
+            // The real clock, paced to the target frame rate (the game may change it at any time).
+            double target = engine.steppedFrameSeconds();
+            double now = platform::RealSeconds();
+            if (now - last < target) platform::SleepSeconds(target - (now - last));
+            now = platform::RealSeconds();
+            engine.Tick(now - last);
+            last = now;
+            if (engine.quitRequested()) break;
+        } else {
+            engine.Tick(engine.steppedFrameSeconds());
+            if (!options.frames && engine.quitRequested()) break;
+        }
     }
     world.log().Write(platform::LogLevel::Info, "pegfall: clock " + engine.Now().ToString("s") + " after " +
                                                     std::to_string(world.time().frameCount) + " frames");

@@ -57,3 +57,12 @@ TEST(Runner, WritesScreenshotsOfTheLastFrameAndAtAGivenSecond) {
     EXPECT_TRUE(std::filesystem::exists(early));
     EXPECT_GT(std::filesystem::file_size(last), 0u);
 }
+
+TEST(Runner, AWindowRunStartsDrawsAndStopsWithoutARealDisplay) {
+    ScratchFolder scratch("runner-window");
+    std::string scene = scratch.Write("camera.json", R"({"objects": [
+        {"name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]}]})");
+    RunResult r = RunPegfall("--scene " + scene + " --frames 3 --size 90x160");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "frames: 3\n");
+}

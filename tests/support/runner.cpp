@@ -36,7 +36,9 @@ std::string ScratchFolder::Write(const std::string& name, const std::string& tex
 RunResult RunPegfall(const std::string& args) {
     ScratchFolder scratch("run");
     const std::string errFile = (scratch.path() / "stderr.txt").string();
-    const std::string cmd = std::string(PEGFALL_BINARY) + " " + args + " 2>" + errFile;
+    // No display, no sound card: a window run opens SDL's dummy video device.
+    const std::string cmd = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + std::string(PEGFALL_BINARY) + " " + args +
+                            " 2>" + errFile;
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot start " + cmd);

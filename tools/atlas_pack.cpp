@@ -135,6 +135,8 @@ std::string Pair(int a, int b) {
     return std::to_string(a) + "," + std::to_string(b);
 }
 
+} // namespace
+
 void AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
@@ -166,8 +168,6 @@ void AppendAttribute(std::string& out, std::string_view name, std::string_view v
     AppendEscaped(out, value);
     out += '"';
 }
-
-} // namespace
 
 Atlas PackAtlas(std::vector<Image> images, const PackOptions& options) {
     if (!IsPowerOfTwo(options.maxSheetSize) || options.maxSheetSize < 32)

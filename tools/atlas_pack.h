@@ -120,4 +120,9 @@ std::vector<std::filesystem::path> WriteAtlasFiles(const Atlas& atlas, const std
 
 void WriteTextFile(const std::filesystem::path& file, std::string_view text);
 
+/// Appends text with the five XML special characters escaped.
+void AppendEscaped(std::string& out, std::string_view text);
+/// Appends ` name="value"` with the value escaped.
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value);
+
 } // namespace tools

@@ -1,5 +1,6 @@
 #include "platform/effects.h"
 
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/world.h"
 
@@ -8,6 +9,27 @@
 #include <stdexcept>
 
 namespace platform {
+
+namespace {
+
+/// Replaces the mesh's contents with one sub-mesh of the given lists (all of one length but the triangles).
+void SetGeometry(Mesh& mesh, std::vector<Vector3> vertices, std::vector<Vector2> uv, std::vector<Color> colors,
+                 std::vector<int> triangles) {
+    mesh.Clear();
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetUVs(std::move(uv));
+    mesh.SetColors(std::move(colors));
+    mesh.SetTriangles(std::move(triangles));
+}
+
+/// The camera's viewing direction at a world point: its forward axis for an orthographic camera, the ray through the
+/// point for a perspective one.
+Vector3 ViewDirection(const Camera& camera, const Vector3& point) {
+    if (camera.orthographic) return camera.transform().forward();
+    return point - camera.transform().position();
+}
+
+} // namespace
 
 // --- TrailRenderer ---------------------------------------------------------------------------------------------------
 
@@ -29,6 +51,67 @@ void TrailRenderer::LateUpdate() {
     float spacing = std::max(minVertexDistance, 0.0f);
     if (m_points.empty() || (head - m_points.back().position).sqrMagnitude() >= spacing * spacing)
         m_points.push_back({head, now});
+}
+
+Bounds TrailRenderer::bounds() const {
+    if (m_points.empty()) return Bounds(transform().position(), Vector3::zero());
+    const float half = std::max(std::abs(startWidth), std::abs(endWidth)) * 0.5f;
+    const Vector3 pad(half, half, half);
+    Bounds box(m_points.front().position, Vector3::zero());
+    for (const TrailPoint& p : m_points) {
+        box.Encapsulate(p.position - pad);
+        box.Encapsulate(p.position + pad);
+    }
+    return box;
+}
+
+const Mesh* TrailRenderer::WorldGeometry(const Camera& camera) {
+    const double now = world().time().time;
+    // The laid points, oldest first, and the object itself as the head while the trail grows.
+    std::vector<TrailPoint> strip = m_points;
+    if (emitting && time > 0.0f) {
+        const Vector3 head = transform().position();
+        if (strip.empty() || (head - strip.back().position).sqrMagnitude() > 0.0f) strip.push_back({head, now});
+    }
+    const size_t n = strip.size();
+    if (n < 2) {
+        m_geometry.Clear();
+        return nullptr;
+    }
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    std::vector<Color> colors;
+    std::vector<int> triangles;
+    vertices.reserve(2 * n);
+    uv.reserve(2 * n);
+    colors.reserve(2 * n);
+    triangles.reserve(6 * (n - 1));
+    const float lifetime = std::max(time, 1e-6f);
+    const Vector3 fallbackSide = camera.transform().up();
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& p = strip[i].position;
+        // Across the strip: square to its direction here and to the line of sight.
+        const Vector3 along = strip[std::min(i + 1, n - 1)].position - strip[i == 0 ? 0 : i - 1].position;
+        Vector3 side = Vector3::Cross(along, ViewDirection(camera, p)).normalized();
+        if (side == Vector3::zero()) side = fallbackSide;
+        // t: 0 at the head (new), 1 at the tail (as old as the trail's time).
+        const float t = Mathf::Clamp01(static_cast<float>((now - strip[i].time) / lifetime));
+        const Vector3 offset = side * (WidthAt(t) * 0.5f);
+        const Color color = ColorAt(t);
+        vertices.push_back(p - offset);
+        vertices.push_back(p + offset);
+        const float u = static_cast<float>(n - 1 - i) / static_cast<float>(n - 1);
+        uv.emplace_back(u, 0.0f);
+        uv.emplace_back(u, 1.0f);
+        colors.push_back(color);
+        colors.push_back(color);
+        if (i + 1 < n) {
+            const int a = static_cast<int>(2 * i);
+            triangles.insert(triangles.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
+        }
+    }
+    SetGeometry(m_geometry, std::move(vertices), std::move(uv), std::move(colors), std::move(triangles));
+    return &m_geometry;
 }
 
 // --- ParticleSystem --------------------------------------------------------------------------------------------------
@@ -113,17 +196,59 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
+Bounds ParticleSystem::bounds() const {
+    if (m_particles.empty()) return Bounds(transform().position(), Vector3::zero());
+    Bounds box(m_particles.front().position, Vector3::zero());
+    for (const Particle& p : m_particles)
+        box.Encapsulate(Bounds(p.position, Vector3::one() * std::abs(p.size)));
+    return box;
+}
+
+const Mesh* ParticleSystem::WorldGeometry(const Camera& camera) {
+    if (m_particles.empty()) {
+        m_geometry.Clear();
+        return nullptr;
+    }
+    const Vector3 right = camera.transform().right(), up = camera.transform().up();
+    const size_t n = m_particles.size();
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
+    std::vector<Color> colors;
+    std::vector<int> triangles;
+    vertices.reserve(4 * n);
+    uv.reserve(4 * n);
+    colors.reserve(4 * n);
+    triangles.reserve(6 * n);
+    for (const Particle& p : m_particles) {
+        const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        const int a = static_cast<int>(vertices.size());
+        vertices.insert(vertices.end(),
+                        {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u});
+        uv.insert(uv.end(), {Vector2(0, 0), Vector2(1, 0), Vector2(1, 1), Vector2(0, 1)});
+        colors.insert(colors.end(), 4, p.color);
+        triangles.insert(triangles.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+    }
+    SetGeometry(m_geometry, std::move(vertices), std::move(uv), std::move(colors), std::move(triangles));
+    return &m_geometry;
+}
+
 void RegisterEffectsTypes(TypeRegistry& reg) {
     if (reg.Find("TrailRenderer")) return; // registered already
+    RegisterRenderTypes(reg);
+    // The scene's "material" is the renderer's first (shared) material.
+    auto getMaterial = [](const Renderer& r) { return r.sharedMaterial(); };
+    auto setMaterial = [](Renderer& r, std::shared_ptr<Material> m) { r.setSharedMaterial(std::move(m)); };
     reg.type<TrailRenderer>("TrailRenderer")
+        .base<Renderer>()
         .field("time", &TrailRenderer::time)
         .field("startWidth", &TrailRenderer::startWidth)
         .field("endWidth", &TrailRenderer::endWidth)
         .field("startColor", &TrailRenderer::startColor)
         .field("endColor", &TrailRenderer::endColor)
         .field("emitting", &TrailRenderer::emitting)
-        .field("material", &TrailRenderer::material);
+        .property<std::shared_ptr<Material>>("material", getMaterial, setMaterial);
     reg.type<ParticleSystem>("ParticleSystem")
+        .base<Renderer>()
         .field("duration", &ParticleSystem::duration)
         .field("looping", &ParticleSystem::looping)
         .field("playOnAwake", &ParticleSystem::playOnAwake)
@@ -133,7 +258,7 @@ void RegisterEffectsTypes(TypeRegistry& reg) {
         .field("startColor", &ParticleSystem::startColor)
         .field("rateOverTime", &ParticleSystem::rateOverTime)
         .field("burstCount", &ParticleSystem::burstCount)
-        .field("material", &ParticleSystem::material);
+        .property<std::shared_ptr<Material>>("material", getMaterial, setMaterial);
 }
 
 } // namespace platform

@@ -1,11 +1,12 @@
 #pragma once
 // Trails and particles: a strip of points left behind a moving object, and a small particle emitter. Both are
-// simulated once per frame (after LateUpdate's movers, in their own LateUpdate) and keep their data readable for
-// the renderer, which draws them.
+// simulated once per frame (after LateUpdate's movers, in their own LateUpdate) and are renderers: each camera draws
+// the geometry they build from their points or particles, sorted and batched with the mesh renderers.
 
 #include "platform/object.h"
 #include "platform/random.h"
 #include "platform/reflection.h"
+#include "platform/render.h"
 
 #include <string>
 #include <vector>
@@ -20,12 +21,13 @@ struct TrailPoint {
 
 /// Leaves a strip behind its object: each frame while emitting it lays a point where the object is (once it has
 /// moved at least minVertexDistance from the last one) and drops the points older than `time`; a time of 0 or less
-/// shows no trail. The strip runs from the head (the object, start width and colour) to the tail (end width and
-/// colour).
+/// shows no trail. The strip runs from the head (the object while it emits, start width and colour) to the tail (end
+/// width and colour); width and colour follow each point's age over `time`. It faces the camera and draws with the
+/// renderer's first material (none: not drawn).
 ///
 /// Scene fields: time [5], startWidth [1], endWidth [0], startColor [[1, 1, 1, 1]], endColor [[1, 1, 1, 0]],
-/// emitting [true], material [none].
-class TrailRenderer final : public Behaviour {
+/// emitting [true], material [none] (the renderer's shared material), and the Renderer's.
+class TrailRenderer final : public Renderer {
 public:
     /// Seconds a point stays.
     float time = 5.0f;
@@ -36,8 +38,6 @@ public:
     Color endColor{1, 1, 1, 0};
     /// Off: no new points; those laid fade out by age.
     bool emitting = true;
-    /// The drawing material, kept as the scene gave it until the renderer reads it.
-    Json material;
     /// World units the object moves before the next point is laid.
     float minVertexDistance = 0.1f;
 
@@ -53,9 +53,15 @@ public:
     Color ColorAt(float t) const { return Color::Lerp(startColor, endColor, t); }
 
     void LateUpdate() override;
+    /// The box around the strip, world units.
+    Bounds bounds() const override;
+
+protected:
+    const Mesh* WorldGeometry(const Camera& camera) override;
 
 private:
     std::vector<TrailPoint> m_points;
+    Mesh m_geometry;
 };
 
 /// One live particle, world units and seconds.
@@ -74,11 +80,13 @@ struct Particle {
 /// one. Particles start at the object's world position, flying in a random direction of the x-y plane at
 /// startSpeed, and live startLifetime seconds in world space. Directions come from a generator of the system's own,
 /// seeded from the engine generator each time the system starts playing, so runs repeat. With playOnAwake the
-/// system starts afresh whenever it is enabled.
+/// system starts afresh whenever it is enabled. Each particle draws as a square of its size and colour facing the
+/// camera, with the renderer's first material (none: not drawn).
 ///
 /// Scene fields: duration [5], looping [true], playOnAwake [true], startLifetime [5], startSpeed [5], startSize [1],
-/// startColor [[1, 1, 1, 1]], rateOverTime [10], burstCount [0], material [none].
-class ParticleSystem final : public Component {
+/// startColor [[1, 1, 1, 1]], rateOverTime [10], burstCount [0], material [none] (the renderer's shared material),
+/// and the Renderer's.
+class ParticleSystem final : public Renderer {
 public:
     /// Seconds of one cycle.
     float duration = 5.0f;
@@ -94,13 +102,8 @@ public:
     /// Particles per second.
     float rateOverTime = 10.0f;
     int burstCount = 0;
-    /// The drawing material, kept as the scene gave it until the renderer reads it.
-    Json material;
     /// No more particles live at once.
     int maxParticles = 1000;
-    /// The renderer's sorting, read by the renderer.
-    std::string sortingLayerName;
-    int sortingOrder = 0;
 
     /// Starts emitting (from the start of a cycle when the system was stopped); nothing while it plays.
     void Play();
@@ -122,6 +125,11 @@ public:
 
     void OnEnable() override;
     void LateUpdate() override;
+    /// The box around the particles, world units.
+    Bounds bounds() const override;
+
+protected:
+    const Mesh* WorldGeometry(const Camera& camera) override;
 
 private:
     void Simulate(float dt);
@@ -133,9 +141,10 @@ private:
     float m_emitDebt = 0.0f; // fraction of a particle owed by the rate
     RandomGenerator m_random;
     std::vector<Particle> m_particles;
+    Mesh m_geometry;
 };
 
-/// Registers TrailRenderer and ParticleSystem.
+/// Registers TrailRenderer and ParticleSystem (and the render types they derive from).
 void RegisterEffectsTypes(TypeRegistry& registry);
 
 } // namespace platform

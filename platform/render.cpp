@@ -763,6 +763,10 @@ Bounds Renderer::bounds() const {
     return Bounds(transform().position(), Vector3::zero());
 }
 
+const Mesh* Renderer::WorldGeometry(const Camera&) {
+    return nullptr;
+}
+
 Bounds MeshRenderer::bounds() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
     const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
@@ -1159,8 +1163,18 @@ void RenderModule::Render(Engine& engine) {
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
-    // Renderers are found by their registered type (the class is final), which is quicker than a cast per component.
+    // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
+    // their own (the class is final), the others (trails, particles) by deriving from Renderer.
     const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
+    const TypeInfo* rendererType = &world.types().Get<Renderer>();
+    std::vector<std::pair<const TypeInfo*, bool>> drawsByType; // other types met, and whether they are renderers
+    auto isRenderer = [&](const TypeInfo* type) {
+        if (type == meshRendererType) return true;
+        for (const auto& [known, draws] : drawsByType)
+            if (known == type) return draws;
+        drawsByType.emplace_back(type, type->IsA(*rendererType));
+        return drawsByType.back().second;
+    };
     for (const Ref<Camera>& ref : refs) {
         Camera* camera = ref.get();
         if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
@@ -1169,14 +1183,13 @@ void RenderModule::Render(Engine& engine) {
         if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
         m_stats.cameraFog.push_back(RenderSettings::fog());
         ++m_stats.cameras;
-        std::vector<MeshRenderer*> renderers;
+        std::vector<Renderer*> renderers;
         for (GameObject* go : world.AllObjects(false))
             for (Component* c : go->components())
-                if (!c->isDead())
-                    if (&c->type() == meshRendererType) {
-                        auto* r = static_cast<MeshRenderer*>(c);
-                        if (r->enabled()) renderers.push_back(r);
-                    }
+                if (!c->isDead() && isRenderer(&c->type())) {
+                    auto* r = static_cast<Renderer*>(c);
+                    if (r->enabled()) renderers.push_back(r);
+                }
         try {
             DrawCamera(*camera, renderers);
         } catch (...) {
@@ -1188,7 +1201,7 @@ void RenderModule::Render(Engine& engine) {
     GUI::BeginPass();
 }
 
-void RenderModule::DrawCamera(Camera& camera, const std::vector<MeshRenderer*>& renderers) {
+void RenderModule::DrawCamera(Camera& camera, const std::vector<Renderer*>& renderers) {
     std::shared_ptr<RenderTexture> target = TargetTexture(camera);
     int width = m_engine.input().screenWidth(), height = m_engine.input().screenHeight();
     if (target) {
@@ -1229,19 +1242,25 @@ void RenderModule::DrawCamera(Camera& camera, const std::vector<MeshRenderer*>& 
     detail::CameraDraw& draw = *m_draw;
     draw.items.clear();
     const TypeInfo* meshFilterType = &camera.world().types().Get<MeshFilter>();
+    const TypeInfo* meshRendererType = &camera.world().types().Get<MeshRenderer>();
+    const Matrix4x4 worldModel = Matrix4x4::identity();
     size_t sequence = 0;
-    for (MeshRenderer* renderer : renderers) {
+    for (Renderer* renderer : renderers) {
         const GameObject& go = renderer->gameObject();
         if (go.layer < 0 || go.layer > 31 || !((static_cast<uint32_t>(camera.cullingMask) >> go.layer) & 1u)) continue;
-        const MeshFilter* filter = nullptr;
-        for (const Component* c : go.components())
-            if (&c->type() == meshFilterType && !c->isDead()) {
-                filter = static_cast<const MeshFilter*>(c);
-                break;
-            }
-        const Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+        const Mesh* mesh = nullptr;
+        const bool inWorld = &renderer->type() != meshRendererType; // geometry made in world units
+        if (inWorld) {
+            mesh = renderer->WorldGeometry(camera);
+        } else {
+            for (const Component* c : go.components())
+                if (&c->type() == meshFilterType && !c->isDead()) {
+                    mesh = static_cast<const MeshFilter*>(c)->sharedMesh().get();
+                    break;
+                }
+        }
         if (!mesh || mesh->vertexCount() == 0) continue;
-        const Matrix4x4& model = renderer->transform().localToWorldMatrix();
+        const Matrix4x4& model = inWorld ? worldModel : renderer->transform().localToWorldMatrix();
         const float distance = -view.MultiplyPoint3x4(TransformBounds(mesh->bounds(), model).center).z;
         const int layer = SortingLayer::GetLayerValueFromID(renderer->sortingLayerID());
         auto& parts = renderer->m_cache->parts;

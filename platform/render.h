@@ -445,6 +445,11 @@ public:
 protected:
     Renderer();
 
+    /// For renderers that make their own geometry (trails, particles): the triangles to draw for `camera` this
+    /// frame, in world units, sub-mesh i with material i; null or empty draws nothing. The renderer sorts and batches
+    /// them with every other part. Mesh renderers draw their MeshFilter's mesh instead.
+    virtual const Mesh* WorldGeometry(const Camera& camera);
+
 private:
     friend class RenderModule;
     std::shared_ptr<Material> ownCopy(size_t index);
@@ -592,7 +597,7 @@ public:
     static std::shared_ptr<RenderTexture> TargetTexture(const Camera& camera);
 
 private:
-    void DrawCamera(Camera& camera, const std::vector<MeshRenderer*>& renderers);
+    void DrawCamera(Camera& camera, const std::vector<Renderer*>& renderers);
     void CallCameraHandlers(Camera& camera, bool before);
 
     Engine& m_engine;

@@ -1,6 +1,7 @@
-// Trails and particles: the strip's points and their ages, emission by rate and burst, cycles, lifetimes, and runs
-// that repeat.
+// Trails and particles: the strip's points and their ages, emission by rate and burst, cycles, lifetimes, runs that
+// repeat, and what they draw.
 
+#include "platform/camera.h"
 #include "platform/effects.h"
 #include "platform/testing.h"
 
@@ -20,10 +21,11 @@ TEST(TrailRenderer, LaysPointsAsItsObjectMovesAndDropsThemByAge) {
     Effects w;
     w.LoadScene(R"({"objects": [{"name": "Ball", "components": [{"type": "TrailRenderer",
       "fields": {"time": 0.1, "startWidth": 0.4, "endWidth": 0.1, "startColor": [1, 0, 0, 1],
-                 "material": {"shader": "Particles/Alpha Blended"}}}]}]})");
+                 "material": {"material": {"shader": "Particles/Alpha Blended"}}}}]}]})");
     auto* go = w.world().Find("Ball");
     auto* trail = go->GetComponent<TrailRenderer>();
-    EXPECT_EQ(trail->material["shader"], "Particles/Alpha Blended");
+    ASSERT_NE(trail->sharedMaterial(), nullptr);
+    EXPECT_EQ(trail->sharedMaterial()->shader()->name(), "Particles/Alpha Blended");
     EXPECT_EQ(trail->endColor, Color(1, 1, 1, 0));
     EXPECT_FLOAT_EQ(trail->WidthAt(0.5f), 0.25f);
     EXPECT_EQ(trail->ColorAt(0), Color(1, 0, 0, 1));
@@ -145,6 +147,117 @@ TEST(ParticleSystem, RunsRepeatFromTheEngineSeed) {
         EXPECT_EQ(a[i].y, b[i].y);
     }
     EXPECT_NE(a[0].x, a[1].x); // directions differ from particle to particle
+}
+
+// --- drawing ---------------------------------------------------------------------------------------------------------
+//
+// A 64 x 64 screen with an orthographic camera of size 5 at z = -10: one world unit is 6.4 pixels and the world origin
+// is pixel (32, 32), counting from the top left.
+
+struct EffectsStage : Effects {
+    EffectsStage() {
+        engine().SetScreenSize(64, 64);
+        InstallRenderer(engine());
+        GameObject* cam = Create("Camera");
+        cam->transform().setPosition({0, 0, -10});
+        cam->AddComponent<Camera>()->backgroundColor = Color(0, 0, 0, 1);
+    }
+    /// A 2 x 2 green quad at the origin.
+    MeshRenderer* MakeQuad() {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+        mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+        GameObject* go = Create("Quad");
+        go->AddComponent<MeshFilter>()->setSharedMesh(mesh);
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->setSharedMaterial(Plain(Color(0, 1, 0, 1)));
+        return renderer;
+    }
+    static std::shared_ptr<Material> Plain(Color color) {
+        auto material = std::make_shared<Material>(Shader::Find("Particles/Alpha Blended"));
+        material->setColor(color);
+        return material;
+    }
+    Color32 Pixel(Vector3 world) {
+        return engine().module<RenderModule>()->ReadPixels().at(static_cast<int>(std::floor(32 + world.x * 6.4f)),
+                                                                static_cast<int>(std::floor(32 - world.y * 6.4f)));
+    }
+    Color32 Pixel(int x, int y) { return engine().module<RenderModule>()->ReadPixels().at(x, y); }
+};
+
+bool IsBlack(Color32 c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+TEST(TrailRenderer, DrawsItsStripAlongItsPathWithWidthAndColourByAge) {
+    EffectsStage w;
+    MeshRenderer* quad = w.MakeQuad();
+    GameObject* go = w.Create("Ball");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.2f; // ten frames
+    trail->startWidth = 2;
+    trail->endWidth = 0;
+    trail->startColor = Color(1, 0, 0, 1);
+    trail->endColor = Color(0, 0, 1, 1);
+    trail->setSharedMaterial(EffectsStage::Plain(Color::white()));
+    trail->sortingOrder = 1;
+    // One unit a frame from x = -4 to 4: the point at x is (4 - x) frames old.
+    for (int x = -4; x <= 4; ++x) {
+        go->transform().setPosition({static_cast<float>(x), 0, 0});
+        w.RunFrames(1);
+    }
+    // Along the path: coloured, red at the head, blue towards the tail; beyond its ends and off it: nothing.
+    for (int px = 8; px <= 56; ++px)
+        EXPECT_FALSE(IsBlack(w.Pixel(px, 32))) << "pixel " << px;
+    for (Vector3 off : {Vector3(-4.7f, 0, 0), Vector3(4.7f, 0, 0), Vector3(2, 2, 0), Vector3(-2, -2, 0)})
+        EXPECT_TRUE(IsBlack(w.Pixel(off))) << off.x << ", " << off.y;
+    const Color32 head = w.Pixel({3.5f, 0, 0}), tail = w.Pixel({-3.5f, 0, 0});
+    EXPECT_GT(head.r, 200);
+    EXPECT_GT(tail.b, tail.r);
+    // Width 1.8 one frame behind the head, 0.6 seven frames behind.
+    EXPECT_FALSE(IsBlack(w.Pixel({3, 0.7f, 0})));
+    EXPECT_TRUE(IsBlack(w.Pixel({-3, 0.7f, 0})));
+
+    // Over the quad by sortingOrder, under it when lower.
+    EXPECT_EQ(w.Pixel({0, 0, 0}).g, 0);
+    trail->sortingOrder = -1;
+    w.RunFrames(1);
+    EXPECT_EQ(w.Pixel({0, 0, 0}), Color32(0, 255, 0, 255));
+    EXPECT_EQ(quad->sortingOrder, 0);
+}
+
+TEST(ParticleSystem, DrawsEachParticleAsASquareOfItsColour) {
+    EffectsStage w;
+    MeshRenderer* quad = w.MakeQuad();
+    quad->transform().setLocalScale({4, 4, 1}); // 8 x 8: under every particle
+    GameObject* go = w.Create("Sparks");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->burstCount = 4;
+    ps->startSpeed = 2;
+    ps->startLifetime = 10;
+    ps->startSize = 1;
+    ps->startColor = Color(1, 1, 0, 1);
+    ps->setSharedMaterial(EffectsStage::Plain(Color::white()));
+    ps->sortingOrder = 1;
+    w.RunFrames(26); // half a second of flight: a unit out from the origin
+    ASSERT_EQ(ps->particleCount(), 4);
+    for (const Particle& p : ps->particles())
+        EXPECT_EQ(w.Pixel(p.position), Color32(255, 255, 0, 255)) << p.position.x << ", " << p.position.y;
+    EXPECT_EQ(w.Pixel({0, 0, 0}), Color32(0, 255, 0, 255)); // between them: the quad
+    EXPECT_TRUE(IsBlack(w.Pixel(2, 2)));
+
+    ps->sortingOrder = -1;
+    w.RunFrames(1);
+    for (const Particle& p : ps->particles())
+        EXPECT_EQ(w.Pixel(p.position), Color32(0, 255, 0, 255));
+
+    // Without a material nothing is drawn.
+    ps->sortingOrder = 1;
+    ps->setSharedMaterial(nullptr);
+    w.RunFrames(1);
+    for (const Particle& p : ps->particles())
+        EXPECT_EQ(w.Pixel(p.position), Color32(0, 255, 0, 255));
 }
 
 } // namespace

@@ -1,5 +1,13 @@
 #include "foundation/util/util.h"
 
+#include "foundation/app/game.h"
+#include "platform/render.h"
+#include "presentation/atlas/atlas_manager.h"
+#include "presentation/graphics/graphic_info.h"
+#include "presentation/graphics/quad_modifiers.h"
+#include "presentation/graphics/sprite.h"
+#include "presentation/mesh/quad_object.h"
+
 #include "platform/culture.h"
 #include "platform/device.h"
 #include "platform/screen.h"
@@ -162,6 +170,111 @@ bool HasNotchOrCutout() {
     platform::Rect safe = platform::Screen::safeArea();
     return safe.x > 0 || safe.y > 0 || safe.width < static_cast<float>(platform::Screen::width()) ||
            safe.height < static_cast<float>(platform::Screen::height());
+}
+
+// --- sprite quads and hit tests -------------------------------------------------------------------------------------
+
+bool IsClickWithinArea(const platform::Vector3& worldPoint, platform::GameObject* object) {
+    if (!object) return false;
+    platform::Ref<platform::Renderer> renderer(object->GetComponent<platform::Renderer>());
+    const platform::Bounds bounds = renderer->bounds();
+    const float scale = Game::m_Instance.get()->m_GlobalCameraScale;
+    return bounds.Contains(platform::Vector3(worldPoint.x * scale, worldPoint.y * scale, bounds.center.z));
+}
+
+bool BuildQuad(marlint::UI::CSprite& sprite, UIQuadObject& quad, const std::string& texture, float /*depthOverride*/,
+               const platform::Vector3& /*position*/, enums::_ORIGIN /*origin*/, float initialAngle) {
+    // Without an atlas manager no image is found (the sprite draws its quad without one).
+    const ostrik::CAtlasManager* atlas = ostrik::CAtlasManager::Instance();
+    std::shared_ptr<ostrik::CImageData> image = atlas ? atlas->Get(texture) : nullptr;
+    quad.m_AtlasData = image;
+    quad.m_ScaleAsPercetage = sprite.m_ScaleAsPercentage;
+
+    // Read the list again at each turn: a modifier may change it.
+    for (std::size_t i = 0; i < sprite.m_Modifiers.size(); ++i) {
+        CQuadModifiers* modifier = sprite.m_Modifiers[i].get();
+        if (modifier && modifier->m_ModifierEnabled && modifier->m_TransformModifier) modifier->Process(&sprite);
+    }
+
+    if (quad.m_SliceCornerSize > 0) {
+        quad.AddQuads(9);
+    } else if (sprite.m_Modifiers.empty()) {
+        quad.AddQuads(1);
+    } else {
+        bool processed = false;
+        for (std::size_t i = 0; i < sprite.m_Modifiers.size(); ++i) {
+            CQuadModifiers* modifier = sprite.m_Modifiers[i].get();
+            if (!modifier || !modifier->m_ModifierEnabled) continue;
+            modifier->Process(&sprite);
+            processed = true;
+        }
+        if (!processed) quad.AddQuads(1);
+    }
+
+    if (platform::MeshRenderer* renderer = sprite.m_Components.m_Renderer.get()) {
+        const std::shared_ptr<platform::Material>& override = sprite.m_ColourAndMaterial.m_MaterialOverride;
+        if (image && image->m_SheetData) {
+            renderer->setSharedMaterial(override ? override : image->m_SheetData->m_Material);
+            quad.m_AllowScreenPositionCalculation = true;
+            if (initialAngle > 0) quad.m_RotationOffset = 360 - initialAngle;
+        } else {
+            renderer->setSharedMaterial(override);
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<platform::Material> UIMaterial(bool /*unused*/) {
+    const Game* game = Game::Instance();
+    if (game && !game->m_TextureSettings.m_DefaultShader.empty())
+        return std::make_shared<platform::Material>(platform::Shader::Find(game->m_TextureSettings.m_DefaultShader));
+    return std::make_shared<platform::Material>(platform::Shader::Find("Particles/Alpha Blended"));
+}
+
+void UpdateQuadWithNewResource(UIQuadObject& quad, const std::string& resource) {
+    const ostrik::CAtlasManager* atlas = ostrik::CAtlasManager::Instance();
+    if (!atlas) return;
+    const std::shared_ptr<ostrik::CImageData> image = atlas->Get(resource);
+    if (!image) return;
+    const platform::Vector4& uv = image->m_MetaData.m_UV;
+    std::vector<platform::Vector2>& uvs = quad.m_Quads.at(0).m_SingleUVs;
+    uvs.at(0) = platform::Vector2(uv.x, uv.w);
+    uvs.at(1) = platform::Vector2(uv.z, uv.w);
+    uvs.at(2) = platform::Vector2(uv.z, uv.y);
+    uvs.at(3) = platform::Vector2(uv.x, uv.y);
+    const platform::Vector2 trim = image->m_MetaData.m_TrimSize;
+    quad.m_RenderedSize = image->m_MetaData.m_Rotated == 90 ? platform::Vector2(trim.y, trim.x) : trim;
+    quad.RebuildMesh(true, false);
+}
+
+void ScanForTrimValues(CGraphicInfo& graphic) {
+    const int w = static_cast<int>(graphic.m_OriginalSize.x);
+    const int h = static_cast<int>(graphic.m_OriginalSize.y);
+    int maxX = 0, maxY = 0, minX = 9999, minY = 9999;
+    if (w > 0 && h > 0) {
+        const platform::Texture2D* texture = graphic.m_Texture.get();
+        if (!texture) throw std::invalid_argument("ScanForTrimValues: the graphic has no texture");
+        if (w > texture->width() || h > texture->height())
+            throw std::out_of_range("ScanForTrimValues: the original size is larger than the texture");
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y) {
+                if (texture->GetPixel32(x, y).a == 0) continue;
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+            }
+        }
+    }
+    const int right = maxX > 0 ? maxX : w - 1;
+    const int top = maxY > 0 ? maxY : h - 1;
+    if (minX == 9999) minX = 0;
+    if (minY == 9999) minY = 0;
+    graphic.m_TrimBoundaries = platform::Vector4(static_cast<float>(minX), static_cast<float>(minY),
+                                                 static_cast<float>(right), static_cast<float>(top));
+    if (right - minX + 1 >= 0) graphic.m_TrimmedSize.x = static_cast<float>(right - minX + 1);
+    if (top - minY + 1 >= 0) graphic.m_TrimmedSize.y = static_cast<float>(top - minY + 1);
+    graphic.m_TotalSize = graphic.m_TrimmedSize.x * graphic.m_TrimmedSize.y;
 }
 
 } // namespace Util

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,15 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+class CGraphicInfo;
+class UIQuadObject;
+namespace marlint::UI {
+class CSprite;
+}
+namespace platform {
+class Material;
+}
 
 namespace Util {
 
@@ -139,6 +149,38 @@ template <class T> std::vector<platform::GameObject*> GetAllChildren(const platf
     }
     return out;
 }
+
+/// Whether the world point (x, y) times Game's m_GlobalCameraScale, its z taken from the bounds' centre, lies inside
+/// the drawn bounds of the object's renderer (edges included). False for no object; throws
+/// platform::MissingReference when the object has no renderer or no Game is registered.
+bool IsClickWithinArea(const platform::Vector3& worldPoint, platform::GameObject* object);
+
+// --- sprite quads ---------------------------------------------------------------------------------------------------
+
+/// Sets the sprite's quad up from the atlas image `texture` (exact file name): the quad takes the image record (or
+/// none) and the sprite's percentage scaling, the sprite's enabled transform modifiers run, then the quad list is
+/// made (nine quads for a nine-slice, one without modifiers, else what the enabled modifiers make, one when none
+/// does); with a renderer, the renderer takes the material override or the image's sheet material. `depthOverride`,
+/// `position` and `origin` are not read; an `initialAngle` above 0 (degrees) sets the quad's rotation offset to
+/// 360 - angle when the image was found. Returns true. Without an atlas manager no image is found.
+bool BuildQuad(marlint::UI::CSprite& sprite, UIQuadObject& quad, const std::string& texture, float depthOverride,
+               const platform::Vector3& position, enums::_ORIGIN origin, float initialAngle);
+
+/// A new material with Game's default UI shader when a Game is registered and names one, else the built-in
+/// alpha-blended particle shader. The argument is not read.
+std::shared_ptr<platform::Material> UIMaterial(bool unused);
+
+/// When the atlas manager has an image named `resource` (exact file name): quad 0 takes its UV rectangle, the quad's
+/// rendered size becomes its trimmed size (width and height swapped for an image rotated 90) and the mesh is
+/// recalculated with UVs and without the dirty flag. Otherwise nothing changes. Throws std::out_of_range when the
+/// image exists and the quad list is empty.
+void UpdateQuadWithNewResource(UIQuadObject& quad, const std::string& resource);
+
+/// The box of non-transparent pixels of `graphic.m_Texture` over its m_OriginalSize (w x h) pixels into
+/// m_TrimBoundaries, m_TrimmedSize and m_TotalSize. A box that reaches no further than column or row 0 counts as
+/// nothing found on that axis and spans the whole image. Throws std::invalid_argument when w, h > 0 and there is no
+/// texture.
+void ScanForTrimValues(CGraphicInfo& graphic);
 
 /// The largest key time of the curve; 0 for a curve without keys or with negative times only.
 float GetMaxTime(const platform::AnimationCurve& curve);

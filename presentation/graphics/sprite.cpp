@@ -1,28 +1,342 @@
 #include "presentation/graphics/sprite.h"
 
-#include "platform/log.h"
+#include "foundation/app/game.h"
+#include "foundation/app/game_controller.h"
+#include "foundation/util/util.h"
+#include "platform/camera.h"
+#include "platform/culture.h"
 #include "platform/world.h"
+#include "presentation/atlas/atlas_manager.h"
+#include "presentation/mesh/quad_object.h"
+
+#include <algorithm>
+
+using platform::Vector2;
+using platform::Vector3;
 
 namespace marlint::UI {
 
 namespace {
-/// Whether the missing hit test has been reported in this world.
-platform::WorldStatic<bool> s_UIBlockCheckReported;
+/// Seconds a sprite refuses presses after it is enabled.
+constexpr float kEnableClickDelay = 0.25f;
 } // namespace
 
-bool CSprite::UIBlockCheck() {
-    if (!s_UIBlockCheckReported.get()) {
-        s_UIBlockCheckReported = true;
-        platform::Debug::Log("[ CSprite.UIBlockCheck: no hit test until sprites have drawn bounds; nothing is "
-                             "claimed ]",
-                             this);
+void CSprite::Start() {
+    m_FirstRun = 1;
+}
+
+void CSprite::OnEnable() {
+    m_ButtonData.m_DisableClickTimer = kEnableClickDelay;
+    m_FirstRun = 1;
+    CSpriteNode::OnEnable();
+}
+
+void CSprite::FixedUpdate() {
+    Step();
+}
+
+void CSprite::ForceUpdate() {
+    Step();
+}
+
+void CSprite::PreRun() {
+    Step();
+}
+
+void CSprite::Step() {
+    while (m_FirstRun > 0 && m_Anchor != enums::_ORIGIN::Parent) {
+        if (Game* game = Game::Instance()) game->CheckOrientation();
+        Generate(false, true, true);
+        if (platform::MeshRenderer* renderer = m_Components.m_Renderer.get()) renderer->setEnabled(true);
+        --m_FirstRun;
     }
-    return false;
+    const float dt = Game::m_Instance.get()->m_FrameTime;
+    m_DeltaTime = dt;
+    m_ButtonData.m_DisableClickTimer = std::max(0.0f, m_ButtonData.m_DisableClickTimer - dt);
+    if (UIQuadObject* quad = InternalQuadData(); quad && quad->m_Dirty) quad->setDirty(false);
+    m_ButtonData.m_InternalClickTime = std::max(0.0f, m_ButtonData.m_InternalClickTime - dt);
+}
+
+// --- regeneration ---------------------------------------------------------------------------------------------------
+
+void CSprite::UpdateSize(bool force) {
+    UIQuadObject* quad = InternalQuadData();
+    if (!quad) {
+        (void)force;
+        return;
+    }
+    Game* game = Game::Instance();
+    float k = 1;
+    if (m_ScaleAsPercentage) {
+        const CUIData& ui = Game::m_Instance.get()->m_UIData;
+        k = ui.m_CalcPixelHeight / static_cast<float>(ui.m_DesignedScreenHeight);
+    }
+    if (m_Misc.m_SetAsActualSize) {
+        quad->m_RenderedSize = m_Misc.m_AddToSize * m_Scale * k;
+    } else if (!m_Misc.m_Filename.empty()) {
+        // The size is that of the image the quad set-up will show: the builder's record holds the previous image
+        // before the first set-up and after UpdateResource, so the atlas's record of the file is read then.
+        std::shared_ptr<ostrik::CImageData> image = quad->m_AtlasData;
+        if (!image || image->m_Filename != m_Misc.m_Filename)
+            if (const ostrik::CAtlasManager* atlas = ostrik::CAtlasManager::Instance())
+                image = atlas->Get(m_Misc.m_Filename);
+        const Vector2 base = image ? image->m_MetaData.m_TrimSize : quad->m_RenderedSize;
+        quad->m_RenderedSize = (base + m_Misc.m_AddToSize) * m_Scale * k;
+    } else if (m_Misc.m_Texture) {
+        const Vector2 size(static_cast<float>(m_Misc.m_Texture->width()),
+                           static_cast<float>(m_Misc.m_Texture->height()));
+        quad->m_RenderedSize = size + m_Misc.m_AddToSize * m_Scale * k;
+    }
+    if (m_UseCalculatedScale)
+        quad->m_RenderedSize = quad->m_RenderedSize * Game::m_Instance.get()->m_UIData.m_CalculatedApect;
+
+    if (UsesMargin()) {
+        const platform::Vector4& m = m_Misc.m_Margin; // left, top, right, bottom
+        Vector3 local = transform().localPosition();
+        if (m.x != 0 || m.z != 0) {
+            if (game) quad->m_RenderedSize.x = 100 * (game->m_UIData.m_CalcPixelWidth - m.x - m.z);
+            local.x = (m.x - m.z) / 2;
+        }
+        if (m.y != 0 || m.w != 0) {
+            if (game) quad->m_RenderedSize.y = 100 * (game->m_UIData.m_CalcPixelHeight - m.y - m.w);
+            local.y = (m.w - m.y) / 2;
+        }
+        transform().setLocalPosition(local);
+    }
+    quad->setDirty(true);
+}
+
+void CSprite::Generate(bool /*forceUpdate*/, bool updateUV, bool /*stripColourData*/) {
+    UIQuadObject& quad = *InternalQuadData();
+    quad.m_GameObject = &gameObject();
+    quad.GetComponents();
+    UpdateSize(false);
+
+    // The slice size is given before the quad set-up too, so that a nine-slice gets its nine quads on its first
+    // generation.
+    quad.m_SliceCornerSize = std::max(m_Misc.m_SliceCornerSize, 0.0f);
+    const float angle = transform().eulerAngles().z;
+    if (Util::BuildQuad(*this, quad, m_Misc.m_Filename, m_GraphicDepth, Vector3(0, 0, 0), m_Origin, angle)) {
+        quad.m_SliceCornerSize = std::max(m_Misc.m_SliceCornerSize, 0.0f);
+        quad.m_ScaleAsPercetage = m_ScaleAsPercentage;
+    }
+    CalculateAnchorPosition();
+    if (quad.m_Quads.size() > 1 && quad.m_SliceCornerSize == 0) updateUV = false;
+    quad.CalcQuadArrays(m_UseAtlasUV && updateUV, m_Misc.m_SliceCornerSize);
+    UpdateObjectFromInspector(false);
+    m_ButtonData.m_Quad = this;
+}
+
+void CSprite::UpdateObjectFromInspector(bool checkForResource) {
+    Game* game = Game::Instance();
+    UIQuadObject* quad = InternalQuadData();
+    if (game && quad) {
+        const CUIData& ui = game->m_UIData;
+        if (checkForResource) {
+            if (const ostrik::CAtlasManager* atlas = ostrik::CAtlasManager::Instance()) {
+                m_Misc.m_SelectedTextureIndex = atlas->GetImageIDFromFilename(m_Misc.m_Filename);
+                if (m_Misc.m_SelectedTextureIndex >= 0) {
+                    const auto image = atlas->GetImageDataFromID(m_Misc.m_SelectedTextureIndex);
+                    m_Misc.m_Texture = image->m_SheetData ? image->m_SheetData->m_Texture : nullptr;
+                    Util::UpdateQuadWithNewResource(*quad, m_Misc.m_Filename);
+                }
+            }
+        }
+        quad->m_AllowScreenPositionCalculation = false;
+
+        if (m_Misc.m_Axis == enums::_DIRECTION::Billboard && m_Origin == enums::_ORIGIN::WorldSpace &&
+            !game->m_3DCameraArray.empty()) {
+            if (platform::Camera* camera = game->m_3DCameraArray.front().get())
+                transform().setRotation(
+                    platform::Quaternion::LookRotation(camera->transform().forward(), camera->transform().up()));
+        }
+
+        if (quad->m_GameObject) {
+            Vector3 p(0, 0, 0);
+            using O = enums::_ORIGIN;
+            const auto cameraPosition = [&] { return game->m_2DCameraArray.at(0).m_Camera->transform().position(); };
+            if (m_Anchor == O::Parent || m_Anchor == O::WorldSpace) {
+                p = m_UseLocalPosition ? transform().localPosition() : transform().position();
+                if (!m_IgnoreZOrder) p.z = m_GraphicDepth;
+                if (m_UseLocalPosition)
+                    transform().setLocalPosition(p);
+                else
+                    transform().setPosition(p);
+            } else if (m_Anchor == O::Inherited || m_Anchor == O::_3DSpace) {
+                Vector3 offset = m_Offset;
+                if (m_Anchor == O::_3DSpace && m_PositionAsPercentage) {
+                    offset.x *= ui.m_CalcPixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
+                    offset.y *= ui.m_CalcPixelHeight / static_cast<float>(ui.m_DesignedScreenHeight);
+                }
+                quad->CalcAnchorPosition(p, offset, cameraPosition());
+                if (m_Anchor == O::_3DSpace && !m_PositionAsPercentage) p.z = offset.z;
+                if (m_PositionAsPercentage) {
+                    p.x *= ui.m_PixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
+                    p.y *= ui.m_PixelHeight / static_cast<float>(ui.m_DesignedScreenHeight);
+                }
+                transform().setLocalPosition(p);
+            } else {
+                Vector3 offset = m_Offset;
+                if (m_PositionAsPercentage) {
+                    offset.x *= ui.m_CalcPixelWidth / static_cast<float>(ui.m_DesignedScreenWidth);
+                    offset.y *= ui.m_CalcPixelHeight / static_cast<float>(ui.m_DesignedScreenHeight);
+                }
+                quad->CalcAnchorPosition(p, offset, cameraPosition());
+                if (m_UseLocalPosition)
+                    transform().setLocalPosition(p);
+                else
+                    transform().setPosition(p);
+            }
+            if (!m_IgnoreScale) transform().setLocalScale(Vector3(1, 1, 1));
+            quad->m_GameObject = &gameObject();
+            if (m_UVSettings.m_Override.sqrMagnitude() > 1e-10f && !quad->m_Quads.empty() &&
+                quad->m_Quads.front().m_SingleUVs.size() >= 4)
+                WriteUVOverride();
+            quad->m_UVPadding = m_UVSettings.m_Padding;
+            quad->setDirty(true);
+        }
+
+        if (!m_IgnoreScale) {
+            Vector3 scale = transform().localScale();
+            if (m_Flip == enums::_Flip::X || m_Flip == enums::_Flip::XY) scale.x = -1;
+            if (m_Flip == enums::_Flip::Y || m_Flip == enums::_Flip::XY) scale.y = -1;
+            transform().setLocalScale(scale);
+        }
+    }
+    Util::ProcessMessages(m_OnUpdateMessages, static_cast<platform::Component*>(nullptr));
+}
+
+void CSprite::UpdateResource(const std::string& fileName) {
+    m_Misc.m_Filename = fileName;
+    DeleteObject();
+    Generate(false, true, true);
+}
+
+void CSprite::UpdateResource(const std::string& fileName, bool /*deleteObject*/) {
+    UpdateResource(fileName);
+    UpdateObjectFromInspector(true);
+}
+
+void CSprite::Reset(const std::string& arguments) {
+    UIQuadObject* quad = InternalQuadData();
+    if (!quad) return;
+    m_ColourAndMaterial.m_Colour.a = arguments == "alphaoff" ? 0.0f : 1.0f;
+    quad->RebuildMesh(false, true);
+}
+
+void CSprite::SetRotation(float degrees) {
+    m_Rotation = degrees;
+    transform().setRotation(platform::Quaternion::Euler(0, 0, degrees));
+}
+
+void CSprite::SetScale(float scale) {
+    m_Scale = scale;
+    if (UIQuadObject* quad = InternalQuadData()) quad->setDirty(true);
+}
+
+bool CSprite::UsesMargin() const {
+    const platform::Vector4& m = m_Misc.m_Margin;
+    return m.x != 0 || m.y != 0 || m.z != 0 || m.w != 0;
+}
+
+void CSprite::UseUVOverrides() {
+    UIQuadObject* quad = InternalQuadData();
+    if (!quad || m_UVSettings.m_Override.sqrMagnitude() <= 1e-10f) return;
+    quad->m_UpdateUV = false;
+    if (!quad->m_Quads.empty() && quad->m_Quads.front().m_SingleUVs.size() >= 4) WriteUVOverride();
+}
+
+void CSprite::WriteUVOverride() {
+    const platform::Vector4& o = m_UVSettings.m_Override;
+    std::vector<Vector2>& uvs = InternalQuadData()->m_Quads.front().m_SingleUVs;
+    uvs[0] = Vector2(o.x, o.y);
+    uvs[1] = Vector2(o.z, o.y);
+    uvs[2] = Vector2(o.z, -o.w);
+    uvs[3] = Vector2(o.x, -o.w);
+}
+
+// --- clicks ---------------------------------------------------------------------------------------------------------
+
+bool CSprite::UIBlockCheck() {
+    if (!gameObject().activeInHierarchy()) return false;
+    const CGame_Controller* controller = CGame_Controller::Instance();
+    if (!controller || controller->m_ConvertedPos.empty()) return false;
+    // A sprite that has not been drawn yet has no bounds to claim with.
+    if (!gameObject().GetComponent<platform::Renderer>()) return false;
+    if (!Util::IsClickWithinArea(controller->m_ConvertedPos.front(), &gameObject())) return false;
+    Game::m_Instance.get()->m_UIBlockerPressed = true;
+    return true;
+}
+
+void CSprite::ResetClick(const std::string& /*arguments*/) {
+    m_Clicked = false;
+}
+
+void CSprite::DisableClick(const std::string& seconds) {
+    m_ButtonData.m_DisableClickTimer = platform::ParseFloat(seconds);
 }
 
 } // namespace marlint::UI
 
+void RegisterQuadButtonTypes(platform::TypeRegistry& reg) {
+    using marlint::UI::CQuadButton;
+    reg.record<CQuadButton::CAudioSettings>("marlint.UI.CQuadButton.CAudioSettings")
+        .field("m_Audio", &CQuadButton::CAudioSettings::m_Audio)
+        .field("m_Volume", &CQuadButton::CAudioSettings::m_Volume);
+    reg.record<CQuadButton>("marlint.UI.CQuadButton")
+        .field("m_ButtonType", &CQuadButton::m_ButtonType)
+        .field("m_CameraClickScale", &CQuadButton::m_CameraClickScale)
+        .field("m_AudioSettings", &CQuadButton::m_AudioSettings)
+        .field("m_RuleCount", &CQuadButton::m_RuleCount)
+        .field("m_MaxClickTime", &CQuadButton::m_MaxClickTime)
+        .field("m_Rules", &CQuadButton::m_Rules)
+        .field("m_OnClick", &CQuadButton::m_OnClick)
+        .field("m_OnRelease", &CQuadButton::m_OnRelease)
+        .field("m_Quad", &CQuadButton::m_Quad)
+        .field("m_DisableClickTimer", &CQuadButton::m_DisableClickTimer)
+        .field("m_InternalClickTime", &CQuadButton::m_InternalClickTime)
+        .field("m_ClickEnabled", &CQuadButton::m_ClickEnabled)
+        .field("m_ClickOffset", &CQuadButton::m_ClickOffset);
+}
+
 void RegisterSpriteTypes(platform::TypeRegistry& reg) {
-    using marlint::UI::CSprite;
-    reg.type<CSprite>("marlint.UI.CSprite").base<Sorvane::Components::CBaseComponent>();
+    using namespace marlint::UI;
+    RegisterQuadButtonTypes(reg);
+    reg.record<CSpriteMisc>("marlint.UI.CSpriteMisc")
+        .field("m_Axis", &CSpriteMisc::m_Axis)
+        .field("m_SliceCornerSize", &CSpriteMisc::m_SliceCornerSize)
+        .field("m_IsQuadUnique", &CSpriteMisc::m_IsQuadUnique)
+        .field("m_SetAsActualSize", &CSpriteMisc::m_SetAsActualSize)
+        .field("m_AddToSize", &CSpriteMisc::m_AddToSize)
+        .field("m_Filename", &CSpriteMisc::m_Filename)
+        .field("m_Texture", &CSpriteMisc::m_Texture)
+        .field("m_SelectedTextureIndex", &CSpriteMisc::m_SelectedTextureIndex)
+        .field("m_Margin", &CSpriteMisc::m_Margin);
+    reg.record<CSpriteUVSettings>("marlint.UI.CSpriteUVSettings")
+        .field("m_Override", &CSpriteUVSettings::m_Override)
+        .field("m_Padding", &CSpriteUVSettings::m_Padding)
+        .field("m_Offset", &CSpriteUVSettings::m_Offset);
+    reg.record<CLocalizeSpriteInfo>("marlint.UI.CLocalizeSpriteInfo")
+        .field("m_Expanded", &CLocalizeSpriteInfo::m_Expanded)
+        .field("m_Language", &CLocalizeSpriteInfo::m_Language)
+        .field("m_Resource", &CLocalizeSpriteInfo::m_Resource);
+    reg.type<CSprite>("marlint.UI.CSprite")
+        .base<Sorvane::Components::CSpriteNode>()
+        .field("m_Misc", &CSprite::m_Misc)
+        .field("m_UVSettings", &CSprite::m_UVSettings)
+        .field("m_LocalizeSpriteData", &CSprite::m_LocalizeSpriteData)
+        .field("m_ButtonData", &CSprite::m_ButtonData)
+        .field("m_RulesExpanded", &CSprite::m_RulesExpanded)
+        .field("m_OnClickMessagesExpanded", &CSprite::m_OnClickMessagesExpanded)
+        .field("m_OnReleaseMessagesExpanded", &CSprite::m_OnReleaseMessagesExpanded)
+        .field("m_OnUpdateMessagesExpanded", &CSprite::m_OnUpdateMessagesExpanded)
+        .field("m_ButtonDataBool", &CSprite::m_ButtonDataBool)
+        .field("m_Clicked", &CSprite::m_Clicked)
+        .field("m_DeltaTime", &CSprite::m_DeltaTime)
+        .field("m_FirstRun", &CSprite::m_FirstRun)
+        .field("m_TempVector", &CSprite::m_TempVector)
+        .method("UpdateResource", static_cast<void (CSprite::*)(const std::string&)>(&CSprite::UpdateResource))
+        .method("Reset", &CSprite::Reset)
+        .method("ResetClick", &CSprite::ResetClick)
+        .method("DisableClick", &CSprite::DisableClick);
 }

@@ -95,7 +95,7 @@ std::string ShellScene(const std::string& ui = "{}", const std::string& game = "
                                            "fields": {"m_DragTarget": {"ref": "Dragged"}}}]},
         {"name": "Inactive", "active": false, "components": [{"type": "Test.ShellProbe"}]},
         {"name": "Dragged"},
-        {"name": "Blocker", "components": [{"type": "marlint.UI.CSprite"}]},
+        {"name": "Blocker", "components": [{"type": "marlint.UI.CSprite", "fields": {"m_Anchor": "Parent"}}]},
         {"name": "Adverts", "active": false, "components": [{"type": "Advertising.CAdMediationServer",
             "fields": {"m_GenericSettings": {"m_OpenAtStartAllowed": false}}}]}]})");
     Json fields = Json::parse(R"({
@@ -329,7 +329,7 @@ TEST_F(ShellTest, BlockerSpritesAreAskedWhileTouching) {
     w.PressTouch(0, {100, 100});
     w.RunFrames(3);
     EXPECT_FALSE(game->m_UIBlockerPressed) << "cleared before the blockers are asked";
-    EXPECT_EQ(w.log().Count("CSprite.UIBlockCheck"), 1) << "the missing hit test is said once";
+    EXPECT_FALSE(w.log().Contains("Update")) << "a blocker with no drawn bounds claims nothing, without a fault";
 }
 
 // --- click and drag timers ------------------------------------------------------------------------------------------

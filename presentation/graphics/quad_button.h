@@ -1,13 +1,15 @@
 #pragma once
 // CQuadButton: the button record every sprite carries; its type decides what a touch on the sprite means.
 //
-// Declared so far with the record's fields, so that scenes set them and the sprite counts its timers down; the click
-// itself (Click, ForceClickMessages) completes it.
+// The owning sprite hit-tests the touch slots and calls Click; click lists, check boxes and dialogs call Click
+// directly too. A click checks the button's gates and rules, then runs its click list (a press) or its release list
+// (a release) and plays the press sound.
 
 #include "foundation/messages/message_data.h"
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/reflection.h"
+#include "platform/world.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -62,6 +64,31 @@ public:
     platform::Ref<platform::GameObject> m_ClickOffset;
 
     void setInternalClickTime(float seconds) noexcept { m_InternalClickTime = seconds; }
+
+    /// Takes a click; true when it was taken. Presses are refused while the button is switched off or either
+    /// click-disable timer runs (a release, touch slot 0 reading Released, never is), while the debounce runs (not
+    /// for DoubleClick and Continuous), or when an enabled rule entry with a receiver refuses. `doubleClicked` is not
+    /// read. Needs the application shell and the owning sprite (m_Quad); the touch input is optional (without it
+    /// every click is a press at pixel zero).
+    bool Click(bool doubleClicked);
+    /// Runs m_OnClick with no sender, for every type but None and UIBlocker.
+    void ForceClickMessages();
+    /// Counts m_InternalClickTime down by `time`, stopping at 0.
+    void FixedUpdate(float time);
+
+    /// The press sound's audio command: name, loop off, autoplay on, volume ("tap,0,1,0.3").
+    std::string AudioCommand() const;
+
+    /// The play hook of the audio library: every command handed to it, in order, per world. The library is not part
+    /// of the game yet, so a command is only recorded here (and said once per world in the debug log).
+    static inline platform::WorldStatic<std::vector<std::string>> m_PlayedAudioCommands;
+    static void PlayAudioCommand(const std::string& command);
+
+private:
+    /// The start point, the sprite's position and the clicked sprite of a press.
+    void RecordPress(CSprite& sprite);
+    /// Plays the press sound when the button has one.
+    void PlayPressSound() const;
 };
 
 } // namespace marlint::UI

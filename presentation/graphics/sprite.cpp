@@ -268,6 +268,80 @@ bool CSprite::UIBlockCheck() {
     return true;
 }
 
+void CSprite::ProcessGenericClicks(bool /*doubleClicked*/) {
+    if (gameObject().activeInHierarchy() || m_ButtonData.m_ButtonType == _ButtonType::RemoteClickOnly)
+        ProcessClicks(false);
+}
+
+void CSprite::ProcessClicks(bool /*doubleClicked*/) {
+    CQuadButton& button = m_ButtonData;
+    if (button.m_ButtonType == _ButtonType::None) return;
+    OwnButton();
+    try {
+        Game& game = *Game::m_Instance.get();
+        CGame_Controller& controller = *CGame_Controller::m_Instance.get();
+        for (int id = 0; id < CGame_Controller::kSlotCount; ++id) {
+            const auto index = static_cast<std::size_t>(id);
+            const bool released = controller.m_BaseTouch.at(index).m_PrevState == CGame_Controller::_STATE::Released;
+            Vector3 position = released ? game.m_PreviousPositionConverted : controller.m_ConvertedPos.at(index);
+            if (button.m_ClickOffset) position += button.m_ClickOffset->transform().position() * 100.0f;
+            if (position.sqrMagnitude() < 1e-10f) continue;
+            if (!Util::IsClickWithinArea(position * button.m_CameraClickScale, &gameObject())) continue;
+
+            switch (button.m_ButtonType) {
+            case _ButtonType::Single:
+            case _ButtonType::DoubleClick:
+                if (game.m_UIBlockerPressed) break;
+                if (controller.m_Released) {
+                    button.m_InternalClickTime = 0;
+                    button.Click(false);
+                } else if (controller.m_BaseTouch.at(index).m_PrevState == CGame_Controller::_STATE::Pressing) {
+                    button.Click(false);
+                }
+                break;
+            case _ButtonType::UIBlocker:
+                game.m_UIBlockerPressed = true;
+                break;
+            case _ButtonType::Swipe:
+            case _ButtonType::Continuous:
+                button.Click(false);
+                break;
+            case _ButtonType::RemoteClickOnly:
+            case _ButtonType::External:
+                if (!m_Clicked) {
+                    button.Click(false);
+                    m_Clicked = true;
+                }
+                break;
+            case _ButtonType::None:
+                break;
+            }
+            return;
+        }
+    } catch (const std::exception&) {
+        // A failure during the scan (no touch input, a sprite without drawn bounds, a refusing rule receiver that
+        // faults) ends it silently.
+    }
+}
+
+bool CSprite::ForceClick(const std::string& /*arguments*/) {
+    OwnButton();
+    return m_ButtonData.Click(false);
+}
+
+bool CSprite::ForceDoubleClick(const std::string& /*arguments*/) {
+    OwnButton();
+    return m_ButtonData.Click(false);
+}
+
+void CSprite::ForceClickMessages(const std::string& /*arguments*/) {
+    m_ButtonData.ForceClickMessages();
+}
+
+void CSprite::OwnButton() {
+    if (!m_ButtonData.m_Quad) m_ButtonData.m_Quad = platform::Ref<CSprite>(this);
+}
+
 void CSprite::ResetClick(const std::string& /*arguments*/) {
     m_Clicked = false;
 }
@@ -277,27 +351,6 @@ void CSprite::DisableClick(const std::string& seconds) {
 }
 
 } // namespace marlint::UI
-
-void RegisterQuadButtonTypes(platform::TypeRegistry& reg) {
-    using marlint::UI::CQuadButton;
-    reg.record<CQuadButton::CAudioSettings>("marlint.UI.CQuadButton.CAudioSettings")
-        .field("m_Audio", &CQuadButton::CAudioSettings::m_Audio)
-        .field("m_Volume", &CQuadButton::CAudioSettings::m_Volume);
-    reg.record<CQuadButton>("marlint.UI.CQuadButton")
-        .field("m_ButtonType", &CQuadButton::m_ButtonType)
-        .field("m_CameraClickScale", &CQuadButton::m_CameraClickScale)
-        .field("m_AudioSettings", &CQuadButton::m_AudioSettings)
-        .field("m_RuleCount", &CQuadButton::m_RuleCount)
-        .field("m_MaxClickTime", &CQuadButton::m_MaxClickTime)
-        .field("m_Rules", &CQuadButton::m_Rules)
-        .field("m_OnClick", &CQuadButton::m_OnClick)
-        .field("m_OnRelease", &CQuadButton::m_OnRelease)
-        .field("m_Quad", &CQuadButton::m_Quad)
-        .field("m_DisableClickTimer", &CQuadButton::m_DisableClickTimer)
-        .field("m_InternalClickTime", &CQuadButton::m_InternalClickTime)
-        .field("m_ClickEnabled", &CQuadButton::m_ClickEnabled)
-        .field("m_ClickOffset", &CQuadButton::m_ClickOffset);
-}
 
 void RegisterSpriteTypes(platform::TypeRegistry& reg) {
     using namespace marlint::UI;
@@ -337,6 +390,12 @@ void RegisterSpriteTypes(platform::TypeRegistry& reg) {
         .field("m_TempVector", &CSprite::m_TempVector)
         .method("UpdateResource", static_cast<void (CSprite::*)(const std::string&)>(&CSprite::UpdateResource))
         .method("Reset", &CSprite::Reset)
+        .method("ProcessGenericClicks", &CSprite::ProcessGenericClicks)
+        .method("ProcessClicks", &CSprite::ProcessClicks)
+        .method("UIBlockCheck", &CSprite::UIBlockCheck)
+        .method("ForceClick", &CSprite::ForceClick)
+        .method("ForceDoubleClick", &CSprite::ForceDoubleClick)
+        .method("ForceClickMessages", &CSprite::ForceClickMessages)
         .method("ResetClick", &CSprite::ResetClick)
         .method("DisableClick", &CSprite::DisableClick);
 }

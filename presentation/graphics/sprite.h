@@ -128,6 +128,17 @@ public:
     /// The UI-blocker claim: when the sprite's object is active and the touch input's converted position 0 lies on
     /// it, sets the shell's m_UIBlockerPressed and returns true. False without the touch input or a position.
     bool UIBlockCheck();
+    /// Sent by name each frame by the application shell: ProcessClicks when the object is active in the hierarchy,
+    /// or always for RemoteClickOnly.
+    void ProcessGenericClicks(bool doubleClicked);
+    /// The hit test: the first touch slot whose position lies on the sprite decides by the button type what the
+    /// touch means (see CQuadButton). Nothing for None; a failure ends the scan silently. The argument is not read.
+    void ProcessClicks(bool doubleClicked);
+    /// Message targets: the button's Click, returning its answer.
+    bool ForceClick(const std::string& arguments);
+    bool ForceDoubleClick(const std::string& arguments);
+    /// Message target: the button's click list with no sender, for every type but None and UIBlocker.
+    void ForceClickMessages(const std::string& arguments);
     /// Message target: clears the latch m_Clicked.
     void ResetClick(const std::string& arguments);
     /// Message target: the button's m_DisableClickTimer = the text as a number of the fixed culture (seconds).
@@ -137,6 +148,8 @@ public:
     bool IsIntialised() const noexcept { return true; }
 
 private:
+    /// The button's owner is this sprite also before its first generation.
+    void OwnButton();
     /// The fixed step's body.
     void Step();
     /// The quad's UVs from the override rectangle (x, y), (z, y), (z, -w), (x, -w).

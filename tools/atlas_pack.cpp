@@ -87,34 +87,6 @@ OpaqueBox FindOpaqueBox(const Image& image) {
 
 namespace {
 
-bool IsPowerOfTwo(int v) {
-    return v > 0 && (v & (v - 1)) == 0;
-}
-
-struct Candidate {
-    int width;
-    int height;
-};
-
-/// Sheet sizes from small to large: by area, then the squarer one, then the wider one.
-std::vector<Candidate> SheetSizes(int maxSize) {
-    std::vector<int> sides;
-    for (int s = 32; s <= maxSize; s *= 2)
-        sides.push_back(s);
-    std::vector<Candidate> sizes;
-    for (int w : sides)
-        for (int h : sides)
-            sizes.push_back({w, h});
-    std::sort(sizes.begin(), sizes.end(), [](const Candidate& a, const Candidate& b) {
-        const long long areaA = 1LL * a.width * a.height, areaB = 1LL * b.width * b.height;
-        if (areaA != areaB) return areaA < areaB;
-        const int skewA = std::max(a.width, a.height) / std::min(a.width, a.height);
-        const int skewB = std::max(b.width, b.height) / std::min(b.width, b.height);
-        if (skewA != skewB) return skewA < skewB;
-        return a.width > b.width;
-    });
-    return sizes;
-}
 
 /// Packs the rectangles onto one sheet of the given size; returns whether all fitted. Positions land in `rects`.
 bool PackOnto(std::vector<stbrp_rect>& rects, int width, int height) {
@@ -169,6 +141,30 @@ void AppendAttribute(std::string& out, std::string_view name, std::string_view v
     out += '"';
 }
 
+bool IsPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+/// Sheet sizes from small to large: by area, then the squarer one, then the wider one.
+std::vector<SheetSize> SheetSizes(int maxSize) {
+    std::vector<int> sides;
+    for (int s = 32; s <= maxSize; s *= 2)
+        sides.push_back(s);
+    std::vector<SheetSize> sizes;
+    for (int w : sides)
+        for (int h : sides)
+            sizes.push_back({w, h});
+    std::sort(sizes.begin(), sizes.end(), [](const SheetSize& a, const SheetSize& b) {
+        const long long areaA = 1LL * a.width * a.height, areaB = 1LL * b.width * b.height;
+        if (areaA != areaB) return areaA < areaB;
+        const int skewA = std::max(a.width, a.height) / std::min(a.width, a.height);
+        const int skewB = std::max(b.width, b.height) / std::min(b.width, b.height);
+        if (skewA != skewB) return skewA < skewB;
+        return a.width > b.width;
+    });
+    return sizes;
+}
+
 Atlas PackAtlas(std::vector<Image> images, const PackOptions& options) {
     if (!IsPowerOfTwo(options.maxSheetSize) || options.maxSheetSize < 32)
         throw AtlasError("the largest sheet size must be a power of two of at least 32, got " +
@@ -202,7 +198,7 @@ Atlas PackAtlas(std::vector<Image> images, const PackOptions& options) {
                              " pixels with padding do not fit on a sheet of " + std::to_string(options.maxSheetSize));
     }
 
-    const std::vector<Candidate> sizes = SheetSizes(options.maxSheetSize);
+    const std::vector<SheetSize> sizes = SheetSizes(options.maxSheetSize);
     std::vector<std::size_t> remaining(images.size());
     std::iota(remaining.begin(), remaining.end(), std::size_t{0});
 
@@ -220,8 +216,8 @@ Atlas PackAtlas(std::vector<Image> images, const PackOptions& options) {
             tallest = std::max(tallest, rects[k].h);
         }
 
-        Candidate chosen{0, 0};
-        for (const Candidate& size : sizes) {
+        SheetSize chosen{0, 0};
+        for (const SheetSize& size : sizes) {
             if (1LL * size.width * size.height < area || size.width < widest || size.height < tallest) continue;
             if (PackOnto(rects, size.width, size.height)) {
                 chosen = size;

@@ -120,6 +120,15 @@ std::vector<std::filesystem::path> WriteAtlasFiles(const Atlas& atlas, const std
 
 void WriteTextFile(const std::filesystem::path& file, std::string_view text);
 
+/// A sheet's size in pixels.
+struct SheetSize {
+    int width;
+    int height;
+};
+bool IsPowerOfTwo(int v);
+/// Power-of-two sheet sizes from 32 up to `maxSize`, small to large: by area, then the squarer one, then the wider.
+std::vector<SheetSize> SheetSizes(int maxSize);
+
 /// Appends text with the five XML special characters escaped.
 void AppendEscaped(std::string& out, std::string_view text);
 /// Appends ` name="value"` with the value escaped.

@@ -96,10 +96,6 @@ std::string Numbers(std::initializer_list<int> values) {
     return out;
 }
 
-bool IsPowerOfTwo(int v) {
-    return v > 0 && (v & (v - 1)) == 0;
-}
-
 bool IsPlainName(std::string_view name) {
     if (name.empty()) return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
@@ -183,27 +179,6 @@ RenderedFont RenderFont(FT_Face face, const FontFace& source, int size, const st
     return out;
 }
 
-struct SheetSize {
-    int width;
-    int height;
-};
-
-/// Sheet sizes from small to large: by area, then the squarer one, then the wider one.
-std::vector<SheetSize> SheetSizes(int maxSize) {
-    std::vector<SheetSize> sizes;
-    for (int w = 32; w <= maxSize; w *= 2)
-        for (int h = 32; h <= maxSize; h *= 2)
-            sizes.push_back({w, h});
-    std::sort(sizes.begin(), sizes.end(), [](const SheetSize& a, const SheetSize& b) {
-        const long long areaA = 1LL * a.width * a.height, areaB = 1LL * b.width * b.height;
-        if (areaA != areaB) return areaA < areaB;
-        const int skewA = std::max(a.width, a.height) / std::min(a.width, a.height);
-        const int skewB = std::max(b.width, b.height) / std::min(b.width, b.height);
-        if (skewA != skewB) return skewA < skewB;
-        return a.width > b.width;
-    });
-    return sizes;
-}
 
 struct Slot {
     int width;

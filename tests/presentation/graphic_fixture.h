@@ -83,4 +83,18 @@ protected:
     }
 };
 
+/// Tolerance of vertex and UV comparisons.
+constexpr float kTol = 1e-4f;
+
+inline void ExpectNear(const platform::Vector3& actual, const platform::Vector3& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, kTol) << what;
+    EXPECT_NEAR(actual.y, expected.y, kTol) << what;
+    EXPECT_NEAR(actual.z, expected.z, kTol) << what;
+}
+
+inline void ExpectNear(const platform::Vector2& actual, const platform::Vector2& expected, const std::string& what) {
+    EXPECT_NEAR(actual.x, expected.x, kTol) << what;
+    EXPECT_NEAR(actual.y, expected.y, kTol) << what;
+}
+
 } // namespace graphic_testing

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+using graphic_testing::ExpectNear;
 using graphic_testing::GraphicWorld;
+using graphic_testing::kTol;
 using graphic_testing::TestGraphic;
 using platform::Color;
 using platform::Vector2;
@@ -21,13 +23,6 @@ using platform::Vector3;
 
 namespace {
 
-constexpr float kTol = 1e-4f;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, kTol) << what;
-    EXPECT_NEAR(actual.y, expected.y, kTol) << what;
-    EXPECT_NEAR(actual.z, expected.z, kTol) << what;
-}
 
 using GraphicMesh = GraphicWorld;
 

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+using graphic_testing::ExpectNear;
 using graphic_testing::GraphicWorld;
+using graphic_testing::kTol;
 using graphic_testing::TestGraphic;
 using platform::Color;
 using platform::Vector2;
@@ -23,18 +25,6 @@ using platform::Vector4;
 
 namespace {
 
-constexpr float kTol = 1e-4f;
-
-void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, kTol) << what;
-    EXPECT_NEAR(actual.y, expected.y, kTol) << what;
-    EXPECT_NEAR(actual.z, expected.z, kTol) << what;
-}
-
-void ExpectNear(const Vector2& actual, const Vector2& expected, const std::string& what) {
-    EXPECT_NEAR(actual.x, expected.x, kTol) << what;
-    EXPECT_NEAR(actual.y, expected.y, kTol) << what;
-}
 
 /// Twice the signed area of a triangle: negative when it winds clockwise.
 float Winding(const Vector3& a, const Vector3& b, const Vector3& c) {

@@ -2,10 +2,12 @@
 
 #include "adverts/register.h"
 #include "foundation/register.h"
+#include "interaction/register.h"
 #include "presentation/register.h"
 
 void RegisterSystemTypes(platform::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterPresentationTypes(registry);
+    RegisterInteractionTypes(registry);
     RegisterAdvertsTypes(registry);
 }

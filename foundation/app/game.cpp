@@ -5,6 +5,7 @@
 #include "foundation/device/screenshot_manager.h"
 #include "foundation/storage/meta_data.h"
 #include "foundation/util/util.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
 #include "platform/culture.h"
 #include "platform/device.h"
@@ -13,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/screen.h"
 #include "platform/time.h"
+#include "presentation/graphics/graphic_info.h"
 #include "presentation/text/bitmap_font.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/screen/anchor_manager.h"
@@ -401,9 +403,31 @@ void Game::CheckAndUpdateGamePlayerCounter() {
     platform::PlayerPrefs::Save();
 }
 
-void Game::LoadTexture(std::shared_ptr<CGraphicInfo> /*info*/) {
-    ReportHookOnce("Game.LoadTexture", "image files are read once textures are part of the engine; nothing is loaded",
-                   this);
+void Game::LoadTexture(std::shared_ptr<CGraphicInfo> info) {
+    if (!info) return;
+    StartCoroutine(LoadTextureRoutine(std::move(info)));
+}
+
+platform::Routine Game::LoadTextureRoutine(std::shared_ptr<CGraphicInfo> info) {
+    // The read completes on the next frame, as a file download does.
+    co_await platform::NextFrame{};
+    std::string bytes;
+    try {
+        bytes = platform::ReadFileText(std::filesystem::path(info->m_FullFilename));
+    } catch (const platform::AssetError& e) {
+        platform::Debug::LogError("[ ERROR ] [ Game.LoadTexture ] file://" + info->m_FullFilename + ": " + e.what(),
+                                  this);
+        co_return;
+    }
+    auto texture = std::make_shared<platform::Texture2D>();
+    if (!texture->LoadImage(bytes)) {
+        platform::Debug::LogError("[ ERROR ] [ Game.LoadTexture ] file://" + info->m_FullFilename + ": not an image",
+                                  this);
+        co_return;
+    }
+    info->m_IsLoaded = true;
+    info->m_Texture = std::move(texture);
+    info->GetTrimValues();
 }
 
 void Game::CheckAndUpdateTimeAchievements() {}

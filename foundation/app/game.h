@@ -328,8 +328,9 @@ public:
     void DestroyAssets();
     /// Counts a played game in the preference "gameplayedcounter" and saves.
     void CheckAndUpdateGamePlayerCounter();
-    /// Reads the image file "file://" + info->m_FullFilename into info's texture and fills its trim values. Textures
-    /// arrive with the renderer: until then nothing is read and info stays unloaded (said once per world).
+    /// Starts a frame-stepped read of the image file "file://" + info->m_FullFilename; once it is read, info is
+    /// loaded, holds the texture and its trim values. A file that cannot be read or is no image leaves info
+    /// unloaded, with an error line naming it.
     void LoadTexture(std::shared_ptr<CGraphicInfo> info);
     /// Nothing.
     void CheckAndUpdateTimeAchievements();
@@ -340,6 +341,7 @@ public:
     static std::string FrameTimeText(float frameSeconds);
 
 private:
+    platform::Routine LoadTextureRoutine(std::shared_ptr<CGraphicInfo> info);
     /// Steps 2 to 9 of the fitting, with the main 2D camera present.
     void FitCameras();
     /// Writes the world points of the pressed and swiping slots into the controller, lowest slot first.

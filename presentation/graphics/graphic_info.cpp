@@ -1,5 +1,18 @@
 #include "presentation/graphics/graphic_info.h"
 
+#include "foundation/util/util.h"
+
+void CGraphicInfo::GetTrimValues() {
+    if (!m_Texture) return;
+    m_OriginalSize = platform::Vector2(static_cast<float>(m_Texture->width()), static_cast<float>(m_Texture->height()));
+    m_Rotated = false;
+    m_TrimBoundaries = platform::Vector4(9999, 9999, -9999, -9999);
+    m_PositionOnSheet = platform::Vector2(0, 0);
+    Util::ScanForTrimValues(*this);
+    const auto slash = m_FullFilename.find_last_of('\\');
+    if (slash != std::string::npos) m_Filename = m_FullFilename.substr(slash + 1);
+}
+
 void RegisterGraphicInfoTypes(platform::TypeRegistry& reg) {
     reg.record<CGraphicInfo>("CGraphicInfo")
         .field("m_Filename", &CGraphicInfo::m_Filename)

@@ -1,8 +1,8 @@
 #pragma once
 // CGraphicInfo: an image file's trim record (a plain class).
 //
-// Declared so far with what the application shell's texture load names and the trim scan fills; the record's own
-// trim step (GetTrimValues) completes it.
+// The application shell's texture load fills it from an image file, then GetTrimValues measures the box of
+// non-transparent pixels.
 
 #include "platform/math.h"
 #include "platform/reflection.h"
@@ -30,6 +30,11 @@ public:
     std::shared_ptr<platform::Texture2D> m_Texture;
     /// m_TrimmedSize.x times m_TrimmedSize.y, pixels.
     float m_TotalSize = 0;
+
+    /// Fills the record from m_Texture: its size, not rotated, at (0, 0) on no sheet, the trimmed box found by the
+    /// trim scan; the file name becomes what follows the last backslash of the full name (kept when there is
+    /// none). Without a texture nothing changes.
+    void GetTrimValues();
 };
 
 /// "CGraphicInfo".

@@ -12,8 +12,10 @@
 #include "platform/engine.h"
 #include "platform/gui.h"
 #include "platform/preferences.h"
+#include "platform/render.h"
 #include "platform/testing.h"
 #include "platform/value.h"
+#include "presentation/graphics/graphic_info.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"
 
@@ -632,9 +634,55 @@ TEST_F(ShellTest, SmallOperations) {
     EXPECT_FALSE(PlayerPrefs::HasKey("gameplayedcounter"));
     EXPECT_FALSE(w.engine().preferences().HasUnsavedChanges());
 
+}
+
+TEST_F(ShellTest, LoadTextureReadsAnImageFileOnTheNextFrameAndTrimsIt) {
+    Load(ShellScene("{}", "{}"));
+    // A 6 x 4 image with one opaque 2 x 2 block at columns 3-4, rows 1-2.
+    Texture2D source(6, 4);
+    for (int x = 3; x <= 4; ++x)
+        for (int y = 1; y <= 2; ++y) source.SetPixel(x, y, Color(1, 0, 0, 1));
+    source.Apply();
+    const auto bytes = source.EncodeToPNG();
+    w.WriteDataFile("art/icon.png", std::string(bytes.begin(), bytes.end()));
+    w.WriteDataFile("art/broken.png", "not an image");
+
+    auto info = std::make_shared<CGraphicInfo>();
+    info->m_Filename = "kept";
+    info->m_FullFilename = (w.dataDir() / "art/icon.png").string();
+    game->LoadTexture(info);
+    EXPECT_FALSE(info->m_IsLoaded) << "the read completes on a later frame";
+    w.RunFrames(2);
+    ASSERT_TRUE(info->m_IsLoaded);
+    ASSERT_TRUE(info->m_Texture);
+    EXPECT_EQ(info->m_OriginalSize, Vector2(6, 4));
+    EXPECT_EQ(info->m_TrimBoundaries, Vector4(3, 1, 4, 2));
+    EXPECT_EQ(info->m_TrimmedSize, Vector2(2, 2));
+    EXPECT_EQ(info->m_TotalSize, 4);
+    EXPECT_EQ(info->m_Filename, "kept") << "no backslash in the full name";
+
+    for (const char* name : {"art/broken.png", "art/missing.png"}) {
+        auto bad = std::make_shared<CGraphicInfo>();
+        bad->m_FullFilename = (w.dataDir() / name).string();
+        game->LoadTexture(bad);
+        w.RunFrames(2);
+        EXPECT_FALSE(bad->m_IsLoaded) << name;
+        EXPECT_FALSE(bad->m_Texture) << name;
+        EXPECT_TRUE(w.log().Contains(std::string("[ ERROR ] [ Game.LoadTexture ] file://") + bad->m_FullFilename))
+            << name;
+    }
     game->LoadTexture(nullptr);
-    game->LoadTexture(nullptr);
-    EXPECT_EQ(w.log().Count("Game.LoadTexture"), 1);
+}
+
+TEST(GraphicInfo, TrimValuesTakeTheFileNameAfterTheLastBackslash) {
+    CGraphicInfo info;
+    info.m_FullFilename = "C:\\art\\icons\\ball.png";
+    info.GetTrimValues();
+    EXPECT_EQ(info.m_Filename, "") << "without a texture nothing changes";
+    info.m_Texture = std::make_shared<Texture2D>(3, 3);
+    info.GetTrimValues();
+    EXPECT_EQ(info.m_Filename, "ball.png");
+    EXPECT_EQ(info.m_OriginalSize, Vector2(3, 3));
 }
 
 TEST_F(ShellTest, ASigningPasswordInSceneDataIsDropped) {

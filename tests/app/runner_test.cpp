@@ -12,7 +12,12 @@ using pegfall::testing::RunResult;
 using pegfall::testing::ScratchFolder;
 
 TEST(Runner, RunsASceneForFramesAndDumpsItsHierarchy) {
-    RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/demo.json --frames 5 --dump");
+    ScratchFolder scratch("runner-dump");
+    const std::string scene = scratch.Write("board.json", R"({"objects": [
+      {"name": "Board", "children": [
+        {"name": "Pins", "children": [{"name": "Pin_1"}, {"name": "Pin_2"}]},
+        {"name": "Holes", "active": false}]}]})");
+    RunResult r = RunPegfall("--headless --scene " + scene + " --frames 5 --dump");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Board\n"
                      "  Pins\n"

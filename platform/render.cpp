@@ -2,6 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/gui.h"
+#include "platform/input.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
@@ -1383,7 +1384,24 @@ void RenderModule::DrawCamera(Camera& camera, const std::vector<Renderer*>& rend
 }
 
 void RenderModule::EndFrame(Engine& engine) {
-    m_stats.labels = m_backend->DrawLabels(GUI::labels());
+    const std::shared_ptr<TouchScreenKeyboard> keyboard = engine.input().keyboard();
+    if (keyboard && keyboard->visible()) {
+        // The open keyboard's edit line, over everything: the text being typed and a caret, near the bottom.
+        std::vector<GUIDrawnLabel> labels = GUI::labels();
+        const float width = static_cast<float>(engine.input().screenWidth());
+        const float height = static_cast<float>(engine.input().screenHeight());
+        GUIDrawnLabel line;
+        line.style.fontSize = std::max(13, static_cast<int>(height / 24));
+        line.style.alignment = TextAnchor::MiddleCenter;
+        line.style.normal.textColor = Color(1, 1, 0.6f, 1);
+        line.position = Rect(0, height - 3.0f * static_cast<float>(line.style.fontSize), width,
+                             2.0f * static_cast<float>(line.style.fontSize));
+        line.text = "> " + keyboard->text + "_";
+        labels.push_back(std::move(line));
+        m_stats.labels = m_backend->DrawLabels(labels);
+    } else {
+        m_stats.labels = m_backend->DrawLabels(GUI::labels());
+    }
     m_backend->EndFrame();
     const double now = engine.world().time().time;
     for (auto it = m_pendingShots.begin(); it != m_pendingShots.end();) {

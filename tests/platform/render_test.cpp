@@ -5,6 +5,7 @@
 
 #include "platform/camera.h"
 #include "platform/gui.h"
+#include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/testing.h"
@@ -543,6 +544,29 @@ TEST(RenderGui, LabelsAppearOverTheCamerasInHeadlessFrames) {
     EXPECT_TRUE(GUI::labels().empty());
     EXPECT_EQ(s.renderer->stats().labels, 0);
     EXPECT_TRUE(Near(s.Pixel(60, 16), kBlue));
+}
+
+TEST(RenderGui, AnOpenKeyboardShowsItsEditLineNearTheBottom) {
+    Stage s;
+    s.MakeCamera();
+    s.MakeQuad("Quad", {0, 0, 0}, {10, 10}, Colored(kBlue));
+    const auto keyboard = TouchScreenKeyboard::Open(s.w.engine().input(), "42");
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().labels, 1);
+    EXPECT_TRUE(GUI::labels().empty()) << "the edit line is the platform's, not a game label";
+    const Image frame = s.renderer->ReadPixels();
+    int lit = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (!Near(frame.at(x, y), kBlue, 60)) {
+                ++lit;
+                EXPECT_GE(y, 25) << "the edit line sits in the lower part, not at " << x << ", " << y;
+            }
+    EXPECT_GT(lit, 10);
+
+    keyboard->Close();
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().labels, 0) << "a closed keyboard shows nothing";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "interaction/register.h"
 
+#include "interaction/widgets/register_widgets.h"
+
 // Each area of the subsystem registers its own types beside its classes.
 void RegisterInteractionTypes(platform::TypeRegistry& registry) {
-    (void)registry;
+    RegisterWidgetTypes(registry);
 }

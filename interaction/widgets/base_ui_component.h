@@ -1,0 +1,14 @@
+#pragma once
+// CBaseUIComponent: the base of the widgets that take focus, such as the text-entry box.
+
+#include "platform/object.h"
+
+namespace marlint::UI::Widgets {
+
+class CBaseUIComponent : public platform::Behaviour {
+public:
+    /// Set while the widget's on-screen keyboard is open.
+    bool m_IsFocus = false;
+};
+
+} // namespace marlint::UI::Widgets

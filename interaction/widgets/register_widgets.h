@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/reflection.h"
+
+/// Registers the widget types: the check box, the radio group, the sliding toggle and the focusable widget base.
+void RegisterWidgetTypes(platform::TypeRegistry& registry);

@@ -2,6 +2,7 @@
 
 #include "adverts/register.h"
 #include "foundation/register.h"
+#include "game/register.h"
 #include "interaction/register.h"
 #include "presentation/register.h"
 
@@ -9,5 +10,6 @@ void RegisterSystemTypes(platform::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterPresentationTypes(registry);
     RegisterInteractionTypes(registry);
+    RegisterGameTypes(registry);
     RegisterAdvertsTypes(registry);
 }

@@ -1,6 +1,7 @@
 #include "foundation/register.h"
 
 #include "foundation/app/game.h"
+#include "foundation/pools/register_pools.h"
 
 // Each area of the foundation registers its own types beside its classes.
 void RegisterCoreTypes(platform::TypeRegistry& registry);
@@ -18,4 +19,5 @@ void RegisterFoundationTypes(platform::TypeRegistry& registry) {
     RegisterStorageTypes(registry);
     RegisterControllerTypes(registry);
     RegisterGameTypes(registry);
+    RegisterPoolTypes(registry);
 }

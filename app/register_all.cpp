@@ -10,6 +10,6 @@ void RegisterSystemTypes(platform::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterPresentationTypes(registry);
     RegisterInteractionTypes(registry);
-    RegisterGameTypes(registry);
+    RegisterBoardGameTypes(registry);
     RegisterAdvertsTypes(registry);
 }

@@ -3,4 +3,4 @@
 #include "platform/reflection.h"
 
 /// Registers every component and record type of the board game.
-void RegisterGameTypes(platform::TypeRegistry& registry);
+void RegisterBoardGameTypes(platform::TypeRegistry& registry);

@@ -1,10 +1,12 @@
 #include "interaction/register.h"
 
 #include "interaction/modifiers/register_animators.h"
+#include "interaction/modifiers/register_fades.h"
 #include "interaction/widgets/register_widgets.h"
 
 // Each area of the subsystem registers its own types beside its classes.
 void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterWidgetTypes(registry);
     RegisterAnimatorTypes(registry);
+    RegisterFadeTypes(registry);
 }

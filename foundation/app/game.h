@@ -25,10 +25,8 @@ class Camera;
 }
 namespace marlint::UI {
 class CSprite;
-}
-namespace marlint::UI::Font {
 class CBaseBitmapFont;
-}
+} // namespace marlint::UI
 namespace Advertising {
 class CAdMediationServer;
 }
@@ -177,7 +175,7 @@ public:
         /// settings). A scene that gives one still loads; the value is dropped with a warning.
         std::string m_AndroidPassword;
         std::string m_AppleAppStoreId;
-        platform::Ref<marlint::UI::Font::CBaseBitmapFont> m_GameNameLabel;
+        platform::Ref<marlint::UI::CBaseBitmapFont> m_GameNameLabel;
     };
 
     /// Where the frame-time label goes: its x is this far left of the main camera's right edge, pixels.

@@ -1,17 +1,17 @@
 #pragma once
 // CBaseBitmapFont: a text label drawn from a bitmap font.
 //
-// Declared so far as the type the application shell's product settings hold (the game-name label); the graphic base,
-// the font and the layout complete it.
+// Declared so far as a graphic (the application shell's game-name label, the faders' label lists); the font and the
+// layout complete it.
 
 #include "platform/reflection.h"
-#include "presentation/graphics/base_component.h"
+#include "presentation/graphics/node_bases.h"
 
-namespace marlint::UI::Font {
+namespace marlint::UI {
 
-class CBaseBitmapFont : public Sorvane::Components::CBaseComponent {};
+class CBaseBitmapFont : public Sorvane::Components::CBitmapFontNode {};
 
-} // namespace marlint::UI::Font
+} // namespace marlint::UI
 
-/// "marlint.UI.Font.CBaseBitmapFont".
+/// "marlint.UI.CBaseBitmapFont".
 void RegisterBitmapFontTypes(platform::TypeRegistry& registry);

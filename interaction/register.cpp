@@ -1,11 +1,13 @@
 #include "interaction/register.h"
 
+#include "interaction/messages/register_messages.h"
 #include "interaction/modifiers/register_animators.h"
 #include "interaction/modifiers/register_fades.h"
 #include "interaction/widgets/register_widgets.h"
 
 // Each area of the subsystem registers its own types beside its classes.
 void RegisterInteractionTypes(platform::TypeRegistry& registry) {
+    RegisterInteractionMessageTypes(registry);
     RegisterWidgetTypes(registry);
     RegisterAnimatorTypes(registry);
     RegisterFadeTypes(registry);

@@ -1,6 +1,7 @@
 // The demo scene, run by the game binary as a player would: its start-up chain loads the game atlas, its sprites,
-// nine-slice panel and buttons draw as the reference pictures show, and scripted taps on its buttons change other
-// sprites in the next frame drawn.
+// nine-slice panel and buttons draw as the reference pictures show, scripted taps on its buttons change other
+// sprites in the next frame drawn, and its settings panel fades on over a switched-off click list and keeps the
+// values of its widgets across a restart.
 
 #include "platform/render.h"
 #include "tests/support/reference_image.h"
@@ -35,6 +36,10 @@ platform::Color32 At(const platform::Texture2D& shot, int x, int y) { return sho
 // Screen points of the 270 x 480 demo: the ball's centre, the middle light, the buttons.
 constexpr int kBallX = 135, kBallY = 135;
 constexpr int kLightX = 135, kLightY = 220;
+constexpr int kTickX = 85, kTickY = 235;
+constexpr int kKnobOnX = 192, kKnobOffX = 152, kKnobY = 235;
+
+int Brightness(platform::Color32 c) { return c.r + c.g + c.b; }
 
 TEST(DemoScene, DrawsLikeItsReference) {
     ScratchFolder scratch("demo");
@@ -68,6 +73,50 @@ TEST(DemoScene, ScriptedTapsOnButtonsChangeOtherSprites) {
     const platform::Color32 unlit = At(second, kLightX, kLightY), lit = At(last, kLightX, kLightY);
     EXPECT_GT(lit.r + lit.g, unlit.r + unlit.g + 150) << "the lights button lit the stars";
     EXPECT_TRUE(MatchesReference(after, "demo_after_taps"));
+}
+
+TEST(DemoScene, TheSettingsPanelLocksTheScreenBelowAndKeepsItsValuesAcrossARestart) {
+    ScratchFolder scratch("demo-settings");
+    const std::string data = (scratch.path() / "data").string();
+    // Open the panel; a tap on the blue button beside it is refused while it is open; uncheck the box, switch the
+    // toggle on; close the panel; the blue button works again a quarter of a second after the panel has gone.
+    const std::string first = scratch.Write("first.json", R"({ "events": [
+        { "at": 0.5, "tap": [230, 35] },
+        { "at": 0.9, "tap": [60, 362] },
+        { "at": 1.0, "tap": [85, 235] },
+        { "at": 1.2, "tap": [172, 235] },
+        { "at": 2.0, "tap": [135, 320] },
+        { "at": 2.8, "tap": [60, 362] }
+    ] })");
+    const std::string opened = (scratch.path() / "opened.png").string();
+    const std::string fresh = (scratch.path() / "fresh.png").string();
+    const std::string set = (scratch.path() / "set.png").string();
+    const std::string closed = (scratch.path() / "closed.png").string();
+    RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 200 --data-dir " + data +
+                             " --input " + first + " --screenshot-at 0.95:" + fresh + " --screenshot-at 1.8:" + set +
+                             " --screenshot " + closed);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const platform::Texture2D before = ReadPng(fresh), after = ReadPng(set), end = ReadPng(closed);
+    EXPECT_GT(At(before, kTickX, kTickY).g, At(before, kTickX, kTickY).r + 50) << "checked by the designer";
+    EXPECT_GT(Brightness(At(before, kKnobOffX, kKnobY)), Brightness(At(before, kKnobOnX, kKnobY)) + 150)
+        << "the knob starts off";
+    EXPECT_GT(At(after, kBallX, kBallY).r, At(after, kBallX, kBallY).b + 40) << "the tap beside the panel was refused";
+    EXPECT_GT(Brightness(At(after, kTickX, kTickY)), 600) << "unchecked: the box is blank";
+    EXPECT_GT(Brightness(At(after, kKnobOnX, kKnobY)), Brightness(At(after, kKnobOffX, kKnobY)) + 150)
+        << "the knob went on";
+    EXPECT_TRUE(MatchesReference(set, "demo_settings"));
+    EXPECT_GT(At(end, kBallX, kBallY).b, At(end, kBallX, kBallY).r + 40) << "the screen took taps again";
+
+    // A second start on the same data: the panel opens with the player's values, not the designer's.
+    const std::string second = scratch.Write("second.json", R"({ "events": [ { "at": 0.5, "tap": [230, 35] } ] })");
+    r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 90 --data-dir " + data + " --input " +
+                   second + " --screenshot " + opened);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const platform::Texture2D again = ReadPng(opened);
+    EXPECT_GT(Brightness(At(again, kTickX, kTickY)), 600) << "still unchecked";
+    EXPECT_GT(Brightness(At(again, kKnobOnX, kKnobY)), Brightness(At(again, kKnobOffX, kKnobY)) + 150)
+        << "still on";
+    EXPECT_TRUE(MatchesReference(opened, "demo_settings")) << "the same picture as before the restart";
 }
 
 } // namespace

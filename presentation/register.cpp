@@ -1,6 +1,7 @@
 #include "presentation/register.h"
 
 #include "presentation/atlas/register_atlas.h"
+#include "presentation/audio/register_audio.h"
 #include "presentation/text/bitmap_font.h"
 #include "presentation/graphics/graphic_info.h"
 #include "presentation/graphics/sprite.h"
@@ -19,4 +20,5 @@ void RegisterPresentationTypes(platform::TypeRegistry& registry) {
     RegisterBitmapFontTypes(registry);
     RegisterGraphicInfoTypes(registry);
     RegisterAnchorManagerTypes(registry);
+    RegisterPresentationAudioTypes(registry);
 }

@@ -4,6 +4,7 @@
 #include "foundation/app/game_controller.h"
 #include "platform/culture.h"
 #include "platform/log.h"
+#include "presentation/audio/audio_library.h"
 #include "presentation/graphics/sprite.h"
 
 namespace marlint::UI {
@@ -25,10 +26,15 @@ std::string CQuadButton::AudioCommand() const {
 }
 
 void CQuadButton::PlayAudioCommand(const std::string& command) {
+    if (marlint::Audio::CAudioLibrary* library = marlint::Audio::CAudioLibrary::Get()) {
+        library->Play(command);
+        return;
+    }
+    // No library in the scene: the press stays silent; the command is kept and said once per world.
     m_PlayedAudioCommands.get().push_back(command);
     if (s_AudioHookReported.get()) return;
     s_AudioHookReported = true;
-    platform::Debug::Log("[ CQuadButton.PlayAudioCommand: the audio library is not part of the game yet; \"" + command +
+    platform::Debug::Log("[ CQuadButton.PlayAudioCommand: no audio library in the scene; \"" + command +
                          "\" and later commands are not played ]");
 }
 

@@ -79,8 +79,8 @@ public:
     /// The press sound's audio command: name, loop off, autoplay on, volume ("tap,0,1,0.3").
     std::string AudioCommand() const;
 
-    /// The play hook of the audio library: every command handed to it, in order, per world. The library is not part
-    /// of the game yet, so a command is only recorded here (and said once per world in the debug log).
+    /// Press sounds go to the scene's audio library; without one, each command is recorded here instead, in order,
+    /// per world (and said once per world in the debug log).
     static inline platform::WorldStatic<std::vector<std::string>> m_PlayedAudioCommands;
     static void PlayAudioCommand(const std::string& command);
 

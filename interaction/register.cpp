@@ -1,5 +1,6 @@
 #include "interaction/register.h"
 
+#include "interaction/lists/register_lists.h"
 #include "interaction/messages/register_messages.h"
 #include "interaction/modifiers/register_animators.h"
 #include "interaction/modifiers/register_fades.h"
@@ -9,6 +10,7 @@
 void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterInteractionMessageTypes(registry);
     RegisterWidgetTypes(registry);
+    RegisterListTypes(registry);
     RegisterAnimatorTypes(registry);
     RegisterFadeTypes(registry);
 }

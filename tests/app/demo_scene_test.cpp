@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,8 +37,9 @@ platform::Color32 At(const platform::Texture2D& shot, int x, int y) { return sho
 // Screen points of the 270 x 480 demo: the ball's centre, the middle light, the buttons.
 constexpr int kBallX = 135, kBallY = 135;
 constexpr int kLightX = 135, kLightY = 220;
-constexpr int kTickX = 85, kTickY = 235;
-constexpr int kKnobOnX = 192, kKnobOffX = 152, kKnobY = 235;
+constexpr int kTickX = 85, kTickY = 125;
+constexpr int kKnobOnX = 192, kKnobOffX = 152, kKnobY = 125;
+constexpr int kListX = 135, kListY = 288; // the middle of the third row before any scroll
 
 int Brightness(platform::Color32 c) { return c.r + c.g + c.b; }
 
@@ -78,33 +80,43 @@ TEST(DemoScene, ScriptedTapsOnButtonsChangeOtherSprites) {
 TEST(DemoScene, TheSettingsPanelLocksTheScreenBelowAndKeepsItsValuesAcrossARestart) {
     ScratchFolder scratch("demo-settings");
     const std::string data = (scratch.path() / "data").string();
-    // Open the panel; a tap on the blue button beside it is refused while it is open; uncheck the box, switch the
-    // toggle on; close the panel; the blue button works again a quarter of a second after the panel has gone.
+    // Open the panel; a tap where the blue button lies beneath it is refused while it is open; uncheck the box,
+    // switch the toggle on, drag the list up; close the panel; the blue button works again a quarter of a second
+    // after the panel has gone.
     const std::string first = scratch.Write("first.json", R"({ "events": [
         { "at": 0.5, "tap": [230, 35] },
         { "at": 0.9, "tap": [60, 362] },
-        { "at": 1.0, "tap": [85, 235] },
-        { "at": 1.2, "tap": [172, 235] },
-        { "at": 2.0, "tap": [135, 320] },
-        { "at": 2.8, "tap": [60, 362] }
+        { "at": 1.0, "tap": [85, 125] },
+        { "at": 1.2, "tap": [172, 125] },
+        { "at": 1.3, "drag": { "from": [135, 340], "to": [135, 240], "seconds": 0.4 } },
+        { "at": 2.6, "tap": [135, 410] },
+        { "at": 3.4, "tap": [60, 362] }
     ] })");
     const std::string opened = (scratch.path() / "opened.png").string();
     const std::string fresh = (scratch.path() / "fresh.png").string();
     const std::string set = (scratch.path() / "set.png").string();
     const std::string closed = (scratch.path() / "closed.png").string();
-    RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 200 --data-dir " + data +
-                             " --input " + first + " --screenshot-at 0.95:" + fresh + " --screenshot-at 1.8:" + set +
-                             " --screenshot " + closed);
+    const std::string reopened = (scratch.path() / "screen.png").string();
+    RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 240 --data-dir " + data +
+                             " --input " + first + " --screenshot-at 0.95:" + fresh + " --screenshot-at 2.4:" + set +
+                             " --screenshot-at 3.2:" + reopened + " --screenshot " + closed);
     ASSERT_EQ(r.status, 0) << r.err;
-    const platform::Texture2D before = ReadPng(fresh), after = ReadPng(set), end = ReadPng(closed);
+    const platform::Texture2D before = ReadPng(fresh), after = ReadPng(set), screen = ReadPng(reopened),
+                              end = ReadPng(closed);
     EXPECT_GT(At(before, kTickX, kTickY).g, At(before, kTickX, kTickY).r + 50) << "checked by the designer";
     EXPECT_GT(Brightness(At(before, kKnobOffX, kKnobY)), Brightness(At(before, kKnobOnX, kKnobY)) + 150)
         << "the knob starts off";
-    EXPECT_GT(At(after, kBallX, kBallY).r, At(after, kBallX, kBallY).b + 40) << "the tap beside the panel was refused";
     EXPECT_GT(Brightness(At(after, kTickX, kTickY)), 600) << "unchecked: the box is blank";
     EXPECT_GT(Brightness(At(after, kKnobOnX, kKnobY)), Brightness(At(after, kKnobOffX, kKnobY)) + 150)
         << "the knob went on";
+    const platform::Color32 rowBefore = At(before, kListX, kListY), rowAfter = At(after, kListX, kListY);
+    EXPECT_GT(std::abs(rowBefore.r - rowAfter.r) + std::abs(rowBefore.g - rowAfter.g) +
+                  std::abs(rowBefore.b - rowAfter.b),
+              60)
+        << "the drag scrolled the list";
     EXPECT_TRUE(MatchesReference(set, "demo_settings"));
+    EXPECT_GT(At(screen, kBallX, kBallY).r, At(screen, kBallX, kBallY).b + 40)
+        << "the tap while the panel was open was refused";
     EXPECT_GT(At(end, kBallX, kBallY).b, At(end, kBallX, kBallY).r + 40) << "the screen took taps again";
 
     // A second start on the same data: the panel opens with the player's values, not the designer's.
@@ -116,7 +128,7 @@ TEST(DemoScene, TheSettingsPanelLocksTheScreenBelowAndKeepsItsValuesAcrossAResta
     EXPECT_GT(Brightness(At(again, kTickX, kTickY)), 600) << "still unchecked";
     EXPECT_GT(Brightness(At(again, kKnobOnX, kKnobY)), Brightness(At(again, kKnobOffX, kKnobY)) + 150)
         << "still on";
-    EXPECT_TRUE(MatchesReference(opened, "demo_settings")) << "the same picture as before the restart";
+    EXPECT_TRUE(MatchesReference(opened, "demo_settings_restarted"));
 }
 
 } // namespace

@@ -2,22 +2,20 @@
 
 #include "presentation/atlas/register_atlas.h"
 #include "presentation/audio/register_audio.h"
-#include "presentation/text/bitmap_font.h"
 #include "presentation/graphics/graphic_info.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/graphics/register_graphics.h"
 #include "presentation/mesh/register_mesh.h"
 #include "presentation/screen/anchor_manager.h"
-#include "presentation/text/font_manager.h"
+#include "presentation/text/register_text.h"
 
 // Each area of the presentation framework registers its own types beside its classes.
 void RegisterPresentationTypes(platform::TypeRegistry& registry) {
     RegisterMeshTypes(registry);
     RegisterGraphicTypes(registry);
     RegisterAtlasTypes(registry);
-    RegisterFontManagerTypes(registry);
     RegisterSpriteTypes(registry);
-    RegisterBitmapFontTypes(registry);
+    RegisterTextTypes(registry);
     RegisterGraphicInfoTypes(registry);
     RegisterAnchorManagerTypes(registry);
     RegisterPresentationAudioTypes(registry);

@@ -32,7 +32,7 @@
 namespace ostrik {
 class CAtlasManager;
 }
-namespace marlint::UI::Font {
+namespace marlint::UI {
 class CFontManager;
 }
 namespace marlint::Audio {
@@ -116,7 +116,7 @@ public:
     /// Reloaded at the end of the chain.
     platform::Ref<ostrik::CAtlasManager> m_AtlasManager;
     /// Rebuilt at the end of the chain.
-    platform::Ref<marlint::UI::Font::CFontManager> m_FontManager;
+    platform::Ref<marlint::UI::CFontManager> m_FontManager;
     /// Not read. Not yet settable from scenes: the audio library's type arrives with the audio library.
     platform::Ref<marlint::Audio::CAudioLibrary> m_AudioLibrary;
     /// Not read at run time (the cache is always cleared).

@@ -14,6 +14,8 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/presentation/font_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -517,6 +519,10 @@ TEST_F(FadeWorld, ScanFindsGraphicsBelowTheRootThenItsOwn) {
 /// A label whose mesh is built by hand (the label's own layout is not needed here).
 CBaseBitmapFont* MakeLabel(TestWorld& w, const std::string& name) {
     auto* label = w.Create(name)->AddComponent<CBaseBitmapFont>();
+    // A label of one hand-made quad: its own first generation (which finds no font here and would clear the mesh)
+    // is skipped, so the fades act on the quad alone.
+    w.world().RunPendingStarts();
+    label->m_FreshInstall = 0;
     UIQuadObject* quad = label->InternalQuadData();
     quad->m_GameObject = &label->gameObject();
     quad->m_RenderedSize = Vector2(10, 10);
@@ -563,7 +569,16 @@ TEST_F(FadeWorld, ObjectFadeManagerZeroesQueuedObjectsOnItsNextStep) {
     CSprite* sprite = MakeSprite("Sprite");
     Steps(1);
     sprite->m_ColourAndMaterial.m_MaxAlpha = 0.5f;
-    CBaseBitmapFont* label = MakeLabel(w, "Label");
+    // A real label of a real font: the manager regenerates what it zeroes.
+    auto* fonts = w.Create("Fonts")->AddComponent<marlint::UI::CFontManager>();
+    marlint::UI::CFontManager::Instance = Ref<marlint::UI::CFontManager>(fonts);
+    fonts->m_ScanViaInspector = true;
+    fonts->m_InitialFontList = {font_testing::LibraryRecord(font_testing::TestLibrary())};
+    fonts->LoadFontData();
+    auto* label = w.Create("Label")->AddComponent<CBaseBitmapFont>();
+    label->m_Settings.m_FontName = "Test_10_R";
+    label->m_Settings.m_UnmodifiedText = "A";
+    Steps(1);
     GameObject* plain = w.Create("Plain");
     GameObject* doomed = &MakeSprite("Doomed")->gameObject();
     auto* manager = w.Create("Manager")->AddComponent<CObjectFadeManager>();

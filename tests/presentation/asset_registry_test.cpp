@@ -40,7 +40,7 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
     if (!reg.Find("ostrik.CAtlasManager")) RegisterAtlasTypes(reg);
-    if (!reg.Find("marlint.UI.Font.CFontManager")) RegisterFontManagerTypes(reg);
+    if (!reg.Find("marlint.UI.CFontManager")) RegisterFontManagerTypes(reg);
     reg.type<RegistryProbe>("Test.RegistryProbe")
         .method("PreLoaded", &RegistryProbe::PreLoaded)
         .method("BundlesLoaded", &RegistryProbe::BundlesLoaded);
@@ -73,7 +73,7 @@ std::string Description(const std::string& sheetPath, const std::string& image) 
 std::string Scene(const std::string& registryFields, const std::string& atlasEntries) {
     return R"({"objects": [
       {"name": "Probe", "components": [{"type": "Test.RegistryProbe"}]},
-      {"name": "Fonts", "components": [{"type": "marlint.UI.Font.CFontManager"}]},
+      {"name": "Fonts", "components": [{"type": "marlint.UI.CFontManager"}]},
       {"name": "Button", "components": [{"type": "marlint.UI.CSprite"}]},
       {"name": "Atlas", "components": [{"type": "ostrik.CAtlasManager", "fields": {
          "m_AssetBundleManager": {"ref": "Registry"}, "m_AtlasData": [)" +
@@ -113,8 +113,9 @@ protected:
     void ExpectFinishedOnce() {
         EXPECT_EQ(registry->m_State, State::Disabled);
         EXPECT_EQ(probe->preLoaded, 1);
-        // Until the font libraries are built, the font rebuild says once that it has nothing to reload.
-        EXPECT_EQ(w.log().Count("CFontManager.ScanAndBuild"), 1);
+        // The fonts were reloaded once (the scene gives the manager no libraries).
+        const auto* fonts = w.world().Find("Fonts")->GetComponent<marlint::UI::CFontManager>();
+        EXPECT_EQ(fonts->ReloadCount(), 1u);
         ASSERT_NE(atlas->Get("button.png"), nullptr);
         const auto image = atlas->Get("button.png");
         w.RunSeconds(1);

@@ -31,7 +31,7 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
     if (!reg.Find("ostrik.CAtlasManager")) RegisterAtlasTypes(reg);
-    if (!reg.Find("marlint.UI.Font.CFontManager")) RegisterFontManagerTypes(reg);
+    if (!reg.Find("marlint.UI.CFontManager")) RegisterFontManagerTypes(reg);
 }
 
 /// One image element in the description's attribute order (the names are only for reading; positions count).

@@ -1,0 +1,13 @@
+#include "presentation/text/register_text.h"
+
+#include "presentation/text/bitmap_font.h"
+#include "presentation/text/font_manager.h"
+#include "presentation/text/font_modifier.h"
+#include "presentation/text/localization.h"
+
+void RegisterTextTypes(platform::TypeRegistry& registry) {
+    RegisterFontManagerTypes(registry);
+    RegisterFontModifierTypes(registry);
+    RegisterLocalizationTypes(registry);
+    RegisterBitmapFontTypes(registry);
+}

@@ -1,0 +1,141 @@
+#include "interaction/widgets/edit_box.h"
+
+#include "platform/culture.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "presentation/text/bitmap_font.h"
+
+#include <cmath>
+#include <limits>
+
+namespace marlint::UI::Widgets {
+
+namespace {
+
+/// A range end as a whole number: truncated towards zero and kept inside the integers (NaN gives 0).
+int WholeNumber(float value) {
+    if (std::isnan(value)) return 0;
+    const float truncated = std::trunc(value);
+    if (truncated <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (truncated >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(truncated);
+}
+
+} // namespace
+
+// --- loading ----------------------------------------------------------------------------------------------------
+
+void CEditBox::FixedUpdate() {
+    if (!m_Initialised) Load();
+}
+
+void CEditBox::ForceLoad() {
+    Load();
+}
+
+void CEditBox::Load() {
+    using platform::PlayerPrefs;
+    if (m_Initialised) return;
+    if (!m_PlayerPrefVar.empty()) {
+        if (!PlayerPrefs::HasKey(m_PlayerPrefVar)) {
+            PlayerPrefs::SetString(m_PlayerPrefVar, m_TextSettings.m_Text);
+            PlayerPrefs::Save();
+        }
+        m_TextSettings.m_Text = PlayerPrefs::GetString(m_PlayerPrefVar);
+    }
+    if (m_SetTextOnInitialise) ShowOnLabel(m_TextSettings.m_Text);
+    m_Initialised = true;
+}
+
+// --- editing ----------------------------------------------------------------------------------------------------
+
+void CEditBox::Edit() {
+    if (!m_IsEnabled) return;
+    m_IsFocus = true;
+    CBaseBitmapFont* label = m_Label.get();
+    if (label) m_OriginalText = label->m_Settings.m_DefaultText;
+    if (m_ClearEdit && label) label->SetText(" ", false);
+    if (label) {
+        label->m_Settings.m_DefaultText.clear();
+        m_TextSettings.m_Text.clear();
+    }
+    m_Keyboard = platform::TouchScreenKeyboard::Open(platform::Input::state(), m_TextSettings.m_Text);
+    Util::ProcessMessages(m_OnEditMessages, nullptr);
+}
+
+void CEditBox::Update() {
+    if (!m_IsEnabled || !m_IsFocus || !m_Keyboard) return;
+    if (m_Keyboard->status() != platform::KeyboardStatus::Done) return;
+    m_IsFocus = false;
+    m_TextSettings.m_Text = m_Keyboard->text;
+    ShowOnLabel(m_TextSettings.m_Text);
+    Finish();
+}
+
+void CEditBox::ForceOnFinishMessagesMessages() {
+    Finish();
+}
+
+void CEditBox::Finish() {
+    std::string& text = m_TextSettings.m_Text;
+    bool failed = false;
+    if (m_TextSettings.m_Type == _Type::NumbersOnly) {
+        int number = 0;
+        if (platform::TryParseInt(text, number)) {
+            const platform::Vector2 range = m_TextSettings.m_MinMaxValues;
+            if (static_cast<float>(number) < range.x) {
+                number = WholeNumber(range.x);
+                text = std::to_string(number);
+                ShowOnLabel(text);
+            }
+            if (static_cast<float>(number) > range.y) {
+                number = WholeNumber(range.y);
+                text = std::to_string(number);
+                ShowOnLabel(text);
+            }
+        } else {
+            failed = true;
+        }
+    }
+
+    CBaseBitmapFont* label = m_Label.get();
+    // Text lays the label's displayed text out again (forced); it never lays out the text it is given.
+    if (m_ClearOnFinish && label) label->Text(" ", true);
+    if (failed) {
+        text = m_OriginalText;
+        ShowOnLabel(text);
+    }
+    for (ComponentMessenger::MessageData& entry : m_OnFinishMessages)
+        entry.m_Arguments = text;
+    if (!m_PlayerPrefVar.empty()) {
+        platform::PlayerPrefs::SetString(m_PlayerPrefVar, text);
+        platform::PlayerPrefs::Save();
+    }
+    Util::ProcessMessages(text.empty() ? m_OnEmptyFinishStringMessages : m_OnFinishMessages, nullptr);
+}
+
+// --- commands ---------------------------------------------------------------------------------------------------
+
+void CEditBox::SetText(const std::string& text) {
+    if (!m_IsEnabled) return;
+    m_TextSettings.m_Text = text;
+    ShowOnLabel(text);
+    if (!m_PlayerPrefVar.empty()) {
+        platform::PlayerPrefs::SetString(m_PlayerPrefVar, text);
+        platform::PlayerPrefs::Save();
+    }
+}
+
+void CEditBox::ClearEditBox() {
+    ShowOnLabel(" ");
+}
+
+void CEditBox::isEnabled(bool value) {
+    m_IsEnabled = value;
+}
+
+void CEditBox::ShowOnLabel(const std::string& text) {
+    if (CBaseBitmapFont* label = m_Label.get()) label->SetText(text, false);
+}
+
+} // namespace marlint::UI::Widgets

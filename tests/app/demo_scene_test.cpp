@@ -81,25 +81,28 @@ TEST(DemoScene, TheSettingsPanelLocksTheScreenBelowAndKeepsItsValuesAcrossAResta
     ScratchFolder scratch("demo-settings");
     const std::string data = (scratch.path() / "data").string();
     // Open the panel; a tap where the blue button lies beneath it is refused while it is open; uncheck the box,
-    // switch the toggle on, drag the list up; close the panel; the blue button works again a quarter of a second
-    // after the panel has gone.
+    // switch the toggle on, drag the list up, drag the slider, type 420 into the numbers box (kept to 99); close
+    // the panel; the blue button works again a quarter of a second after the panel has gone.
     const std::string first = scratch.Write("first.json", R"({ "events": [
         { "at": 0.5, "tap": [230, 35] },
         { "at": 0.9, "tap": [60, 362] },
         { "at": 1.0, "tap": [85, 125] },
         { "at": 1.2, "tap": [172, 125] },
         { "at": 1.3, "drag": { "from": [135, 340], "to": [135, 240], "seconds": 0.4 } },
-        { "at": 2.6, "tap": [135, 410] },
-        { "at": 3.4, "tap": [60, 362] }
+        { "at": 1.8, "drag": { "from": [135, 160], "to": [165, 160], "seconds": 0.2 } },
+        { "at": 2.1, "tap": [135, 200] },
+        { "at": 2.3, "text": "420" },
+        { "at": 2.8, "tap": [135, 410] },
+        { "at": 3.6, "tap": [60, 362] }
     ] })");
     const std::string opened = (scratch.path() / "opened.png").string();
     const std::string fresh = (scratch.path() / "fresh.png").string();
     const std::string set = (scratch.path() / "set.png").string();
     const std::string closed = (scratch.path() / "closed.png").string();
     const std::string reopened = (scratch.path() / "screen.png").string();
-    RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 240 --data-dir " + data +
-                             " --input " + first + " --screenshot-at 0.95:" + fresh + " --screenshot-at 2.4:" + set +
-                             " --screenshot-at 3.2:" + reopened + " --screenshot " + closed);
+    RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 260 --data-dir " + data +
+                             " --input " + first + " --screenshot-at 0.95:" + fresh + " --screenshot-at 2.6:" + set +
+                             " --screenshot-at 3.4:" + reopened + " --screenshot " + closed);
     ASSERT_EQ(r.status, 0) << r.err;
     const platform::Texture2D before = ReadPng(fresh), after = ReadPng(set), screen = ReadPng(reopened),
                               end = ReadPng(closed);
@@ -129,6 +132,15 @@ TEST(DemoScene, TheSettingsPanelLocksTheScreenBelowAndKeepsItsValuesAcrossAResta
     EXPECT_GT(Brightness(At(again, kKnobOnX, kKnobY)), Brightness(At(again, kKnobOffX, kKnobY)) + 150)
         << "still on";
     EXPECT_TRUE(MatchesReference(opened, "demo_settings_restarted"));
+    // The widgets' part of the panel (the check box, the toggle, the slider with its value, the numbers box) looks
+    // as it did when the first run left it.
+    int differing = 0;
+    for (int y = 95; y < 215; ++y)
+        for (int x = 20; x < 250; ++x) {
+            const platform::Color32 a = At(after, x, y), b = At(again, x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++differing;
+        }
+    EXPECT_LT(differing, 20);
 }
 
 } // namespace

@@ -5,8 +5,10 @@
 #include "presentation/graphics/graphic_info.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/graphics/register_graphics.h"
+#include "presentation/graphics/vector_shapes.h"
 #include "presentation/mesh/register_mesh.h"
 #include "presentation/screen/anchor_manager.h"
+#include "presentation/screen/swiper_resolution_modifier.h"
 #include "presentation/text/register_text.h"
 
 // Each area of the presentation framework registers its own types beside its classes.
@@ -16,7 +18,9 @@ void RegisterPresentationTypes(platform::TypeRegistry& registry) {
     RegisterAtlasTypes(registry);
     RegisterSpriteTypes(registry);
     RegisterTextTypes(registry);
+    RegisterVectorShapeTypes(registry);
     RegisterGraphicInfoTypes(registry);
     RegisterAnchorManagerTypes(registry);
+    RegisterSwiperResolutionModifierTypes(registry);
     RegisterPresentationAudioTypes(registry);
 }

@@ -1,0 +1,64 @@
+#include "game/flow/help_manager.h"
+
+#include "interaction/modifiers/fades.h"
+#include "platform/culture.h"
+#include "platform/engine.h"
+
+#include <string_view>
+
+namespace {
+
+/// The first comma-separated field of `text`, and whether there is a second one.
+std::string_view FirstField(std::string_view text, bool& hasSecondField) {
+    const std::size_t comma = text.find(',');
+    hasSecondField = comma != std::string_view::npos;
+    return hasSecondField ? text.substr(0, comma) : text;
+}
+
+} // namespace
+
+bool CHelpManager::ShowDialog(const std::string& arguments) {
+    if (IsDialogOpen()) return false;
+    bool hasSecondField = false;
+    const std::string_view name = FirstField(arguments, hasSecondField);
+    std::shared_ptr<CDialog> dialog = FindDialog(std::string(name), false);
+    if (!dialog) return false;
+    if (!hasSecondField && dialog->m_SingleUse && dialog->m_Stashel.size() > 1) {
+        if (platform::PlayerPrefs::HasKey(dialog->m_Stashel)) return false;
+        platform::PlayerPrefs::SetString(dialog->m_Stashel, "1");
+        platform::PlayerPrefs::Save();
+    }
+    m_OpenDialog = dialog;
+    Util::ProcessMessages(m_OnOpenMessages, nullptr);
+    Util::ProcessMessages(dialog->m_OnOpenMessages, nullptr);
+    dialog->m_FadeComp->gameObject().SetActive(true);
+    return true;
+}
+
+void CHelpManager::HideDialog() {
+    // Held here: a close list or the fade may reach the dialog's disable handler, which forgets the open dialog.
+    std::shared_ptr<CDialog> dialog = m_OpenDialog;
+    if (!dialog) return;
+    Util::ProcessMessages(m_OnCloseMessages, nullptr);
+    Util::ProcessMessages(dialog->m_OnCloseMessages, nullptr);
+    if (dialog->m_FadeComp) dialog->m_FadeComp->Fade("off");
+    m_OpenDialog = nullptr;
+}
+
+bool CHelpManager::IsDialogOpen() const {
+    return m_OpenDialog && m_OpenDialog->m_FadeComp;
+}
+
+bool CHelpManager::IsDialogOpen(const std::string& dialogName) const {
+    return IsDialogOpen() && platform::ContainsIgnoreCase(m_OpenDialog->m_Name, dialogName);
+}
+
+std::shared_ptr<CHelpManager::CDialog> CHelpManager::FindDialog(const std::string& name, bool autoShow) {
+    const std::string wanted = platform::ToLowerInvariant(name);
+    for (const std::shared_ptr<CDialog>& dialog : m_Dialogs) {
+        if (!dialog || platform::ToLowerInvariant(dialog->m_Name) != wanted) continue;
+        if (autoShow) dialog->m_FadeComp->gameObject().SetActive(true);
+        return dialog;
+    }
+    return nullptr;
+}

@@ -1,0 +1,67 @@
+#include "game/table/balls/ball.h"
+
+#include "game/table/balls/ball_manager.h"
+#include "game/table/pinball_kit.h"
+#include "platform/time.h"
+#include "presentation/graphics/sprite.h"
+
+#include <algorithm>
+
+namespace {
+/// Trail alpha gained per second, and its ceiling.
+constexpr float kTrailFadeSpeed = 0.075f;
+constexpr float kTrailMaxAlpha = 0.3f;
+/// The trail starts emitting on this fixed step after the ball is enabled.
+constexpr int kTrailStartStep = 10;
+} // namespace
+
+void CBall::OnEnable() {
+    if (m_TrailRenderComp) {
+        m_TrailRenderComp->Clear();
+        m_TrailRenderComp->emitting = false;
+    }
+    m_FrameCounter = 0;
+    m_TrailAlpha = 0;
+    ApplyTrailAlpha();
+    m_CollisionMessageEnabled = true;
+    m_IsWithinBallPit = false;
+    m_LastCollidedItem.reset();
+    m_Multiplier = 1;
+    UpdateBallViaMultiplier(1, 0);
+    m_BallAlpha = 0;
+}
+
+void CBall::FixedUpdate() {
+    const float delta = platform::Time::deltaTime();
+    m_TrailAlpha = std::min(m_TrailAlpha + delta * kTrailFadeSpeed, kTrailMaxAlpha);
+    ApplyTrailAlpha();
+    if (m_FrameCounter < kTrailStartStep) {
+        ++m_FrameCounter;
+        if (m_FrameCounter == kTrailStartStep && m_TrailRenderComp) m_TrailRenderComp->emitting = true;
+    }
+    if (m_BallAlpha < 1) {
+        m_BallAlpha = std::min(m_BallAlpha + delta, 1.0f);
+        m_BallGraphic->ModifyColourAndAlpha(m_BallAlpha, 1);
+    }
+}
+
+void CBall::OnDisable() {
+    if (m_TrailRenderComp) m_TrailRenderComp->emitting = false;
+    m_FrameCounter = 0;
+    m_TrailAlpha = 0;
+}
+
+void CBall::UpdateBallViaMultiplier(float multiplier, float currentAlpha) {
+    m_Multiplier = multiplier;
+    const CBallManager& manager = *CPinballKit::Instance->m_BallManagerComp;
+    if (const CBallManager::CBallMultiplier* data = manager.GetBallMultiplierData(multiplier))
+        m_BallGraphic->UpdateResource(data->m_BallResource);
+    m_BallGraphic->ModifyColourAndAlpha(currentAlpha, 1);
+}
+
+void CBall::ApplyTrailAlpha() {
+    if (!m_TrailRenderComp) return;
+    platform::Color colour = m_Colour;
+    colour.a = m_TrailAlpha;
+    m_TrailRenderComp->startColor = colour;
+}

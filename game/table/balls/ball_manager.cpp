@@ -1,0 +1,133 @@
+#include "game/table/balls/ball_manager.h"
+
+#include "foundation/app/game_controller.h"
+#include "game/flow/select_plinko_table.h"
+#include "game/table/balls/ball.h"
+#include "game/table/balls/table_links.h"
+#include "game/table/pinball_kit.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+#include "presentation/audio/audio_library.h"
+
+namespace {
+/// A tapped ball starts up to this far, world units, left or right of the touch.
+constexpr float kDropSpread = 0.15f;
+/// Touch points are converted to world points of the UI camera; the board is a hundred times smaller.
+constexpr float kTouchToBoard = 0.01f;
+constexpr float kNewBallMinVolume = 0.02f;
+constexpr float kNewBallMaxVolume = 0.04f;
+constexpr float kChuteVolume = 0.35f;
+
+/// Stops a ball where it is and puts it to sleep.
+void StopBall(platform::Rigidbody2D& body) {
+    body.setRotation(0);
+    body.setVelocity(platform::Vector2(0, 0));
+    body.setAngularVelocity(0);
+    body.Sleep();
+}
+} // namespace
+
+void CBallManager::FixedUpdate() {
+    m_BallCount = static_cast<int>(m_Balls.size());
+    for (int i = m_BallCount - 1; i >= 0; --i) {
+        platform::Rigidbody2D* body = m_Balls[static_cast<size_t>(i)].get();
+        if (!body) continue;
+        const CBall* ball = body->GetComponent<CBall>();
+        if (ball && ball->m_IsWithinBallPit) {
+            platform::Object::Destroy(&body->gameObject());
+            m_Balls[static_cast<size_t>(i)].reset();
+        }
+    }
+    for (int i = static_cast<int>(m_Balls.size()) - 1; i >= 0; --i) {
+        const platform::Rigidbody2D* body = m_Balls[static_cast<size_t>(i)].get();
+        if (!body || body->isDead()) m_Balls.erase(m_Balls.begin() + i);
+    }
+}
+
+void CBallManager::AddPlinkoBall() {
+    if (CPinballKit::Instance->m_IsGameOver) return;
+    if (IsPlayPaused()) return;
+    if (m_SelectedPlinkoComp && !balls_detail::InfiniteBallsAllowed(*m_SelectedPlinkoComp) &&
+        m_DroppedCounter >= balls_detail::ChosenBallCount(*m_SelectedPlinkoComp))
+        return;
+    DropPlinkoBall();
+}
+
+void CBallManager::DropPlinkoBall() {
+    const CPinballKit& kit = *CPinballKit::Instance.get();
+    if (kit.m_IsGameOver) return;
+    // A released slot's converted point is zero, so a drop without a finger down starts at x 0.
+    const CGame_Controller& controller = *CGame_Controller::m_Instance.get();
+    const float touchX = controller.m_ConvertedPos.at(0).x;
+    const float x = touchX * kTouchToBoard + platform::Random::Range(-kDropSpread, kDropSpread);
+    // The drop height is read before the ball exists: a table without a drop position drops nothing.
+    if (!kit.m_CurrentTableUI) throw platform::MissingReference("CBallManager.DropPlinkoBall: no current table");
+    const float y = kit.m_CurrentTableUI->m_DropPositions.at(0)->transform().position().y;
+    SpawnBall(x, y);
+}
+
+void CBallManager::DropPlinkoBallAtPosition(platform::Vector3 position) {
+    if (CPinballKit::Instance->m_IsGameOver) return;
+    SpawnBall(position.x, position.y);
+}
+
+void CBallManager::SpawnBall(float x, float y) {
+    platform::Transform& parent = m_BallsParent->transform();
+    platform::GameObject& copy = *platform::Instantiate(*m_Prefab, &parent);
+    copy.transform().setLocalScale(platform::Vector3(1, 1, 1));
+    platform::Ref<platform::Rigidbody2D> body(copy.GetComponent<platform::Rigidbody2D>());
+    m_Balls.push_back(body);
+    copy.SetActive(true);
+
+    const platform::Vector3 at = copy.transform().position();
+    copy.transform().setPosition(platform::Vector3(x, y, at.z));
+    body->setVelocity(platform::Vector2(0, 0));
+    body->setAngularVelocity(0);
+
+    marlint::Audio::CAudioLibrary::Instance->Play("newBall", false,
+                                                  platform::Random::Range(kNewBallMinVolume, kNewBallMaxVolume));
+    ++m_DroppedCounter;
+    CPinballKit::Instance->DeductBallUI();
+}
+
+void CBallManager::AddInitialBall() {
+    if (IsPlayPaused()) return;
+    platform::Rigidbody2D* first = FirstBall();
+    if (!first || first->gameObject().activeSelf()) return;
+    first->gameObject().SetActive(true);
+    MoveBallToInitialStartPosition();
+    ++m_DroppedCounter;
+}
+
+void CBallManager::MoveBallToInitialStartPosition() {
+    if (IsPlayPaused()) return;
+    platform::Rigidbody2D* first = FirstBall();
+    if (!first || !m_InitialStartPosition) return;
+    const platform::Vector3 chute = m_InitialStartPosition->transform().position();
+    platform::Transform& ball = first->transform();
+    ball.setPosition(platform::Vector3(chute.x, chute.y, ball.position().z));
+    marlint::Audio::CAudioLibrary::Instance->Play("ball_in_chute", false, kChuteVolume);
+}
+
+void CBallManager::ResetBalls() {
+    for (const platform::Ref<platform::Rigidbody2D>& ref : m_Balls) {
+        platform::Rigidbody2D* body = ref.get();
+        if (!body) continue;
+        StopBall(*body);
+        if (CBall* ball = body->GetComponent<CBall>()) ball->m_IsWithinBallPit = true;
+    }
+}
+
+const CBallManager::CBallMultiplier* CBallManager::GetBallMultiplierData(float multiplier) const {
+    for (const CBallMultiplier& data : m_BallMultiplierData)
+        if (data.m_Multiplier == multiplier) return &data;
+    return m_BallMultiplierData.empty() ? nullptr : &m_BallMultiplierData.front();
+}
+
+bool CBallManager::IsPlayPaused() {
+    return balls_detail::IsHelpDialogOpen("scaleDialog") || balls_detail::IsHelpDialogOpen("pauseDialog");
+}
+
+platform::Rigidbody2D* CBallManager::FirstBall() const {
+    return m_Balls.empty() ? nullptr : m_Balls.front().get();
+}

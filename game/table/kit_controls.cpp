@@ -1,0 +1,83 @@
+#include "game/table/kit_controls.h"
+
+#include "game/table/pinball_kit.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+#include "presentation/graphics/sprite.h"
+
+#include <algorithm>
+#include <cstddef>
+
+// --- CPowerButton --------------------------------------------------------------------------------------------------
+
+void CPowerButton::OnEnable() {
+    m_OffsetId = 0;
+    m_IsPressing = false;
+}
+
+void CPowerButton::StartPressing() {
+    if (m_IsPressing) return;
+    ShowImage(0);
+    m_OffsetId = 0;
+    m_InternalTimer = 0;
+    m_IsPressing = true;
+}
+
+void CPowerButton::FixedUpdate() {
+    if (!m_IsPressing) return;
+    m_InternalTimer = std::clamp(m_InternalTimer + platform::Time::deltaTime() * m_PressTimerSpeed, 0.0f, 100.0f);
+    if (m_InternalTimer <= 16) {
+        m_OffsetId = 0;
+        return;
+    }
+    int band = 5;
+    if (m_InternalTimer < 32)
+        band = 1;
+    else if (m_InternalTimer < 48)
+        band = 2;
+    else if (m_InternalTimer < 64)
+        band = 3;
+    else if (m_InternalTimer <= 80)
+        band = 4;
+    if (m_OffsetId == band - 1) {
+        ShowImage(band);
+        ++m_OffsetId;
+    }
+}
+
+void CPowerButton::Update() {
+    if (platform::Input::anyKey()) return;
+    CPinballKit::Instance->ShootBall(m_InternalTimer);
+    m_OffsetId = 0;
+    m_InternalTimer = 0;
+    m_IsPressing = false;
+    ShowImage(0);
+    Util::ProcessMessages(m_OnReleaseMessages, nullptr);
+}
+
+void CPowerButton::ShowImage(int index) {
+    // A list shorter than the six charge images, or no arrow, leaves the arrow as it is; the charge goes on.
+    if (!m_ArrowLozenge || index < 0 || static_cast<std::size_t>(index) >= m_ResourceFiles.size()) return;
+    m_ArrowLozenge->UpdateResource(m_ResourceFiles[static_cast<std::size_t>(index)]);
+}
+
+// --- CPoolItemChecker ----------------------------------------------------------------------------------------------
+
+void CPoolItemChecker::OnEnable() {
+    m_ObjectCount = static_cast<int>(m_Objects.size());
+    for (const platform::Ref<platform::GameObject>& object : m_Objects)
+        if (object) object->SetActive(true);
+}
+
+void CPoolItemChecker::FixedUpdate() {
+    m_AllHidden = true;
+    // The count is the list's length when enabled; a list that shrank since then is read only as far as it goes.
+    const std::size_t count = std::min(static_cast<std::size_t>(std::max(m_ObjectCount, 0)), m_Objects.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (m_Objects[i] && m_Objects[i]->activeInHierarchy()) {
+            m_AllHidden = false;
+            break;
+        }
+    }
+    if (m_AllHidden) gameObject().SetActive(false);
+}

@@ -1,6 +1,10 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
 #include "app/register_all.h"
+#include "game/scoring/last_dropped.h"
+#include "game/scoring/score_area.h"
+#include "game/table/balls/ball_manager.h"
+#include "game/table/pinball_kit.h"
 #include "platform/datetime.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
@@ -170,6 +174,21 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", line.c_str());
         return 2;
     }
+
+    // Once a table has been played: its balls dropped, score and drawn values (newest first).
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        const CPinballKit* kit = CPinballKit::Instance.get().get();
+        if (!kit || !kit->m_CurrentTableUI) return;
+        const CBallManager* balls = kit->m_BallManagerComp.get();
+        lines.emplace_back("balls dropped", std::to_string(balls ? balls->HowManyHaveBeenDropped() : 0));
+        const CScoreArea* score = kit->m_CurrentTableUI->m_ScoreAreaComp.get();
+        lines.emplace_back("score", std::to_string(score ? score->m_GameScore : 0));
+        std::string drawn;
+        if (const CLastDroppedUI* list = kit->m_LastDroppedBallUIComp.get())
+            for (const int value : list->m_Scores)
+                drawn += (drawn.empty() ? "" : ",") + std::to_string(value);
+        lines.emplace_back("drawn values", drawn);
+    });
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);
     double last = platform::RealSeconds();

@@ -1,0 +1,161 @@
+// The shipped Plinko table played whole: balls dropped by the automatic dropper (or by taps) fall through the pins,
+// score only through lights and holes, and the game ends in the all-balls-dropped dialog; the same seed plays the
+// same game.
+
+#include "adverts/register.h"
+#include "foundation/register.h"
+#include "game/flow/help_manager.h"
+#include "game/register.h"
+#include "game/scoring/last_dropped.h"
+#include "game/scoring/score_area.h"
+#include "game/table/balls/ball_manager.h"
+#include "game/table/pinball_kit.h"
+#include "interaction/register.h"
+#include "platform/audio.h"
+#include "platform/physics2d.h"
+#include "platform/render.h"
+#include "platform/testing.h"
+#include "presentation/register.h"
+#include "tests/support/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+#include <sstream>
+#include <string>
+
+using namespace platform;
+using pegfall::testing::RunPegfall;
+using pegfall::testing::RunResult;
+using pegfall::testing::ScratchFolder;
+using platform::testing::TestWorld;
+
+namespace {
+
+void RegisterEverything(TypeRegistry& reg) {
+    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
+    RegisterFoundationTypes(reg);
+    RegisterPresentationTypes(reg);
+    RegisterInteractionTypes(reg);
+    RegisterBoardGameTypes(reg);
+    RegisterAdvertsTypes(reg);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+/// A world playing the table with the automatic dropper on.
+class AutoTable {
+public:
+    TestWorld w{RegisterEverything};
+
+    AutoTable() {
+        w.world().setDataPath(PEGFALL_DATA_DIR);
+        w.engine().SetScreenSize(270, 480);
+        InstallAudio(w.engine(), true);
+        w.LoadScene(ReadFile(std::string(PEGFALL_DATA_DIR) + "/scenes/plinko_auto.json"));
+    }
+    CPinballKit& Kit() { return *CPinballKit::Instance.get(); }
+    CBallManager& Balls() { return *Kit().m_BallManagerComp; }
+    CScoreArea& Score() { return *Kit().m_CurrentTableUI->m_ScoreAreaComp; }
+    CLastDroppedUI& Drawn() { return *Kit().m_LastDroppedBallUIComp; }
+    bool Ended() {
+        return w.world().Find("Help")->GetComponent<CHelpManager>()->IsDialogOpen("ballsDroppedDialog");
+    }
+
+    /// Runs until the all-balls-dropped dialog is open, at most `seconds` of game time.
+    void PlayToTheEnd(double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60) && !Ended(); ++frame)
+            w.RunFrames(1);
+    }
+    /// The balls' positions after the run, rounded to 1e-4, and the score, as one hash.
+    std::uint64_t Hash() {
+        std::uint64_t h = 1469598103934665603ull;
+        const auto mix = [&](std::int64_t v) {
+            h ^= static_cast<std::uint64_t>(v);
+            h *= 1099511628211ull;
+        };
+        for (const auto& body : Balls().m_Balls) {
+            if (!body) continue;
+            const Vector3 p = body->transform().position();
+            mix(std::llround(p.x * 10000));
+            mix(std::llround(p.y * 10000));
+        }
+        mix(Score().m_GameScore);
+        return h;
+    }
+};
+
+TEST(PlinkoTable, TenAutomaticBallsScoreTheSumOfTheDrawnValuesAndEndInTheDialog) {
+    AutoTable t;
+    t.PlayToTheEnd(90);
+    ASSERT_TRUE(t.Ended()) << "the all-balls-dropped dialog opened";
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 10);
+    const std::vector<int>& drawn = t.Drawn().m_Scores;
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(t.Score().m_GameScore, std::accumulate(drawn.begin(), drawn.end(), 0))
+        << "the table scores only through lights and holes, and every such score is listed";
+    EXPECT_EQ(t.Score().m_CurrentBallCount, 0);
+
+    t.w.RunSeconds(3);
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 10) << "no eleventh ball";
+}
+
+TEST(PlinkoTable, TheSameSeedPlaysTheSameGame) {
+    std::uint64_t first = 0, second = 0;
+    {
+        AutoTable t;
+        t.w.RunSeconds(4);
+        first = t.Hash();
+        EXPECT_GT(t.Balls().m_Balls.size(), 0u);
+    }
+    {
+        AutoTable t;
+        t.w.RunSeconds(4);
+        second = t.Hash();
+    }
+    EXPECT_EQ(first, second);
+    // Recorded from this table; a change to the table, the physics or the random draws changes it on purpose.
+    EXPECT_EQ(first, 5450695986648567400ull) << "the recorded game changed: " << first;
+}
+
+TEST(PlinkoTable, TheRunnerPlaysItToTheEndAndPrintsTheSummary) {
+    ScratchFolder scratch("plinko");
+    const RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/plinko_auto.json --frames 1500 --data-dir " +
+                                   scratch.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream out(r.out);
+    std::string line, balls, score, drawn;
+    while (std::getline(out, line)) {
+        if (line.rfind("balls dropped: ", 0) == 0) balls = line.substr(15);
+        if (line.rfind("score: ", 0) == 0) score = line.substr(7);
+        if (line.rfind("drawn values: ", 0) == 0) drawn = line.substr(14);
+    }
+    EXPECT_EQ(balls, "10") << r.out;
+    int sum = 0;
+    std::istringstream values(drawn);
+    for (std::string v; std::getline(values, v, ',');)
+        sum += std::stoi(v);
+    EXPECT_EQ(score, std::to_string(sum)) << r.out;
+}
+
+TEST(PlinkoTable, TapsDropBallsAndTheEleventhOfTenIsRefused) {
+    ScratchFolder scratch("plinko-taps");
+    std::string events;
+    for (int i = 0; i < 11; ++i)
+        events += std::string(i ? "," : "") + R"({"at": )" + std::to_string(1.0 + 0.6 * i) +
+                  R"(, "tap": [)" + std::to_string(60 + 15 * i) + R"(, 50]})";
+    const std::string input = scratch.Write("taps.json", R"({"events": [)" + events + "]}");
+    const RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/plinko.json --size 270x480 --frames 1500 "
+                                   "--data-dir " + scratch.path().string() + " --input " + input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("balls dropped: 10\n"), std::string::npos) << r.out;
+}
+
+} // namespace

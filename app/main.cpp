@@ -5,8 +5,8 @@
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
-#include "platform/datetime.h"
 #include "platform/audio.h"
+#include "platform/datetime.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
@@ -14,10 +14,10 @@
 #include "platform/window.h"
 
 #include <charconv>
-#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,12 +91,10 @@ Options ParseOptions(int argc, char** argv) {
             if (colon == std::string_view::npos) Usage("--screenshot-at expects T:PATH");
             o.screenshotsAt.emplace_back(ParseNumber<double>(v.substr(0, colon), "--screenshot-at"),
                                          std::string(v.substr(colon + 1)));
-        } else if (a == "--seed")
-            {
+        } else if (a == "--seed") {
             o.seed = ParseNumber<int>(value(), "--seed");
             o.seedGiven = true;
-        }
-        else if (a == "--now") {
+        } else if (a == "--now") {
             std::string_view v = value();
             if (!platform::ParseIso8601Instant(v, o.now))
                 Usage("--now expects an ISO 8601 instant such as 2026-01-01T12:00:00, got \"" + std::string(v) + "\"");
@@ -164,7 +162,8 @@ int main(int argc, char** argv) {
 
     platform::RenderModule& renderer = platform::InstallRenderer(
         engine, window ? platform::RenderTarget::Window(window->native()) : platform::RenderTarget::Headless());
-    for (const auto& [seconds, path] : options.screenshotsAt) renderer.ScreenshotAt(seconds, path);
+    for (const auto& [seconds, path] : options.screenshotsAt)
+        renderer.ScreenshotAt(seconds, path);
 
     std::string scene = options.scene.empty() ? std::string(PEGFALL_DATA_DIR) + "/scenes/main.json" : options.scene;
     try {

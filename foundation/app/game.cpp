@@ -15,9 +15,9 @@
 #include "platform/screen.h"
 #include "platform/time.h"
 #include "presentation/graphics/graphic_info.h"
-#include "presentation/text/bitmap_font.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/screen/anchor_manager.h"
+#include "presentation/text/bitmap_font.h"
 
 #include <charconv>
 #include <exception>

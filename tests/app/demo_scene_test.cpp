@@ -32,7 +32,9 @@ platform::Texture2D ReadPng(const std::string& file) {
 }
 
 /// The pixel at x, y from the top left of a 270 x 480 screenshot.
-platform::Color32 At(const platform::Texture2D& shot, int x, int y) { return shot.GetPixel32(x, shot.height() - 1 - y); }
+platform::Color32 At(const platform::Texture2D& shot, int x, int y) {
+    return shot.GetPixel32(x, shot.height() - 1 - y);
+}
 
 // Screen points of the 270 x 480 demo: the ball's centre, the middle light, the buttons.
 constexpr int kBallX = 135, kBallY = 135;
@@ -41,7 +43,9 @@ constexpr int kTickX = 85, kTickY = 125;
 constexpr int kKnobOnX = 192, kKnobOffX = 152, kKnobY = 125;
 constexpr int kListX = 135, kListY = 288; // the middle of the third row before any scroll
 
-int Brightness(platform::Color32 c) { return c.r + c.g + c.b; }
+int Brightness(platform::Color32 c) {
+    return c.r + c.g + c.b;
+}
 
 TEST(DemoScene, DrawsLikeItsReference) {
     ScratchFolder scratch("demo");
@@ -129,8 +133,7 @@ TEST(DemoScene, TheSettingsPanelLocksTheScreenBelowAndKeepsItsValuesAcrossAResta
     ASSERT_EQ(r.status, 0) << r.err;
     const platform::Texture2D again = ReadPng(opened);
     EXPECT_GT(Brightness(At(again, kTickX, kTickY)), 600) << "still unchecked";
-    EXPECT_GT(Brightness(At(again, kKnobOnX, kKnobY)), Brightness(At(again, kKnobOffX, kKnobY)) + 150)
-        << "still on";
+    EXPECT_GT(Brightness(At(again, kKnobOnX, kKnobY)), Brightness(At(again, kKnobOffX, kKnobY)) + 150) << "still on";
     EXPECT_TRUE(MatchesReference(opened, "demo_settings_restarted"));
     // The widgets' part of the panel (the check box, the toggle, the slider with its value, the numbers box) looks
     // as it did when the first run left it.

@@ -69,7 +69,8 @@ TEST_F(DemoWorld, ButtonsPlayTheirSounds) {
         std::set<std::string> names;
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
             w.RunFrames(1);
-            for (const std::string& name : Playing()) names.insert(name);
+            for (const std::string& name : Playing())
+                names.insert(name);
         }
         return names;
     };

@@ -65,9 +65,7 @@ public:
     CBallManager& Balls() { return *Kit().m_BallManagerComp; }
     CScoreArea& Score() { return *Kit().m_CurrentTableUI->m_ScoreAreaComp; }
     CLastDroppedUI& Drawn() { return *Kit().m_LastDroppedBallUIComp; }
-    bool Ended() {
-        return w.world().Find("Help")->GetComponent<CHelpManager>()->IsDialogOpen("ballsDroppedDialog");
-    }
+    bool Ended() { return w.world().Find("Help")->GetComponent<CHelpManager>()->IsDialogOpen("ballsDroppedDialog"); }
 
     /// Runs until the all-balls-dropped dialog is open, at most `seconds` of game time.
     void PlayToTheEnd(double seconds) {
@@ -127,8 +125,9 @@ TEST(PlinkoTable, TheSameSeedPlaysTheSameGame) {
 
 TEST(PlinkoTable, TheRunnerPlaysItToTheEndAndPrintsTheSummary) {
     ScratchFolder scratch("plinko");
-    const RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/plinko_auto.json --frames 1500 --data-dir " +
-                                   scratch.path().string());
+    const RunResult r =
+        RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/plinko_auto.json --frames 1500 --data-dir " +
+                   scratch.path().string());
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream out(r.out);
     std::string line, balls, score, drawn;
@@ -149,11 +148,13 @@ TEST(PlinkoTable, TapsDropBallsAndTheEleventhOfTenIsRefused) {
     ScratchFolder scratch("plinko-taps");
     std::string events;
     for (int i = 0; i < 11; ++i)
-        events += std::string(i ? "," : "") + R"({"at": )" + std::to_string(1.0 + 0.6 * i) +
-                  R"(, "tap": [)" + std::to_string(60 + 15 * i) + R"(, 50]})";
+        events += std::string(i ? "," : "") + R"({"at": )" + std::to_string(1.0 + 0.6 * i) + R"(, "tap": [)" +
+                  std::to_string(60 + 15 * i) + R"(, 50]})";
     const std::string input = scratch.Write("taps.json", R"({"events": [)" + events + "]}");
-    const RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/plinko.json --size 270x480 --frames 1500 "
-                                   "--data-dir " + scratch.path().string() + " --input " + input);
+    const RunResult r =
+        RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/plinko.json --size 270x480 --frames 1500 "
+                   "--data-dir " +
+                   scratch.path().string() + " --input " + input);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("balls dropped: 10\n"), std::string::npos) << r.out;
 }

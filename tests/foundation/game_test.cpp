@@ -633,7 +633,6 @@ TEST_F(ShellTest, SmallOperations) {
     EXPECT_FALSE(PlayerPrefs::HasKey("somekey"));
     EXPECT_FALSE(PlayerPrefs::HasKey("gameplayedcounter"));
     EXPECT_FALSE(w.engine().preferences().HasUnsavedChanges());
-
 }
 
 TEST_F(ShellTest, LoadTextureReadsAnImageFileOnTheNextFrameAndTrimsIt) {
@@ -641,7 +640,8 @@ TEST_F(ShellTest, LoadTextureReadsAnImageFileOnTheNextFrameAndTrimsIt) {
     // A 6 x 4 image with one opaque 2 x 2 block at columns 3-4, rows 1-2.
     Texture2D source(6, 4);
     for (int x = 3; x <= 4; ++x)
-        for (int y = 1; y <= 2; ++y) source.SetPixel(x, y, Color(1, 0, 0, 1));
+        for (int y = 1; y <= 2; ++y)
+            source.SetPixel(x, y, Color(1, 0, 0, 1));
     source.Apply();
     const auto bytes = source.EncodeToPNG();
     w.WriteDataFile("art/icon.png", std::string(bytes.begin(), bytes.end()));

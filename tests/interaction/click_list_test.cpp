@@ -16,6 +16,8 @@
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"
 
+#include "tests/support/pixel_shell.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -87,20 +89,10 @@ protected:
 
     void SetUp() override {
         w.engine().SetScreenSize(1080, 1920);
-        shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_UIData.m_DesignedScreenWidth = 1080;
-        shell->m_UIData.m_DesignedScreenHeight = 1920;
-        shell->m_UIData.m_ShowFPS = false;
-        shell->m_UIData.m_ScaleType = CUIData::_ScaleType::ManualOverride;
-        shell->m_UIData.m_OrthographicSize = 960;
-        CCameraScale entry;
-        entry.m_Camera = w.Create("Camera2D")->AddComponent<Camera>();
-        camera = entry.m_Camera.get();
-        camera->transform().setPosition(Vector3(0, 0, -10));
-        shell->m_2DCameraArray = {entry};
-        controller = w.Create("Controller")->AddComponent<CGame_Controller>();
+        const pegfall::testing::PixelShell pixel = pegfall::testing::MakePixelShell(w);
+        shell = pixel.shell;
+        camera = pixel.camera;
+        controller = pixel.controller;
 
         auto* atlas = w.Create("Atlas")->AddComponent<CAtlasManager>();
         CAtlasManager::m_Instance = Ref<CAtlasManager>(atlas);

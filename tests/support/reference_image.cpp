@@ -34,8 +34,8 @@ bool ReadPng(const fs::path& file, platform::Texture2D& into) {
     platform::Texture2D got, want;
     if (!ReadPng(actual, got)) return ::testing::AssertionFailure() << actual << " is no PNG";
     if (!ReadPng(reference, want))
-        return ::testing::AssertionFailure() << "no reference picture " << reference
-                                             << " (PEGFALL_UPDATE_REFERENCES=1 writes it)";
+        return ::testing::AssertionFailure()
+               << "no reference picture " << reference << " (PEGFALL_UPDATE_REFERENCES=1 writes it)";
     if (got.width() != want.width() || got.height() != want.height())
         return ::testing::AssertionFailure() << actual << " is " << got.width() << "x" << got.height()
                                              << ", the reference " << want.width() << "x" << want.height();
@@ -48,8 +48,8 @@ bool ReadPng(const fs::path& file, platform::Texture2D& into) {
         if (std::max({dr, dg, db, da}) > 24) ++differing;
     }
     if (differing * 200 > a.size())
-        return ::testing::AssertionFailure() << differing << " of " << a.size() << " pixels of " << actual
-                                             << " differ from " << reference;
+        return ::testing::AssertionFailure()
+               << differing << " of " << a.size() << " pixels of " << actual << " differ from " << reference;
     return ::testing::AssertionSuccess();
 }
 

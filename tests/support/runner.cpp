@@ -37,14 +37,15 @@ RunResult RunPegfall(const std::string& args) {
     ScratchFolder scratch("run");
     const std::string errFile = (scratch.path() / "stderr.txt").string();
     // No display, no sound card: a window run opens SDL's dummy video device.
-    const std::string cmd = "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + std::string(PEGFALL_BINARY) + " " + args +
-                            " 2>" + errFile;
+    const std::string cmd =
+        "SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null " + std::string(PEGFALL_BINARY) + " " + args + " 2>" + errFile;
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot start " + cmd);
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        r.out.append(buf.data(), n);
     const int raw = ::pclose(pipe);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream in(errFile);

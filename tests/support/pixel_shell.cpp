@@ -1,0 +1,25 @@
+#include "tests/support/pixel_shell.h"
+
+namespace pegfall::testing {
+
+PixelShell MakePixelShell(platform::testing::TestWorld& w) {
+    PixelShell s;
+    s.shell = w.Create("Shell")->AddComponent<Game>();
+    Game::m_Instance = platform::Ref<Game>(s.shell);
+    s.shell->m_LogSettings.m_OnScreen = false;
+    CUIData& ui = s.shell->m_UIData;
+    ui.m_DesignedScreenWidth = 1080;
+    ui.m_DesignedScreenHeight = 1920;
+    ui.m_ShowFPS = false;
+    ui.m_ScaleType = CUIData::_ScaleType::ManualOverride;
+    ui.m_OrthographicSize = 960;
+    CCameraScale entry;
+    entry.m_Camera = w.Create("Camera2D")->AddComponent<platform::Camera>();
+    s.camera = entry.m_Camera.get();
+    s.camera->transform().setPosition(platform::Vector3(0, 0, -10));
+    s.shell->m_2DCameraArray = {entry};
+    s.controller = w.Create("Controller")->AddComponent<CGame_Controller>();
+    return s;
+}
+
+} // namespace pegfall::testing

@@ -1,0 +1,22 @@
+#pragma once
+// The application shell as the touch tests set it up: fitted by hand to one world unit per screen pixel of a
+// 1080 x 1920 design (world zero at the screen's centre), with its 2D camera and the touch controller.
+
+#include "foundation/app/game.h"
+#include "foundation/app/game_controller.h"
+#include "platform/camera.h"
+#include "platform/testing.h"
+
+namespace pegfall::testing {
+
+struct PixelShell {
+    Game* shell = nullptr;
+    platform::Camera* camera = nullptr;
+    CGame_Controller* controller = nullptr;
+};
+
+/// Creates "Shell" (the Game instance, on-screen log and frame-time label off), "Camera2D" at z -10 and
+/// "Controller" in `w`.
+PixelShell MakePixelShell(platform::testing::TestWorld& w);
+
+} // namespace pegfall::testing

@@ -2,8 +2,10 @@
 
 #include "interaction/lists/register_lists.h"
 #include "interaction/messages/register_messages.h"
+#include "interaction/modifiers/enable_counter.h"
 #include "interaction/modifiers/register_animators.h"
 #include "interaction/modifiers/register_fades.h"
+#include "interaction/modifiers/set_transform.h"
 #include "interaction/widgets/register_widgets.h"
 
 // Each area of the subsystem registers its own types beside its classes.
@@ -13,4 +15,6 @@ void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterListTypes(registry);
     RegisterAnimatorTypes(registry);
     RegisterFadeTypes(registry);
+    RegisterSetTransformTypes(registry);
+    RegisterEnableCounterTypes(registry);
 }

@@ -62,3 +62,38 @@ std::shared_ptr<CHelpManager::CDialog> CHelpManager::FindDialog(const std::strin
     }
     return nullptr;
 }
+
+void CHelpManager::DisableDialog() {
+    m_OpenDialog = nullptr;
+}
+
+void CHelpManager::ResetDialogs() {
+    for (const std::shared_ptr<CDialog>& dialog : m_Dialogs)
+        if (dialog && dialog->m_Stashel.size() > 1) platform::PlayerPrefs::DeleteKey(dialog->m_Stashel);
+    platform::PlayerPrefs::Save();
+}
+
+void CHelpManager::ShowGroupDialog(const std::string& name, bool addToList) {
+    for (const std::shared_ptr<CGroupDialog>& group : m_GroupDialogs) {
+        if (!group || !platform::ContainsIgnoreCase(group->m_GroupName, name)) continue;
+        const std::vector<std::string>& names = group->m_GroupDialog;
+        if (names.empty()) {
+            platform::Debug::LogWarning(
+                "[ CHelpManager.ShowGroupDialog: the group \"" + group->m_GroupName + "\" names no dialog ]", this);
+            return;
+        }
+        const int pick = platform::Random::Range(0, static_cast<int>(names.size()));
+        // Only a dialog this call opened is forgotten: a refusal means another dialog is open, and it must go on
+        // blocking.
+        if (ShowDialog(names[static_cast<std::size_t>(pick)]) && !addToList) m_OpenDialog = nullptr;
+        return;
+    }
+}
+
+bool CHelpManager::IsDialogAllowed(const std::string& dialogName) const {
+    for (const std::shared_ptr<CDialog>& dialog : m_Dialogs) {
+        if (!dialog || !platform::ContainsIgnoreCase(dialog->m_Name, dialogName)) continue;
+        if (platform::PlayerPrefs::HasKey(dialog->m_Stashel)) return false;
+    }
+    return true;
+}

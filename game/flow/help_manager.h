@@ -3,8 +3,9 @@
 // it on when it is activated; closing is a fade "off" whose fade-out list deactivates the object (scene data), and
 // the dialog's own disable handler then forgets the open dialog (m_OpenDialog = nullptr).
 //
-// Built so far: ShowDialog, HideDialog, FindDialog and both IsDialogOpen. The group dialogs, single-use reset and the
-// remaining operations come with the game dialogs.
+// A single-use dialog shows once per installation: the first showing stores "1" under its key (m_Stashel) and later
+// requests are refused until ResetDialogs deletes the keys. A group names several dialogs, of which ShowGroupDialog
+// shows one at random.
 
 #include "foundation/messages/message_data.h"
 #include "platform/object.h"
@@ -64,4 +65,15 @@ public:
     /// The first entry whose name equals `name` (case ignored), or none; with `autoShow` its fader's object is
     /// activated (the dialog does not count as open).
     std::shared_ptr<CDialog> FindDialog(const std::string& name, bool autoShow);
+    /// Forgets the open dialog without closing it.
+    void DisableDialog();
+    /// Deletes every dialog's key longer than 1 character from the preferences, then saves: single-use dialogs show
+    /// again.
+    void ResetDialogs();
+    /// Shows a uniformly random dialog of the first group whose name contains `name` (case ignored). Without
+    /// `addToList` the dialog shown does not count as open, so it blocks no other dialog. A group without dialog names
+    /// shows nothing; a refused showing leaves the dialog that is open as it was.
+    void ShowGroupDialog(const std::string& name, bool addToList);
+    /// False when a dialog whose name contains `dialogName` (case ignored) has its key stored; otherwise true.
+    bool IsDialogAllowed(const std::string& dialogName) const;
 };

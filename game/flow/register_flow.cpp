@@ -1,10 +1,17 @@
 #include "game/flow/register_flow.h"
 
 #include "foundation/core/singleton.h"
+#include "game/flow/dialog_manager.h"
+#include "game/flow/dialogs/register_dialogs.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/help_manager.h"
+#include "game/flow/hud.h"
 #include "game/flow/main_screen.h"
+#include "game/flow/overlay_checker.h"
 #include "game/flow/select_plinko_table.h"
+#include "game/flow/swiper_modifier.h"
+#include "game/flow/title.h"
+#include "game/flow/tutorial.h"
 #include "interaction/modifiers/fades.h"
 #include "interaction/widgets/edit_box.h"
 #include "interaction/widgets/slider.h"
@@ -12,6 +19,9 @@
 #include "presentation/text/bitmap_font.h"
 
 void RegisterGameFlowTypes(platform::TypeRegistry& reg) {
+    RegisterDialogManagerTypes(reg);
+    RegisterTutorialTypes(reg);
+
     using D = CHelpManager::CDialog;
     reg.record<D>("CHelpManager.CDialog")
         .field("m_Name", &D::m_Name)
@@ -34,30 +44,18 @@ void RegisterGameFlowTypes(platform::TypeRegistry& reg) {
         .method("HideDialog", &CHelpManager::HideDialog)
         .method("IsDialogOpen", static_cast<bool (CHelpManager::*)() const>(&CHelpManager::IsDialogOpen))
         .method("IsDialogOpen",
-                static_cast<bool (CHelpManager::*)(const std::string&) const>(&CHelpManager::IsDialogOpen));
+                static_cast<bool (CHelpManager::*)(const std::string&) const>(&CHelpManager::IsDialogOpen))
+        .method("DisableDialog", &CHelpManager::DisableDialog)
+        .method("ResetDialogs", &CHelpManager::ResetDialogs)
+        .method("IsDialogAllowed", &CHelpManager::IsDialogAllowed);
+    RegisterGameDialogTypes(reg);
 
-    RegisterSingleton<CGameManager>(reg, "CGameManager")
-        .field("m_HelpManagerComp", &CGameManager::m_HelpManagerComp)
-        .field("m_MainComp", &CGameManager::m_MainComp)
-        .field("m_PinballKitComp", &CGameManager::m_PinballKitComp)
-        .field("m_PlinkoSelectionComp", &CGameManager::m_PlinkoSelectionComp);
+    RegisterGameManagerTypes(reg);
+    RegisterHUDTypes(reg);
+    RegisterOverlayCheckerTypes(reg);
+    RegisterTitleTypes(reg);
+    RegisterMainScreenTypes(reg);
 
-    reg.type<CMain>("CMain")
-        .field("m_GameTimeLabel", &CMain::m_GameTimeLabel)
-        .field("m_ThemeButtonObject", &CMain::m_ThemeButtonObject)
-        .method("CheckShowThemeButton", &CMain::CheckShowThemeButton)
-        .method("ResetGameData", &CMain::ResetGameData);
-
-    using S = CSelectPlinkoTable;
-    reg.type<S>("CSelectPlinkoTable")
-        .field("m_RNGToggle", &S::m_RNGToggle)
-        .field("m_AutoDropToggle", &S::m_AutoDropToggle)
-        .field("m_NumberSpreadToggle", &S::m_NumberSpreadToggle)
-        .field("m_DuplicatesAllowedToggle", &S::m_DuplicatesAllowedToggle)
-        .field("m_MinimumNumberEditBox", &S::m_MinimumNumberEditBox)
-        .field("m_MaximumNumberEditBox", &S::m_MaximumNumberEditBox)
-        .field("m_HowManyBallsEditBox", &S::m_HowManyBallsEditBox)
-        .field("m_SliderComp", &S::m_SliderComp)
-        .field("m_PlinkoTableClickedId", &S::m_PlinkoTableClickedId)
-        .field("m_InfiniteBallsAllowed", &S::m_InfiniteBallsAllowed);
+    RegisterSelectPlinkoTableTypes(reg);
+    RegisterSwiperModifierTypes(reg);
 }

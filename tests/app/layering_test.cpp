@@ -31,6 +31,14 @@ const std::map<std::pair<std::string, std::string>, std::string> kAllowedUpward 
     {{"foundation", "presentation/screen/anchor_manager.h"}, "Game holds the anchor manager"},
     {{"foundation", "adverts/ads/ad_mediation_server.h"},
      "Game activates the advert facade and allows its app-open advert when the consent flow asks"},
+    {{"game", "adverts/ads/ad_mediation_server.h"},
+     "the game manager activates the advert facade on request; the title asks it for interstitials and arms its loads"},
+    {{"game", "adverts/consent/gdpr_consent.h"},
+     "the settings dialog shows the consent button while the consent component says consent is required"},
+    {{"presentation", "interaction/lists/swiper.h"},
+     "the swiper resolution modifier sets a swiper's scroll limits from the screen size"},
+    {{"presentation", "game/table/pinball_kit.h"},
+     "the swiper resolution modifier keeps a link to the table kit, which gives it its base limits"},
 };
 
 const std::set<std::string> kOutsideLibraries = {"SDL", "box2d", "curl", "pugixml", "AL/", "sqlite3", "imgui",

@@ -1,5 +1,6 @@
 // The help manager's dialog bookkeeping: which entry a name opens, one open dialog at a time, the open and close
-// lists, single-use dialogs kept in the preferences, and looking a dialog up without opening it.
+// lists, single-use dialogs kept in the preferences and their reset, looking a dialog up without opening it, and the
+// group dialogs.
 
 #include "foundation/register.h"
 #include "game/flow/help_manager.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,7 +80,11 @@ protected:
                     DialogEntry("scaleDialog", "ScaleDialog") + "," +
                     DialogEntry("ballsDroppedDialog", "BallsDroppedDialog") + "," +
                     DialogEntry("tutorial", "TutorialDialog", true, "tutorialShown") + "," +
-                    DialogEntry("hint", "HintDialog", true, "h") + R"( ] } } ] } ] })");
+                    DialogEntry("hint", "HintDialog", true, "h") + R"( ],
+                "m_GroupDialogs": [
+                    { "m_GroupName": "EndOfTable", "m_GroupDialog": [ "scaleDialog", "ballsDroppedDialog" ] },
+                    { "m_GroupName": "Nothing", "m_GroupDialog": [ ] },
+                    { "m_GroupName": "Tables", "m_GroupDialog": [ "hint" ] } ] } } ] } ] })");
         w.RunFrames(1);
         help = w.world().Find("Help")->GetComponent<CHelpManager>();
         notes = w.world().Find("Notes")->GetComponent<NoteTaker>();
@@ -197,4 +203,66 @@ TEST_F(HelpManagerTest, FindDialogLooksUpWithoutOpening) {
     EXPECT_TRUE(Active("BallsDroppedDialog"));
     EXPECT_FALSE(help->IsDialogOpen());
     EXPECT_TRUE(notes->m_Notes.empty());
+}
+
+TEST_F(HelpManagerTest, ResetDialogsLetsSingleUseDialogsShowAgain) {
+    EXPECT_TRUE(help->IsDialogAllowed("tutorial"));
+    ASSERT_TRUE(help->ShowDialog("tutorial"));
+    help->HideDialog();
+    // Allowed asks whether any dialog whose name contains the text has its key stored.
+    EXPECT_FALSE(help->IsDialogAllowed("TUT"));
+    EXPECT_TRUE(help->IsDialogAllowed("scale"));
+
+    PlayerPrefs::SetString("h", "kept");
+    help->ResetDialogs();
+    EXPECT_FALSE(PlayerPrefs::HasKey("tutorialShown"));
+    EXPECT_EQ(PlayerPrefs::GetString("h"), "kept") << "a key of one character is no single-use key";
+    EXPECT_TRUE(help->IsDialogAllowed("tutorial"));
+    EXPECT_TRUE(help->ShowDialog("tutorial"));
+}
+
+TEST_F(HelpManagerTest, DisableDialogForgetsTheOpenDialogWithoutClosingIt) {
+    ASSERT_TRUE(help->ShowDialog("scaleDialog"));
+    notes->m_Notes.clear();
+    help->DisableDialog();
+    EXPECT_FALSE(help->IsDialogOpen());
+    w.RunSeconds(0.5);
+    EXPECT_TRUE(Active("ScaleDialog"));
+    EXPECT_TRUE(notes->m_Notes.empty());
+    EXPECT_TRUE(help->ShowDialog("ballsDroppedDialog"));
+}
+
+TEST_F(HelpManagerTest, AGroupShowsOneOfItsDialogsAtRandom) {
+    std::set<std::string> shown;
+    for (int seed = 1; seed <= 20; ++seed) {
+        Random::InitState(seed);
+        help->ShowGroupDialog("endof", true);
+        ASSERT_TRUE(help->IsDialogOpen()) << "with addToList the dialog counts as open";
+        shown.insert(OpenName());
+        help->DisableDialog();
+        Object("ScaleDialog").SetActive(false);
+        Object("BallsDroppedDialog").SetActive(false);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"scaleDialog", "ballsDroppedDialog"}));
+
+    // Without addToList the dialog shows but blocks no other.
+    help->ShowGroupDialog("TABLES", false);
+    EXPECT_TRUE(Active("HintDialog"));
+    EXPECT_FALSE(help->IsDialogOpen());
+    EXPECT_TRUE(help->ShowDialog("scaleDialog"));
+}
+
+TEST_F(HelpManagerTest, AGroupThatCannotShowLeavesTheOpenDialogBlocking) {
+    // A refused group showing must not forget the dialog that refused it.
+    ASSERT_TRUE(help->ShowDialog("ballsDroppedDialog"));
+    help->ShowGroupDialog("Tables", false);
+    EXPECT_FALSE(Active("HintDialog"));
+    EXPECT_TRUE(help->IsDialogOpen("ballsDropped"));
+
+    // A group without names, and no group of that name, show nothing.
+    help->DisableDialog();
+    help->ShowGroupDialog("nothing", false);
+    help->ShowGroupDialog("no such group", true);
+    EXPECT_FALSE(help->IsDialogOpen());
+    EXPECT_TRUE(w.log().Contains("names no dialog"));
 }

@@ -248,6 +248,8 @@ TEST(ScoreArea, NewGameResetsTheLabelsAndTheBallCounterStopsAtZero) {
 
 TEST(ScoreArea, NewGameReadsTheBallCountAndInfiniteBallsFromTheSelection) {
     TestWorld w(RegisterAll);
+    // The selection keeps infinite balls in the preferences; a stored choice wins over the scene's.
+    PlayerPrefs::SetString("plinkoInfiniteBalls", "1");
     w.LoadScene(R"({ "objects": [
       { "name": "Manager", "components": [ { "type": "CGameManager", "fields": {
           "m_PlinkoSelectionComp": { "ref": "Selection", "component": "CSelectPlinkoTable" } } } ] },

@@ -1,0 +1,30 @@
+#include "game/flow/overlay_checker.h"
+
+#include "foundation/logging/logging.h"
+#include "platform/datetime.h"
+#include "platform/device.h"
+#include "presentation/text/bitmap_font.h"
+
+#include <string>
+
+void CInitialOverlayChecker::OnEnable() {
+    m_AppVersionLabel->SetText("v" + platform::Application::version() + ".0");
+}
+
+void CInitialOverlayChecker::OnDisable() {
+    Util::Log(this, "[ Disable Initial Overlay ]", this, Logging::General);
+}
+
+void CWorkInProgress::OnEnable() {
+    const platform::DateTime now = platform::DateTime::Now();
+    m_DateLabel->SetText(now.ToString("d") + " [ " + now.ToString("HH:mm") + " ]");
+}
+
+void RegisterOverlayCheckerTypes(platform::TypeRegistry& reg) {
+    using O = CInitialOverlayChecker;
+    reg.type<O>("CInitialOverlayChecker")
+        .field("m_AppVersionLabel", &O::m_AppVersionLabel)
+        .field("m_FadeOffObject", &O::m_FadeOffObject)
+        .field("m_FadeOutTimer", &O::m_FadeOutTimer);
+    reg.type<CWorkInProgress>("CWorkInProgress").field("m_DateLabel", &CWorkInProgress::m_DateLabel);
+}

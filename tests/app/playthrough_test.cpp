@@ -1,0 +1,109 @@
+// The shipped game played from the title and back: the Plinko family, ten balls with automatic dropping on the
+// selection screen, the first table, the all-balls-dropped dialog with its total, the way back to the selection and
+// home to the title; its pictures compared with references along the way.
+
+#include "adverts/register.h"
+#include "foundation/register.h"
+#include "game/flow/dialogs/score_dialogs.h"
+#include "game/flow/main_screen.h"
+#include "game/flow/select_plinko_table.h"
+#include "game/flow/title.h"
+#include "game/register.h"
+#include "game/scoring/score_area.h"
+#include "game/table/balls/ball_manager.h"
+#include "game/table/pinball_kit.h"
+#include "interaction/register.h"
+#include "platform/audio.h"
+#include "platform/render.h"
+#include "platform/testing.h"
+#include "presentation/register.h"
+#include "presentation/text/bitmap_font.h"
+#include "tests/support/reference_image.h"
+#include "tests/support/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using namespace platform;
+using pegfall::testing::MatchesReference;
+using pegfall::testing::RunPegfall;
+using pegfall::testing::RunResult;
+using pegfall::testing::ScratchFolder;
+using platform::testing::TestWorld;
+
+namespace {
+
+const std::string kInput = PEGFALL_SOURCE_DIR "/tests/app/playthrough_input.json";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void RegisterEverything(TypeRegistry& reg) {
+    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
+    RegisterFoundationTypes(reg);
+    RegisterPresentationTypes(reg);
+    RegisterInteractionTypes(reg);
+    RegisterBoardGameTypes(reg);
+    RegisterAdvertsTypes(reg);
+}
+
+TEST(Playthrough, TitleToTableToTheDialogAndBack) {
+    TestWorld w{RegisterEverything};
+    w.world().setDataPath(PEGFALL_DATA_DIR);
+    w.engine().SetScreenSize(270, 480);
+    InstallAudio(w.engine(), true);
+    w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
+    w.ScriptInput(ReadFile(kInput));
+    // The screens, by their components (inactive ones included).
+    const auto active = [&](const GameObject& screen) { return screen.activeInHierarchy(); };
+    const GameObject& title = w.world().FindObjectOfType<CTitle>(true)->gameObject();
+    const GameObject& selection = w.world().FindObjectOfType<CSelectPlinkoTable>(true)->gameObject();
+    const GameObject& main = w.world().FindObjectOfType<CMain>(true)->gameObject();
+
+    w.RunSeconds(1.5);
+    EXPECT_TRUE(active(title)) << "the title after the start";
+    w.RunSeconds(27.5);
+    const auto* dialog = w.world().FindObjectOfType<CAllBallsDroppedDialog>(true);
+    ASSERT_TRUE(dialog->gameObject().activeInHierarchy()) << "the all-balls-dropped dialog is open";
+    const CPinballKit& kit = *CPinballKit::Instance.get();
+    ASSERT_TRUE(kit.m_CurrentTableUI);
+    EXPECT_EQ(kit.m_CurrentTableUI->m_Name, "Plinko Classic");
+    EXPECT_EQ(kit.m_BallManagerComp->HowManyHaveBeenDropped(), 10);
+    const int score = kit.m_CurrentTableUI->m_ScoreAreaComp->m_GameScore;
+    EXPECT_GT(score, 0);
+    EXPECT_EQ(dialog->m_ScoreLabel->m_Settings.m_UnmodifiedText, std::to_string(score)) << "the total is the score";
+
+    w.RunSeconds(5);
+    EXPECT_TRUE(active(title)) << "back on the title";
+    EXPECT_FALSE(active(selection));
+    EXPECT_FALSE(active(main));
+}
+
+TEST(Playthrough, ItsPicturesMatchTheReferences) {
+    ScratchFolder scratch("playthrough");
+    const auto shot = [&](const char* name) { return (scratch.path() / name).string(); };
+    const RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/main.json --size 270x480 --frames 2220 "
+                                   "--data-dir " + scratch.path().string() + " --input " + kInput +
+                                   " --screenshot-at 1.5:" + shot("title.png") + " --screenshot-at 4.8:" +
+                                   shot("selection.png") + " --screenshot-at 29:" + shot("dialog.png") +
+                                   " --screenshot " + shot("end.png"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(MatchesReference(shot("title.png"), "playthrough_title"));
+    EXPECT_TRUE(MatchesReference(shot("selection.png"), "playthrough_selection"));
+    EXPECT_TRUE(MatchesReference(shot("dialog.png"), "playthrough_dialog"));
+    EXPECT_TRUE(MatchesReference(shot("end.png"), "playthrough_title_again"));
+}
+
+TEST(Playthrough, PegfallWithoutASceneOpensTheShippedGame) {
+    ScratchFolder scratch("playthrough-default");
+    const RunResult r = RunPegfall("--headless --frames 90 --dump --data-dir " + scratch.path().string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nTitle : CTitle"), std::string::npos) << r.out;
+}
+
+} // namespace

@@ -1,14 +1,17 @@
 // The shipped game played from the title and back: the Plinko family, ten balls with automatic dropping on the
-// selection screen, the first table, the all-balls-dropped dialog with its total, the way back to the selection and
-// home to the title; its pictures compared with references along the way.
+// selection screen, the first table behind its scale dialog, the all-balls-dropped dialog with its total and drawn
+// values, the way back to the selection and home to the title; its pictures compared with references along the way.
 
 #include "adverts/register.h"
 #include "foundation/register.h"
+#include "game/flow/dialogs/scale_dialog.h"
 #include "game/flow/dialogs/score_dialogs.h"
+#include "game/flow/help_manager.h"
 #include "game/flow/main_screen.h"
 #include "game/flow/select_plinko_table.h"
 #include "game/flow/title.h"
 #include "game/register.h"
+#include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
@@ -26,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace platform;
 using pegfall::testing::MatchesReference;
@@ -64,10 +68,22 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     const GameObject& title = w.world().FindObjectOfType<CTitle>(true)->gameObject();
     const GameObject& selection = w.world().FindObjectOfType<CSelectPlinkoTable>(true)->gameObject();
     const GameObject& main = w.world().FindObjectOfType<CMain>(true)->gameObject();
+    const GameObject& scale = w.world().FindObjectOfType<CScaleTableDialog>(true)->gameObject();
+    const CHelpManager& help = *w.world().FindObjectOfType<CHelpManager>(true);
 
     w.RunSeconds(1.5);
     EXPECT_TRUE(active(title)) << "the title after the start";
-    w.RunSeconds(27.5);
+    // The table has started; its scale dialog holds the balls back until its play button closes it.
+    w.RunSeconds(4.5);
+    ASSERT_TRUE(active(scale)) << "the scale dialog opens with the table";
+    EXPECT_TRUE(help.IsDialogOpen("scaleDialog"));
+    EXPECT_EQ(CPinballKit::Instance->m_BallManagerComp->HowManyHaveBeenDropped(), 0) << "no ball before it closes";
+    w.RunSeconds(1.5);
+    EXPECT_FALSE(active(scale)) << "closed by its play button";
+    EXPECT_FALSE(help.IsDialogOpen());
+    EXPECT_GE(CPinballKit::Instance->m_BallManagerComp->HowManyHaveBeenDropped(), 1) << "closing it drops a ball";
+
+    w.RunSeconds(21.5);
     const auto* dialog = w.world().FindObjectOfType<CAllBallsDroppedDialog>(true);
     ASSERT_TRUE(dialog->gameObject().activeInHierarchy()) << "the all-balls-dropped dialog is open";
     const CPinballKit& kit = *CPinballKit::Instance.get();
@@ -77,6 +93,25 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     const int score = kit.m_CurrentTableUI->m_ScoreAreaComp->m_GameScore;
     EXPECT_GT(score, 0);
     EXPECT_EQ(dialog->m_ScoreLabel->m_Settings.m_UnmodifiedText, std::to_string(score)) << "the total is the score";
+    // The drawn values (the holes' and the lights', newest first) are shown by their labels while inside the
+    // dialog's window, the first twelve at least. The dialog lists them once, as it opens; the last ball's hole may
+    // still add its value in that step, so the labels show the list from one entry on at most.
+    const std::vector<int>& drawn = dialog->m_LastDrawnBallComp->m_Scores;
+    ASSERT_GE(drawn.size(), 13u);
+    const auto text = [&](std::size_t i) { return dialog->m_ScoreLabels[i]->m_Settings.m_UnmodifiedText; };
+    const std::size_t later = text(0) == std::to_string(drawn[0]) ? 0 : 1;
+    int shown = 0;
+    for (std::size_t i = 0; i < dialog->m_ScoreLabels.size(); ++i) {
+        const GameObject& label = dialog->m_ScoreLabels[i]->gameObject();
+        const float y = label.transform().position().y;
+        const bool inside = y >= CAllBallsDroppedDialog::kWindowBottom && y <= CAllBallsDroppedDialog::kWindowTop;
+        EXPECT_EQ(label.activeInHierarchy(), i < drawn.size() && inside) << i << " at " << y;
+        if (i + later < drawn.size()) {
+            EXPECT_EQ(text(i), std::to_string(drawn[i + later])) << i;
+        }
+        if (label.activeInHierarchy()) ++shown;
+    }
+    EXPECT_GE(shown, 12);
 
     w.RunSeconds(5);
     EXPECT_TRUE(active(title)) << "back on the title";
@@ -87,14 +122,16 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
 TEST(Playthrough, ItsPicturesMatchTheReferences) {
     ScratchFolder scratch("playthrough");
     const auto shot = [&](const char* name) { return (scratch.path() / name).string(); };
-    const RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/main.json --size 270x480 --frames 2220 "
-                                   "--data-dir " + scratch.path().string() + " --input " + kInput +
-                                   " --screenshot-at 1.5:" + shot("title.png") + " --screenshot-at 4.8:" +
-                                   shot("selection.png") + " --screenshot-at 29:" + shot("dialog.png") +
-                                   " --screenshot " + shot("end.png"));
+    const RunResult r =
+        RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/main.json --size 270x480 --frames 2220 "
+                   "--data-dir " +
+                   scratch.path().string() + " --input " + kInput + " --screenshot-at 1.5:" + shot("title.png") +
+                   " --screenshot-at 4.8:" + shot("selection.png") + " --screenshot-at 6:" + shot("scale.png") +
+                   " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(MatchesReference(shot("title.png"), "playthrough_title"));
     EXPECT_TRUE(MatchesReference(shot("selection.png"), "playthrough_selection"));
+    EXPECT_TRUE(MatchesReference(shot("scale.png"), "playthrough_scale"));
     EXPECT_TRUE(MatchesReference(shot("dialog.png"), "playthrough_dialog"));
     EXPECT_TRUE(MatchesReference(shot("end.png"), "playthrough_title_again"));
 }

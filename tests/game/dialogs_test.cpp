@@ -472,8 +472,9 @@ TEST_F(DialogTable, ADrawnValueShowsOnlyInsideTheVisibleWindow) {
         float y;
         bool shown;
     };
-    const Case cases[] = {{0, 7.14f, true},   {1, 7.15f, false}, {2, -6.8f, true},
-                          {3, -6.81f, false}, {4, 0, true},      {5, 0, false}}; // label 5 has no value
+    // The window is in design pixels, the UI camera's world units: 714 at the top, -680 at the bottom.
+    const Case cases[] = {{0, 714, true},      {1, 714.5f, false}, {2, -680, true},
+                          {3, -680.5f, false}, {4, -6.9f, true},   {5, 0, false}}; // label 5 has no value
     for (const Case& c : cases)
         Object("BallsDropped/Panel/List/V" + std::to_string(c.label)).transform().setPosition(Vector3(0, c.y, 0));
     w.RunFrames(1);

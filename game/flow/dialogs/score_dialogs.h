@@ -36,9 +36,11 @@ public:
     static constexpr int kVisibleValues = 16;
     /// The swipe distance per value beyond kVisibleValues: 0.75 x 100.
     static constexpr float kSwipePerValue = 0.75f * 100;
-    /// A drawn-value label is shown only while its world y lies within this window (both ends included).
-    static constexpr float kWindowBottom = -6.8f;
-    static constexpr float kWindowTop = 7.14f;
+    /// A drawn-value label is shown only while its world y lies within this window (both ends included). The
+    /// dialog is drawn by the UI camera, whose world units are design pixels: the window is -6.8 to 7.14 in units of
+    /// 100 design pixels, the same 100 that turns the 0.75 per value above into the swipe distance.
+    static constexpr float kWindowBottom = -680;
+    static constexpr float kWindowTop = 714;
     /// Seconds between refreshes of the score label.
     static constexpr float kRefreshSeconds = 0.25f;
 

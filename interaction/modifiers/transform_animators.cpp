@@ -17,6 +17,21 @@ namespace marlint::UI::Modifiers {
 
 namespace {
 
+/// Moves a run's timer by `step` towards the curve's end (0 when running backwards); a looping run starts over at
+/// the other end, any other stops at the end. True when a run that does not loop has reached its end.
+bool AdvanceThroughCurve(float& timer, float maxTime, float step, bool backwards, bool loop) {
+    if (!backwards) {
+        timer += step;
+        if (timer < maxTime) return false;
+        timer = loop ? 0 : maxTime;
+    } else {
+        timer -= step;
+        if (timer > 0) return false;
+        timer = loop ? maxTime : 0;
+    }
+    return !loop;
+}
+
 /// The pieces of `text` between the separators, empty pieces included.
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> pieces;
@@ -336,28 +351,7 @@ void CRotateTransformAnimate::Step(float dt) {
     }
     if (!m_AnimStarted) return;
 
-    bool ended = false;
-    if (!m_Backwards) {
-        m_TimerThroughAnim += dt * m_Speed;
-        if (m_TimerThroughAnim >= m_MaxTime) {
-            if (m_Loop) {
-                m_TimerThroughAnim = 0;
-            } else {
-                m_TimerThroughAnim = m_MaxTime;
-                ended = true;
-            }
-        }
-    } else {
-        m_TimerThroughAnim -= dt * m_Speed;
-        if (m_TimerThroughAnim <= 0) {
-            if (m_Loop) {
-                m_TimerThroughAnim = m_MaxTime;
-            } else {
-                m_TimerThroughAnim = 0;
-                ended = true;
-            }
-        }
-    }
+    const bool ended = AdvanceThroughCurve(m_TimerThroughAnim, m_MaxTime, dt * m_Speed, m_Backwards, m_Loop);
     if (ended) {
         RunFinishedList(m_OnFinishedAnim);
         m_AnimStarted = false;
@@ -443,28 +437,7 @@ void CScaleTransformAnimate::Step(float dt) {
     }
     if (!m_AnimStarted) return;
 
-    bool ended = false;
-    if (!m_Backwards) {
-        m_TimerThroughAnim += dt * m_Speed;
-        if (m_TimerThroughAnim >= m_MaxTime) {
-            if (m_Loop) {
-                m_TimerThroughAnim = 0;
-            } else {
-                m_TimerThroughAnim = m_MaxTime;
-                ended = true;
-            }
-        }
-    } else {
-        m_TimerThroughAnim -= dt * m_Speed;
-        if (m_TimerThroughAnim <= 0) {
-            if (m_Loop) {
-                m_TimerThroughAnim = m_MaxTime;
-            } else {
-                m_TimerThroughAnim = 0;
-                ended = true;
-            }
-        }
-    }
+    const bool ended = AdvanceThroughCurve(m_TimerThroughAnim, m_MaxTime, dt * m_Speed, m_Backwards, m_Loop);
     if (ended) {
         if (!m_DisableMessages) RunFinishedList(m_OnFinishedAnim);
         m_AnimStarted = false;

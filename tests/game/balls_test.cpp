@@ -36,6 +36,8 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/pixel_shell.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -160,18 +162,11 @@ protected:
     }
 
     void MakeAtlas() {
-        auto* atlas = w.Create("Atlas")->AddComponent<CAtlasManager>();
-        CAtlasManager::m_Instance = Ref<CAtlasManager>(atlas);
-        auto text = std::make_shared<TextAsset>();
-        text->name = "atlases/balls";
-        text->text = R"(<Settings><Sheets count="1"><Sheet id="0" file="atlases/balls_sheet_0.png">)" +
-                     Image(0, "ball.png") + Image(1, "ball_x2.png") + Image(2, "ball_x3.png") + Image(3, "area.png") +
-                     "</Sheet></Sheets></Settings>";
-        CAtlasManager::AtlasData data;
-        data.m_Name = "balls";
-        data.m_AtlasData = text;
-        atlas->m_AtlasData.push_back(data);
-        atlas->LoadAtlasData();
+        pegfall::testing::MakeTestAtlas(
+            w, "balls", "atlases/balls",
+            R"(<Settings><Sheets count="1"><Sheet id="0" file="atlases/balls_sheet_0.png">)" + Image(0, "ball.png") +
+                Image(1, "ball_x2.png") + Image(2, "ball_x3.png") + Image(3, "area.png") +
+                "</Sheet></Sheets></Settings>");
     }
 
     void MakeAudio() {

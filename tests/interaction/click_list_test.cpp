@@ -94,20 +94,13 @@ protected:
         camera = pixel.camera;
         controller = pixel.controller;
 
-        auto* atlas = w.Create("Atlas")->AddComponent<CAtlasManager>();
-        CAtlasManager::m_Instance = Ref<CAtlasManager>(atlas);
-        auto text = std::make_shared<TextAsset>();
-        text->name = "atlases/test";
-        text->text = R"(<Settings><Sheets count="1"><Sheet id="0" file="atlases/test_sheet_0.png">)"
-                     R"(<Image id="0" size="64,64" trimsize="60,30" trim="0,0,0,0" rotated="0" position="0,0" )"
-                     R"(file="button.png" sheet="0" area="1" uv="0,0,0.5,1"/>)"
-                     R"(<Image id="1" size="64,64" trimsize="60,30" trim="0,0,0,0" rotated="0" position="64,0" )"
-                     R"(file="button_down.png" sheet="0" area="1" uv="0.5,0,1,1"/></Sheet></Sheets></Settings>)";
-        CAtlasManager::AtlasData data;
-        data.m_Name = "test";
-        data.m_AtlasData = text;
-        atlas->m_AtlasData.push_back(data);
-        atlas->LoadAtlasData();
+        pegfall::testing::MakeTestAtlas(
+            w, "test", "atlases/test",
+            R"(<Settings><Sheets count="1"><Sheet id="0" file="atlases/test_sheet_0.png">)"
+            R"(<Image id="0" size="64,64" trimsize="60,30" trim="0,0,0,0" rotated="0" position="0,0" )"
+            R"(file="button.png" sheet="0" area="1" uv="0,0,0.5,1"/>)"
+            R"(<Image id="1" size="64,64" trimsize="60,30" trim="0,0,0,0" rotated="0" position="64,0" )"
+            R"(file="button_down.png" sheet="0" area="1" uv="0.5,0,1,1"/></Sheet></Sheets></Settings>)");
 
         probe = w.Create("Probe")->AddComponent<ClickProbe>();
     }

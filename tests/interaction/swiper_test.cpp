@@ -108,17 +108,10 @@ protected:
         camera = pixel.camera;
         controller = pixel.controller;
 
-        auto* atlas = w.Create("Atlas")->AddComponent<CAtlasManager>();
-        CAtlasManager::m_Instance = Ref<CAtlasManager>(atlas);
-        auto text = std::make_shared<TextAsset>();
-        text->name = "atlases/test";
-        text->text = R"(<Settings><Sheets count="1"><Sheet id="0" file="atlases/test_sheet_0.png">)" +
-                     Image("panel.png", "0") + Image("button_rect.png", "1") + "</Sheet></Sheets></Settings>";
-        CAtlasManager::AtlasData data;
-        data.m_Name = "test";
-        data.m_AtlasData = text;
-        atlas->m_AtlasData.push_back(data);
-        atlas->LoadAtlasData();
+        pegfall::testing::MakeTestAtlas(
+            w, "test", "atlases/test",
+            R"(<Settings><Sheets count="1"><Sheet id="0" file="atlases/test_sheet_0.png">)" + Image("panel.png", "0") +
+                Image("button_rect.png", "1") + "</Sheet></Sheets></Settings>");
 
         rec = w.Create("Recorder")->AddComponent<Recorder>();
     }

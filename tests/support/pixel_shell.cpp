@@ -22,4 +22,19 @@ PixelShell MakePixelShell(platform::testing::TestWorld& w) {
     return s;
 }
 
+ostrik::CAtlasManager* MakeTestAtlas(platform::testing::TestWorld& w, const std::string& name,
+                                     const std::string& resource, const std::string& description) {
+    auto* atlas = w.Create("Atlas")->AddComponent<ostrik::CAtlasManager>();
+    ostrik::CAtlasManager::m_Instance = platform::Ref<ostrik::CAtlasManager>(atlas);
+    auto text = std::make_shared<platform::TextAsset>();
+    text->name = resource;
+    text->text = description;
+    ostrik::CAtlasManager::AtlasData data;
+    data.m_Name = name;
+    data.m_AtlasData = text;
+    atlas->m_AtlasData.push_back(data);
+    atlas->LoadAtlasData();
+    return atlas;
+}
+
 } // namespace pegfall::testing

@@ -32,6 +32,12 @@ bool AdvanceThroughCurve(float& timer, float maxTime, float step, bool backwards
     return !loop;
 }
 
+/// The animated object: the one set, else the animator's own.
+platform::GameObject& ObjectOr(const platform::Ref<platform::GameObject>& object, platform::GameObject& own) {
+    if (platform::GameObject* set = object.get()) return *set;
+    return own;
+}
+
 /// The pieces of `text` between the separators, empty pieces included.
 std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> pieces;
@@ -258,8 +264,7 @@ void CTransformAnimate::Step(float dt) {
 // --- CRotateTransformAnimate ----------------------------------------------------------------------------------------
 
 platform::GameObject& CRotateTransformAnimate::Target() const {
-    if (platform::GameObject* object = m_Object.get()) return *object;
-    return gameObject();
+    return ObjectOr(m_Object, gameObject());
 }
 
 void CRotateTransformAnimate::Start() {
@@ -363,8 +368,7 @@ void CRotateTransformAnimate::Step(float dt) {
 // --- CScaleTransformAnimate -----------------------------------------------------------------------------------------
 
 platform::GameObject& CScaleTransformAnimate::Target() const {
-    if (platform::GameObject* object = m_Object.get()) return *object;
-    return gameObject();
+    return ObjectOr(m_Object, gameObject());
 }
 
 void CScaleTransformAnimate::Start() {

@@ -1,16 +1,13 @@
 // The demo scene loaded into a test world with every subsystem registered: what its pictures do not show — the
 // sounds its buttons play and the layout of its labels.
 
-#include "adverts/register.h"
-#include "foundation/register.h"
-#include "game/register.h"
-#include "interaction/register.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/testing.h"
 #include "presentation/audio/audio_library.h"
-#include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
+
+#include "tests/support/all_types.h"
 
 #include <gtest/gtest.h>
 
@@ -24,18 +21,9 @@ using platform::testing::TestWorld;
 
 namespace {
 
-void RegisterEverything(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    RegisterAdvertsTypes(reg);
-}
-
 class DemoWorld : public ::testing::Test {
 protected:
-    TestWorld w{RegisterEverything};
+    TestWorld w{pegfall::testing::RegisterEverySubsystem};
 
     void SetUp() override {
         w.world().setDataPath(PEGFALL_DATA_DIR);

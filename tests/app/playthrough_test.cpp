@@ -2,27 +2,24 @@
 // selection screen, the first table behind its scale dialog, the all-balls-dropped dialog with its total and drawn
 // values, the way back to the selection and home to the title; its pictures compared with references along the way.
 
-#include "adverts/register.h"
-#include "foundation/register.h"
 #include "game/flow/dialogs/scale_dialog.h"
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/flow/help_manager.h"
 #include "game/flow/main_screen.h"
 #include "game/flow/select_plinko_table.h"
 #include "game/flow/title.h"
-#include "game/register.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
-#include "interaction/register.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/testing.h"
-#include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 #include "tests/support/reference_image.h"
 #include "tests/support/runner.h"
+
+#include "tests/support/all_types.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +44,8 @@ std::string ReadFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-void RegisterEverything(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    RegisterAdvertsTypes(reg);
-}
-
 TEST(Playthrough, TitleToTableToTheDialogAndBack) {
-    TestWorld w{RegisterEverything};
+    TestWorld w{pegfall::testing::RegisterEverySubsystem};
     w.world().setDataPath(PEGFALL_DATA_DIR);
     w.engine().SetScreenSize(270, 480);
     InstallAudio(w.engine(), true);

@@ -2,21 +2,18 @@
 // score only through lights and holes, and the game ends in the all-balls-dropped dialog; the same seed plays the
 // same game.
 
-#include "adverts/register.h"
-#include "foundation/register.h"
 #include "game/flow/help_manager.h"
-#include "game/register.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
-#include "interaction/register.h"
 #include "platform/audio.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "platform/testing.h"
-#include "presentation/register.h"
 #include "tests/support/runner.h"
+
+#include "tests/support/all_types.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +33,6 @@ using platform::testing::TestWorld;
 
 namespace {
 
-void RegisterEverything(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    RegisterAdvertsTypes(reg);
-}
-
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -53,7 +41,7 @@ std::string ReadFile(const std::string& path) {
 /// A world playing the table with the automatic dropper on.
 class AutoTable {
 public:
-    TestWorld w{RegisterEverything};
+    TestWorld w{pegfall::testing::RegisterEverySubsystem};
 
     AutoTable() {
         w.world().setDataPath(PEGFALL_DATA_DIR);

@@ -39,6 +39,8 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/all_types.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -68,12 +70,7 @@ public:
 };
 
 void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    RegisterAdvertsTypes(reg);
+    pegfall::testing::RegisterEverySubsystem(reg);
     reg.type<FakeFacade>("Test.FakeFacade")
         .base<Advertising::CAdMediationServer>()
         .method("ShowRewardedVideo", &FakeFacade::ShowRewardedVideo)

@@ -20,6 +20,8 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/all_types.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -40,12 +42,7 @@ public:
 };
 
 void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    RegisterAdvertsTypes(reg);
+    pegfall::testing::RegisterEverySubsystem(reg);
     reg.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
 }
 

@@ -1,14 +1,14 @@
 #include "foundation/register.h"
 
 #include "foundation/app/game.h"
+#include "foundation/app/game_controller.h"
+#include "foundation/logging/logging.h"
 #include "foundation/pools/register_pools.h"
 
 // Each area of the foundation registers its own types beside its classes.
 void RegisterCoreTypes(platform::TypeRegistry& registry);
 void RegisterMessageTypes(platform::TypeRegistry& registry);
-void RegisterLoggingTypes(platform::TypeRegistry& registry);
 void RegisterUtilTypes(platform::TypeRegistry& registry);
-void RegisterControllerTypes(platform::TypeRegistry& registry);
 void RegisterStorageTypes(platform::TypeRegistry& registry);
 
 void RegisterFoundationTypes(platform::TypeRegistry& registry) {

@@ -3,8 +3,8 @@
 #include "interaction/lists/register_lists.h"
 #include "interaction/messages/register_messages.h"
 #include "interaction/modifiers/enable_counter.h"
+#include "interaction/modifiers/fades.h"
 #include "interaction/modifiers/register_animators.h"
-#include "interaction/modifiers/register_fades.h"
 #include "interaction/modifiers/set_transform.h"
 #include "interaction/widgets/register_widgets.h"
 

@@ -4,6 +4,7 @@
 #include "platform/input.h"
 #include "platform/math.h"
 #include "platform/object.h"
+#include "platform/reflection.h"
 #include "platform/world.h"
 
 #include <boost/describe/enum.hpp>
@@ -147,3 +148,6 @@ namespace Util {
 void Log(const void* sender, std::string_view text, const platform::Object* context, Logging::_LogType type);
 
 } // namespace Util
+
+/// Registers the records "Logging.LogLine" and "Logging.CTextStyle".
+void RegisterLoggingTypes(platform::TypeRegistry& registry);

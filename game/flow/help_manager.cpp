@@ -97,3 +97,34 @@ bool CHelpManager::IsDialogAllowed(const std::string& dialogName) const {
     }
     return true;
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterHelpManagerTypes(platform::TypeRegistry& reg) {
+    using D = CHelpManager::CDialog;
+    reg.record<D>("CHelpManager.CDialog")
+        .field("m_Name", &D::m_Name)
+        .field("m_Stashel", &D::m_Stashel)
+        .field("m_SingleUse", &D::m_SingleUse)
+        .field("m_FadeComp", &D::m_FadeComp)
+        .field("m_OnOpenMessages", &D::m_OnOpenMessages)
+        .field("m_OnCloseMessages", &D::m_OnCloseMessages);
+    using G = CHelpManager::CGroupDialog;
+    reg.record<G>("CHelpManager.CGroupDialog")
+        .field("m_GroupName", &G::m_GroupName)
+        .field("m_GroupDialog", &G::m_GroupDialog);
+    reg.type<CHelpManager>("CHelpManager")
+        .field("m_Dialogs", &CHelpManager::m_Dialogs)
+        .field("m_GroupDialogs", &CHelpManager::m_GroupDialogs)
+        .field("m_OpenDialog", &CHelpManager::m_OpenDialog)
+        .field("m_OnOpenMessages", &CHelpManager::m_OnOpenMessages)
+        .field("m_OnCloseMessages", &CHelpManager::m_OnCloseMessages)
+        .method("ShowDialog", &CHelpManager::ShowDialog)
+        .method("HideDialog", &CHelpManager::HideDialog)
+        .method("IsDialogOpen", static_cast<bool (CHelpManager::*)() const>(&CHelpManager::IsDialogOpen))
+        .method("IsDialogOpen",
+                static_cast<bool (CHelpManager::*)(const std::string&) const>(&CHelpManager::IsDialogOpen))
+        .method("DisableDialog", &CHelpManager::DisableDialog)
+        .method("ResetDialogs", &CHelpManager::ResetDialogs)
+        .method("IsDialogAllowed", &CHelpManager::IsDialogAllowed);
+}

@@ -10,6 +10,7 @@
 #include "foundation/messages/message_data.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <memory>
 #include <string>
@@ -77,3 +78,6 @@ public:
     /// False when a dialog whose name contains `dialogName` (case ignored) has its key stored; otherwise true.
     bool IsDialogAllowed(const std::string& dialogName) const;
 };
+
+/// Registers "CHelpManager" and its records "CHelpManager.CDialog" and "CHelpManager.CGroupDialog".
+void RegisterHelpManagerTypes(platform::TypeRegistry& registry);

@@ -67,3 +67,24 @@ void CLastDroppedUI::TabAnimFinished() {
     else if (m_TabState == _TabState::Opening)
         m_TabState = _TabState::Open;
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterLastDroppedTypes(platform::TypeRegistry& reg) {
+    using L = CLastDroppedUI;
+    reg.type<L>("CLastDroppedUI")
+        .field("m_FadeComp", &L::m_FadeComp)
+        .field("m_ValueLabels", &L::m_ValueLabels)
+        .field("m_TabState", &L::m_TabState)
+        .field("m_MoveAnimComp", &L::m_MoveAnimComp)
+        .field("m_ArrowRotateAnimComp", &L::m_ArrowRotateAnimComp)
+        .field("m_Scores", &L::m_Scores)
+        .method("AddScore", &L::AddScore)
+        .method("ClearScoreArray", &L::ClearScoreArray)
+        .method("UpdateArrayUI", &L::UpdateArrayUI)
+        .method("IsValueInList", &L::IsValueInList)
+        .method("FadeOff", &L::FadeOff)
+        .method("CheckAnimTab", &L::CheckAnimTab)
+        .method("TabAnimFinished", &L::TabAnimFinished);
+    reg.type<CLastDrawnBallsComp>("CLastDrawnBallsComp");
+}

@@ -7,6 +7,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -61,3 +62,6 @@ public:
 
 /// A marker component; it has no data and no behaviour.
 class CLastDrawnBallsComp : public platform::Behaviour {};
+
+/// Registers "CLastDroppedUI" and "CLastDrawnBallsComp".
+void RegisterLastDroppedTypes(platform::TypeRegistry& registry);

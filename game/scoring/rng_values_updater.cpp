@@ -188,3 +188,31 @@ void CRNGValuesUpdater::ForceValueUpdate(CHole* holeComp) {
         }
     }
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterRNGValuesUpdaterTypes(platform::TypeRegistry& reg) {
+    using V = CRNGValuesUpdater::CValueObject;
+    reg.record<V>("CRNGValuesUpdater.CValueObject")
+        .field("m_ValueBias", &V::m_ValueBias)
+        .field("m_LightComp", &V::m_LightComp)
+        .field("m_HoleComp", &V::m_HoleComp)
+        .field("m_DefaultValue", &V::m_DefaultValue)
+        .field("m_Timer", &V::m_Timer);
+    using R = CRNGValuesUpdater;
+    reg.type<R>("CRNGValuesUpdater")
+        .field("m_MinMaxChangeTimer", &R::m_MinMaxChangeTimer)
+        .field("m_LastDroppedUIComp", &R::m_LastDroppedUIComp)
+        .field("m_ValueObjects", &R::m_ValueObjects)
+        .field("m_PlinkoSelectScreenComp", &R::m_PlinkoSelectScreenComp)
+        .field("m_IsRNGAllowed", &R::m_IsRNGAllowed)
+        .field("m_DuplicatesAllowed", &R::m_DuplicatesAllowed)
+        .field("m_SpreadValuesFromCenter", &R::m_SpreadValuesFromCenter)
+        .field("m_MinimumNumber", &R::m_MinimumNumber)
+        .field("m_MaximumNumber", &R::m_MaximumNumber)
+        .field("m_ValueItemCount", &R::m_ValueItemCount)
+        .field("m_DeltaTime", &R::m_DeltaTime)
+        .field("m_TempRandomNumbers", &R::m_TempRandomNumbers)
+        .method("isValueAlreadyOnScreen", &R::isValueAlreadyOnScreen)
+        .method("isValueAllowed", &R::isValueAllowed);
+}

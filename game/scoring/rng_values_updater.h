@@ -8,6 +8,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -95,3 +96,6 @@ public:
     /// (float)percentage * 0.01 * (float)(maximum - minimum + 1) + (float)minimum, truncated toward zero.
     static int ValueFromPercentage(int percentage, int minimum, int maximum);
 };
+
+/// Registers "CRNGValuesUpdater" and its record "CRNGValuesUpdater.CValueObject".
+void RegisterRNGValuesUpdaterTypes(platform::TypeRegistry& registry);

@@ -181,3 +181,44 @@ void CScoreArea::ResetSingleValueLabels() {
         m_SingleLabelCounters[i].m_ValueLabel->SetText("0", true);
     }
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterScoreAreaTypes(platform::TypeRegistry& reg) {
+    using H = CScoreArea::CSingleHoleValueData;
+    reg.record<H>("CScoreArea.CSingleHoleValueData")
+        .field("m_Name", &H::m_Name)
+        .field("m_ValueLabel", &H::m_ValueLabel)
+        .field("m_Amount", &H::m_Amount);
+    using S = CScoreArea;
+    reg.type<S>("CScoreArea")
+        .base<CBaseItem>()
+        .field("m_ScoreValueLabels", &S::m_ScoreValueLabels)
+        .field("m_ScoreValueLabel_Underlay", &S::m_ScoreValueLabel_Underlay)
+        .field("m_BonusScoreValueLabel", &S::m_BonusScoreValueLabel)
+        .field("m_BonusScoreValueLabel_Off", &S::m_BonusScoreValueLabel_Off)
+        .field("m_MultiplierLabel", &S::m_MultiplierLabel)
+        .field("m_BallCountLabel", &S::m_BallCountLabel)
+        .field("m_InfiniteIcon", &S::m_InfiniteIcon)
+        .field("m_GameNameLabel", &S::m_GameNameLabel)
+        .field("m_RNGComp", &S::m_RNGComp)
+        .field("m_SingleLabelCounters", &S::m_SingleLabelCounters)
+        .field("m_LastDroppedUIComp", &S::m_LastDroppedUIComp)
+        .field("m_GameScore", &S::m_GameScore)
+        .field("m_PreviousScore", &S::m_PreviousScore)
+        .field("m_InitialBalls", &S::m_InitialBalls)
+        .field("m_Multiplier", &S::m_Multiplier)
+        .field("m_IncrementScore", &S::m_IncrementScore)
+        .field("m_IncrementCurve", &S::m_IncrementCurve)
+        .field("m_CurrentBallCount", &S::m_CurrentBallCount)
+        .field("m_ScoreDifference", &S::m_ScoreDifference)
+        .field("m_IncrementScoreTimer", &S::m_IncrementScoreTimer)
+        .method("ResetUI", &S::ResetUI)
+        .method("SetInitialBallCount", &S::SetInitialBallCount)
+        .method("DeductBall", &S::DeductBall)
+        .method("AnyBallsLeft", &S::AnyBallsLeft)
+        .method("FadeOff", &S::FadeOff)
+        .method("AddToSingleValue", &S::AddToSingleValue)
+        .method("AddValueToSingleCounter", &S::AddValueToSingleCounter)
+        .method("ResetSingleValueLabels", &S::ResetSingleValueLabels);
+}

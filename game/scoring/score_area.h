@@ -8,6 +8,7 @@
 #include "platform/curve.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 #include <vector>
@@ -120,3 +121,6 @@ private:
     /// The shown score of a count-up at the current timer: m_PreviousScore + gap x curve, truncated.
     int CountUpScore(int gap) const;
 };
+
+/// Registers "CScoreArea" and its record "CScoreArea.CSingleHoleValueData".
+void RegisterScoreAreaTypes(platform::TypeRegistry& registry);

@@ -16,3 +16,16 @@ void CScoreLozenge::SetValue(const std::string& text, float multiplier) {
     if (colour) m_Lozenge->SetColour(colour->m_Colour, 0);
     m_ScoreValue->SetText(text, true);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterScoreLozengeTypes(platform::TypeRegistry& reg) {
+    using M = CScoreLozenge::CMultiplierColor;
+    reg.record<M>("CScoreLozenge.CMultiplierColor")
+        .field("m_Multiplier", &M::m_Multiplier)
+        .field("m_Colour", &M::m_Colour);
+    reg.type<CScoreLozenge>("CScoreLozenge")
+        .field("m_Lozenge", &CScoreLozenge::m_Lozenge)
+        .field("m_ScoreValue", &CScoreLozenge::m_ScoreValue)
+        .field("m_MultiplierColours", &CScoreLozenge::m_MultiplierColours);
+}

@@ -5,6 +5,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 #include <vector>
@@ -34,3 +35,6 @@ public:
     /// (nothing when the list is empty); the label shows `text`.
     void SetValue(const std::string& text, float multiplier);
 };
+
+/// Registers "CScoreLozenge" and its record "CScoreLozenge.CMultiplierColor".
+void RegisterScoreLozengeTypes(platform::TypeRegistry& registry);

@@ -40,3 +40,21 @@ void CTextScroll::ShowWindow() {
     const std::size_t count = static_cast<std::size_t>(std::max(m_MaxTextLength, 0));
     m_BitmapFont->SetText(m_CalculatedText.substr(start, count), true);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterTextScrollTypes(platform::TypeRegistry& reg) {
+    using T = CTextScroll;
+    reg.type<T>("CTextScroll")
+        .field("m_BitmapFont", &T::m_BitmapFont)
+        .field("m_MaxTextLength", &T::m_MaxTextLength)
+        .field("m_Speed", &T::m_Speed)
+        .field("m_UpdateTimer", &T::m_UpdateTimer)
+        .field("m_CalculatedText", &T::m_CalculatedText)
+        .field("m_InternalTimer", &T::m_InternalTimer)
+        .field("m_TextOffset", &T::m_TextOffset)
+        .field("m_TotalStringWidth", &T::m_TotalStringWidth)
+        .field("m_PrePostSpaces", &T::m_PrePostSpaces)
+        .field("m_TextToScroll", &T::m_TextToScroll)
+        .method("SetAndResetName", &T::SetAndResetName);
+}

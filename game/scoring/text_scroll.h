@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 
@@ -43,3 +44,6 @@ private:
     /// The label shows at most m_MaxTextLength characters of the working text from the offset on.
     void ShowWindow();
 };
+
+/// Registers "CTextScroll".
+void RegisterTextScrollTypes(platform::TypeRegistry& registry);

@@ -81,3 +81,26 @@ void CPoolItemChecker::FixedUpdate() {
     }
     if (m_AllHidden) gameObject().SetActive(false);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterKitControlTypes(platform::TypeRegistry& reg) {
+    reg.type<CPowerButton>("CPowerButton")
+        .field("m_IsEnabled", &CPowerButton::m_IsEnabled)
+        .field("m_IsPressing", &CPowerButton::m_IsPressing)
+        .field("m_ArrowLozenge", &CPowerButton::m_ArrowLozenge)
+        .field("m_AnimOnObject", &CPowerButton::m_AnimOnObject)
+        .field("m_PressTimerSpeed", &CPowerButton::m_PressTimerSpeed)
+        .field("m_ResourceFiles", &CPowerButton::m_ResourceFiles)
+        .field("m_OnReleaseMessages", &CPowerButton::m_OnReleaseMessages)
+        .field("m_OffsetId", &CPowerButton::m_OffsetId)
+        .field("m_InternalTimer", &CPowerButton::m_InternalTimer)
+        .method("StartPressing", &CPowerButton::StartPressing);
+    reg.type<CFlipperButton>("CFlipperButton")
+        .field("m_IsEnabled", &CFlipperButton::m_IsEnabled)
+        .field("m_AnimOnObject", &CFlipperButton::m_AnimOnObject);
+    reg.type<CPoolItemChecker>("CPoolItemChecker")
+        .field("m_Objects", &CPoolItemChecker::m_Objects)
+        .field("m_AllHidden", &CPoolItemChecker::m_AllHidden)
+        .field("m_ObjectCount", &CPoolItemChecker::m_ObjectCount);
+}

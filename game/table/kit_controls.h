@@ -7,6 +7,7 @@
 #include "foundation/messages/message_data.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 #include <vector>
@@ -67,3 +68,6 @@ public:
     void OnEnable() override;
     void FixedUpdate() override;
 };
+
+/// Registers "CPowerButton", "CFlipperButton" and "CPoolItemChecker".
+void RegisterKitControlTypes(platform::TypeRegistry& registry);

@@ -20,6 +20,7 @@
 #include "interaction/widgets/edit_box.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
+#include "platform/keycode_value.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/scene.h"
@@ -339,4 +340,73 @@ platform::Ref<platform::GameObject> CPinballKit::GetTableParent() const {
 
 platform::Ref<platform::GameObject> CPinballKit::GetBallsParent() const {
     return m_BallManagerComp ? m_BallManagerComp->m_BallsParent : platform::Ref<platform::GameObject>();
+}
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterPinballKitTypes(platform::TypeRegistry& reg) {
+    using K = CPinballKit;
+    reg.record<K::CPrefab>("CPinballKit.CPrefab")
+        .field("m_Type", &K::CPrefab::m_Type)
+        .field("m_Prefab", &K::CPrefab::m_Prefab);
+    using T = K::CGameDataUI;
+    reg.record<T>("CPinballKit.CGameDataUI")
+        .field("m_GameType", &T::m_GameType)
+        .field("m_Object", &T::m_Object)
+        .field("m_TableLayout", &T::m_TableLayout)
+        .field("m_HoleLayout", &T::m_HoleLayout)
+        .field("m_PreDialogObject", &T::m_PreDialogObject)
+        .field("m_PostDialogObject", &T::m_PostDialogObject)
+        .field("m_PlinkoComp", &T::m_PlinkoComp)
+        .field("m_ScoreAreaComp", &T::m_ScoreAreaComp)
+        .field("m_Name", &T::m_Name)
+        .field("m_Score", &T::m_Score)
+        .field("m_Highscore", &T::m_Highscore)
+        .field("m_CanChangeTheme", &T::m_CanChangeTheme)
+        .field("m_ShowDrawnListOnGameOverDialog", &T::m_ShowDrawnListOnGameOverDialog)
+        .field("m_DropPositions", &T::m_DropPositions);
+    RegisterSingleton<K>(reg, "CPinballKit")
+        .field("m_GameType", &K::m_GameType)
+        .field("m_SelectOnCreate", &K::m_SelectOnCreate)
+        .field("m_TopPoint", &K::m_TopPoint)
+        .field("m_BottomPoint", &K::m_BottomPoint)
+        .field("m_BallManagerComp", &K::m_BallManagerComp)
+        .field("m_LastDroppedBallUIComp", &K::m_LastDroppedBallUIComp)
+        .field("m_DynamicScaleGraphc", &K::m_DynamicScaleGraphc)
+        .field("m_BaseGameComp", &K::m_BaseGameComp)
+        .field("m_Prefabs", &K::m_Prefabs)
+        .field("m_SwiperComp", &K::m_SwiperComp)
+        .field("m_SwiperResolutionModifierComp", &K::m_SwiperResolutionModifierComp)
+        .field("m_GameDataUI", &K::m_GameDataUI)
+        .field("m_LeftButton", &K::m_LeftButton)
+        .field("m_RightButton", &K::m_RightButton)
+        .field("m_FlipperButtonOverlays", &K::m_FlipperButtonOverlays)
+        .field("m_SpringPowerButton", &K::m_SpringPowerButton)
+        .field("m_SpringPowerButtonOverlay", &K::m_SpringPowerButtonOverlay)
+        .field("m_LeftButtonValueLabel", &K::m_LeftButtonValueLabel)
+        .field("m_RightButtonValueLabel", &K::m_RightButtonValueLabel)
+        .field("m_LeftButtonUI", &K::m_LeftButtonUI)
+        .field("m_RightButtonUI", &K::m_RightButtonUI)
+        .field("m_SpringPowerButtonUI", &K::m_SpringPowerButtonUI)
+        .field("m_LeftFlipper", &K::m_LeftFlipper)
+        .field("m_RightFlipper", &K::m_RightFlipper)
+        .field("m_PullSpring", &K::m_PullSpring)
+        .field("m_Initiailised", &K::m_Initiailised)
+        .field("m_IsGameOver", &K::m_IsGameOver)
+        .field("m_SelectedAddType", &K::m_SelectedAddType)
+        .field("m_Items", &K::m_Items)
+        .field("m_CurrentTableUI", &K::m_CurrentTableUI)
+        .method("ResetAndRestart", &K::ResetAndRestart)
+        .method("FadeOff", &K::FadeOff)
+        .method("SetInitialBallCount", &K::SetInitialBallCount)
+        .method("DeductBallUI", &K::DeductBallUI)
+        .method("SetCameraOffsetOnStart", &K::SetCameraOffsetOnStart)
+        .method("ShootBall", &K::ShootBall)
+        .method("ResetFlipperButtons", &K::ResetFlipperButtons)
+        .method("HideSpringButton", &K::HideSpringButton)
+        .method("ShowFlipperButtons", &K::ShowFlipperButtons)
+        .method("HideFlipperButtons", &K::HideFlipperButtons)
+        .method("FadeTabelItemsIn", &K::FadeTabelItemsIn)
+        .method("DeleteTableItems", &K::DeleteTableItems)
+        .method("RebuildTableItems", &K::RebuildTableItems);
 }

@@ -13,6 +13,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -242,3 +243,6 @@ private:
     /// Activates the last-dropped list's object exactly when the current table shows the drawn list.
     void UpdateLastDroppedVisibility();
 };
+
+/// Registers "CPinballKit" and its records "CPinballKit.CPrefab" and "CPinballKit.CGameDataUI".
+void RegisterPinballKitTypes(platform::TypeRegistry& registry);

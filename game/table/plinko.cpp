@@ -3,6 +3,8 @@
 #include "foundation/logging/logging.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/help_manager.h"
+#include "game/flow/select_plinko_table.h"
+#include "game/scoring/rng_values_updater.h"
 #include "game/table/balls/ball_pit.h"
 #include "game/table/pinball_kit.h"
 #include "platform/culture.h"
@@ -61,4 +63,22 @@ void CPlinko::ResetBallPits() {
 void CPlinko::DeductFromBallCounter() {
     for (const platform::Ref<CBallPit>& pit : m_BallPits)
         if (pit) pit->DeductFromBallCount();
+}
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterPlinkoTypes(platform::TypeRegistry& reg) {
+    reg.type<CBaseGame>("CBaseGame");
+    reg.type<CPlinko>("CPlinko")
+        .base<CBaseGame>()
+        .field("m_PlinkoTableSelectionComp", &CPlinko::m_PlinkoTableSelectionComp)
+        .field("m_RNGValueUpdaterComp", &CPlinko::m_RNGValueUpdaterComp)
+        .field("m_HandGraphic", &CPlinko::m_HandGraphic)
+        .field("m_ColourLerpObject", &CPlinko::m_ColourLerpObject)
+        .field("m_TableOverlay", &CPlinko::m_TableOverlay)
+        .field("m_BallPits", &CPlinko::m_BallPits)
+        .method("SetTableOverlay", &CPlinko::SetTableOverlay)
+        .method("FadeOff", &CPlinko::FadeOff)
+        .method("ResetBallPits", &CPlinko::ResetBallPits)
+        .method("DeductFromBallCounter", &CPlinko::DeductFromBallCounter);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 #include <vector>
@@ -46,3 +47,6 @@ public:
     /// Counts a caught ball on every ball pit (each may open the all-balls-dropped dialog).
     void DeductFromBallCounter();
 };
+
+/// Registers "CBaseGame" and "CPlinko".
+void RegisterPlinkoTypes(platform::TypeRegistry& registry);

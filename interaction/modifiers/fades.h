@@ -16,6 +16,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 #include "presentation/graphics/base_graphic.h"
 #include "presentation/graphics/node_bases.h"
 
@@ -192,3 +193,7 @@ public:
 };
 
 } // namespace marlint::UI::Modifiers
+
+/// Registers the faders and the small alpha components: "marlint.UI.Modifiers.CFadeGraphicsArray", "CSetMaxAlpha",
+/// "CObjectFadeManager" and "CFadeViaVariable" of the same namespace.
+void RegisterFadeTypes(platform::TypeRegistry& registry);

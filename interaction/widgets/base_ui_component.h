@@ -2,6 +2,7 @@
 // CBaseUIComponent: the base of the widgets that take focus, such as the text-entry box.
 
 #include "platform/object.h"
+#include "platform/reflection.h"
 
 namespace marlint::UI::Widgets {
 
@@ -12,3 +13,6 @@ public:
 };
 
 } // namespace marlint::UI::Widgets
+
+/// Registers "marlint.UI.Widgets.CBaseUIComponent".
+void RegisterBaseUIComponentTypes(platform::TypeRegistry& registry);

@@ -108,3 +108,23 @@ void CRadioButton::CheckAndSelect(marlint::UI::Widgets::CCheckBox& checkBox) {
         if (marlint::UI::Widgets::CCheckBox* member = m_CheckBoxArray[i].get()) member->IsChecked(false);
     if (marlint::UI::Widgets::CCheckBox* box = chosen.get()) box->IsChecked(true);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterCheckBoxTypes(platform::TypeRegistry& reg) {
+    using namespace marlint::UI::Widgets;
+    reg.type<CCheckBox>("marlint.UI.Widgets.CCheckBox")
+        .field("m_Tick", &CCheckBox::m_Tick)
+        .field("m_RadioButtonComp", &CCheckBox::m_RadioButtonComp)
+        .field("m_PlayerPrefVar", &CCheckBox::m_PlayerPrefVar)
+        .field("m_InitialValue", &CCheckBox::m_InitialValue)
+        .field("m_OnCheckedMessages", &CCheckBox::m_OnCheckedMessages)
+        .field("m_OnUnCheckedMessages", &CCheckBox::m_OnUnCheckedMessages)
+        .field("m_OnToggleMessages", &CCheckBox::m_OnToggleMessages)
+        .field("m_Initialised", &CCheckBox::m_Initialised)
+        .method("Toggle", &CCheckBox::Toggle)
+        .method("SetToggle", &CCheckBox::SetToggle)
+        .method("IsChecked", &CCheckBox::IsChecked)
+        .method("ForceLoad", &CCheckBox::ForceLoad);
+    reg.type<CRadioButton>("CRadioButton").field("m_CheckBoxArray", &CRadioButton::m_CheckBoxArray);
+}

@@ -9,6 +9,7 @@
 #include "foundation/messages/message_data.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 #include <vector>
@@ -71,3 +72,6 @@ public:
     /// Unchecks every member in list order, then checks `checkBox`.
     void CheckAndSelect(marlint::UI::Widgets::CCheckBox& checkBox);
 };
+
+/// Registers "marlint.UI.Widgets.CCheckBox" and its radio group "CRadioButton".
+void RegisterCheckBoxTypes(platform::TypeRegistry& registry);

@@ -139,3 +139,34 @@ void CEditBox::ShowOnLabel(const std::string& text) {
 }
 
 } // namespace marlint::UI::Widgets
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterEditBoxTypes(platform::TypeRegistry& reg) {
+    using namespace marlint::UI::Widgets;
+    reg.record<CEditBox::CTextSettings>("marlint.UI.Widgets.CEditBox.CTextSettings")
+        .field("m_Type", &CEditBox::CTextSettings::m_Type)
+        .field("m_Text", &CEditBox::CTextSettings::m_Text)
+        .field("m_MinMaxValues", &CEditBox::CTextSettings::m_MinMaxValues);
+    // The keyboard handle is the device's, made by Edit: no scene can hold one.
+    reg.type<CEditBox>("marlint.UI.Widgets.CEditBox")
+        .base<CBaseUIComponent>()
+        .field("m_IsEnabled", &CEditBox::m_IsEnabled)
+        .field("m_ClearEdit", &CEditBox::m_ClearEdit)
+        .field("m_ClearOnFinish", &CEditBox::m_ClearOnFinish)
+        .field("m_SetTextOnInitialise", &CEditBox::m_SetTextOnInitialise)
+        .field("m_PlayerPrefVar", &CEditBox::m_PlayerPrefVar)
+        .field("m_Label", &CEditBox::m_Label)
+        .field("m_TextSettings", &CEditBox::m_TextSettings)
+        .field("m_OnEditMessages", &CEditBox::m_OnEditMessages)
+        .field("m_OnFinishMessages", &CEditBox::m_OnFinishMessages)
+        .field("m_OnEmptyFinishStringMessages", &CEditBox::m_OnEmptyFinishStringMessages)
+        .field("m_OriginalText", &CEditBox::m_OriginalText)
+        .field("m_Initialised", &CEditBox::m_Initialised)
+        .method("Edit", &CEditBox::Edit)
+        .method("SetText", &CEditBox::SetText)
+        .method("ClearEditBox", &CEditBox::ClearEditBox)
+        .method("ForceOnFinishMessagesMessages", &CEditBox::ForceOnFinishMessagesMessages)
+        .method("ForceLoad", &CEditBox::ForceLoad)
+        .method("isEnabled", &CEditBox::isEnabled);
+}

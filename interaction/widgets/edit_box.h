@@ -11,6 +11,7 @@
 #include "interaction/widgets/base_ui_component.h"
 #include "platform/math.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -97,3 +98,6 @@ private:
 };
 
 } // namespace marlint::UI::Widgets
+
+/// Registers "marlint.UI.Widgets.CEditBox" and its record "marlint.UI.Widgets.CEditBox.CTextSettings".
+void RegisterEditBoxTypes(platform::TypeRegistry& registry);

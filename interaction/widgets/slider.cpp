@@ -228,3 +228,41 @@ void CSlider::SetMaxValue(float value) {
 }
 
 } // namespace marlint::UI::Widgets
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterSliderTypes(platform::TypeRegistry& reg) {
+    using namespace marlint::UI::Widgets;
+    reg.type<CSlider>("marlint.UI.Widgets.CSlider")
+        .field("m_Axis", &CSlider::m_Axis)
+        .field("m_PlayerPrefVar", &CSlider::m_PlayerPrefVar)
+        .field("m_WholeNumbers", &CSlider::m_WholeNumbers)
+        .field("m_Snap", &CSlider::m_Snap)
+        .field("m_Visible", &CSlider::m_Visible)
+        .field("m_SliderEnabled", &CSlider::m_SliderEnabled)
+        .field("m_ActualValue", &CSlider::m_ActualValue)
+        .field("m_ClickPositionMultiplier", &CSlider::m_ClickPositionMultiplier)
+        .field("m_SliderPadding", &CSlider::m_SliderPadding)
+        .field("m_MinMaxValues", &CSlider::m_MinMaxValues)
+        .field("m_DiscOffset", &CSlider::m_DiscOffset)
+        .field("m_SliderBar", &CSlider::m_SliderBar)
+        .field("m_SliderDisc", &CSlider::m_SliderDisc)
+        .field("m_Label", &CSlider::m_Label)
+        .field("m_CameraClickOffset", &CSlider::m_CameraClickOffset)
+        .field("m_SliderObjects", &CSlider::m_SliderObjects)
+        .field("m_SliderValues", &CSlider::m_SliderValues)
+        .field("m_OnValueChangeMessages", &CSlider::m_OnValueChangeMessages)
+        .field("m_OriginalPosition", &CSlider::m_OriginalPosition)
+        .field("m_InitialiseCounter", &CSlider::m_InitialiseCounter)
+        .field("m_PreviousValue", &CSlider::m_PreviousValue)
+        .method("ProcessGenericClicks", &CSlider::ProcessGenericClicks)
+        .method("SetValue", static_cast<void (CSlider::*)(const std::string&)>(&CSlider::SetValue))
+        .method("SetValue", static_cast<void (CSlider::*)(float)>(&CSlider::SetValue))
+        .method("Show", &CSlider::Show)
+        .method("Enable", &CSlider::Enable)
+        .method("UpdateDoubleClickVar", &CSlider::UpdateDoubleClickVar)
+        .method("ForceLoad", &CSlider::ForceLoad)
+        .method("GetActualSliderValue", &CSlider::GetActualSliderValue)
+        .method("SetMaxValue", &CSlider::SetMaxValue)
+        .method("ProcessUpdateMessages", &CSlider::ProcessUpdateMessages);
+}

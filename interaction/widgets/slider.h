@@ -16,6 +16,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -129,3 +130,6 @@ private:
 };
 
 } // namespace marlint::UI::Widgets
+
+/// Registers "marlint.UI.Widgets.CSlider".
+void RegisterSliderTypes(platform::TypeRegistry& registry);

@@ -139,3 +139,29 @@ void CToggle::Store(const char* value) {
 }
 
 } // namespace marlint::UI::Widgets
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterToggleTypes(platform::TypeRegistry& reg) {
+    using namespace marlint::UI::Widgets;
+    reg.type<CToggle>("marlint.UI.Widgets.CToggle")
+        .field("m_State", &CToggle::m_State)
+        .field("m_IsEnabled", &CToggle::m_IsEnabled)
+        .field("m_Speed", &CToggle::m_Speed)
+        .field("m_ZDepth", &CToggle::m_ZDepth)
+        .field("m_OnPoint", &CToggle::m_OnPoint)
+        .field("m_OffPoint", &CToggle::m_OffPoint)
+        .field("m_Toggle", &CToggle::m_Toggle)
+        .field("m_PlayerPrefVar", &CToggle::m_PlayerPrefVar)
+        .field("m_OnToggleOnMesages", &CToggle::m_OnToggleOnMesages)
+        .field("m_OnToggleOffMesages", &CToggle::m_OnToggleOffMesages)
+        .field("m_OnToggleMessages", &CToggle::m_OnToggleMessages)
+        .field("m_OnOffDirection", &CToggle::m_OnOffDirection)
+        .field("m_TempPositon", &CToggle::m_TempPositon)
+        .field("m_InternalTimer", &CToggle::m_InternalTimer)
+        .field("m_SetCounter", &CToggle::m_SetCounter)
+        .method("Toggle", &CToggle::Toggle)
+        .method("Set", &CToggle::Set)
+        .method("ForceLoad", &CToggle::ForceLoad)
+        .method("isEnabled", &CToggle::isEnabled);
+}

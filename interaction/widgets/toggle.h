@@ -9,6 +9,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -82,3 +83,6 @@ private:
 };
 
 } // namespace marlint::UI::Widgets
+
+/// Registers "marlint.UI.Widgets.CToggle".
+void RegisterToggleTypes(platform::TypeRegistry& registry);

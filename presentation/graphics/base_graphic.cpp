@@ -195,3 +195,47 @@ void CBaseGraphic::UpdatePositionViaAnchor() {
 }
 
 } // namespace marlint
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterBaseGraphicTypes(platform::TypeRegistry& reg) {
+    using marlint::CBaseGraphic;
+    using marlint::UI::CSpriteColourAndMaterial;
+    reg.record<CSpriteColourAndMaterial>("marlint.UI.CSpriteColourAndMaterial")
+        .field("m_Colour", &CSpriteColourAndMaterial::m_Colour)
+        .field("m_MaterialOverride", &CSpriteColourAndMaterial::m_MaterialOverride)
+        .field("m_MaxAlpha", &CSpriteColourAndMaterial::m_MaxAlpha);
+    reg.record<CBaseGraphic::CComponents>("marlint.CBaseGraphic.CComponents")
+        .field("m_Filter", &CBaseGraphic::CComponents::m_Filter)
+        .field("m_Renderer", &CBaseGraphic::CComponents::m_Renderer);
+    reg.type<CBaseGraphic>("marlint.CBaseGraphic")
+        .base<Sorvane::Components::CBaseComponent>()
+        .field("m_Anchor", &CBaseGraphic::m_Anchor)
+        .field("m_Origin", &CBaseGraphic::m_Origin)
+        .field("m_Flip", &CBaseGraphic::m_Flip)
+        .field("m_DrawType", &CBaseGraphic::m_DrawType)
+        .field("m_LockedVertexArray", &CBaseGraphic::m_LockedVertexArray)
+        .field("m_Offset", &CBaseGraphic::m_Offset)
+        .field("m_Scale", &CBaseGraphic::m_Scale)
+        .field("m_Rotation", &CBaseGraphic::m_Rotation)
+        .field("m_GraphicDepth", &CBaseGraphic::m_GraphicDepth)
+        .field("m_UseLocalPosition", &CBaseGraphic::m_UseLocalPosition)
+        .field("m_PositionAsPercentage", &CBaseGraphic::m_PositionAsPercentage)
+        .field("m_ScaleAsPercentage", &CBaseGraphic::m_ScaleAsPercentage)
+        .field("m_UseCalculatedPosition", &CBaseGraphic::m_UseCalculatedPosition)
+        .field("m_UseCalculatedScale", &CBaseGraphic::m_UseCalculatedScale)
+        .field("m_IgnoreScale", &CBaseGraphic::m_IgnoreScale)
+        .field("m_IgnoreRotation", &CBaseGraphic::m_IgnoreRotation)
+        .field("m_IgnoreZOrder", &CBaseGraphic::m_IgnoreZOrder)
+        .field("m_IgnoreUIScaling", &CBaseGraphic::m_IgnoreUIScaling)
+        .field("m_UseAtlasUV", &CBaseGraphic::m_UseAtlasUV)
+        .field("m_UseDynamicFlag", &CBaseGraphic::m_UseDynamicFlag)
+        .field("m_Components", &CBaseGraphic::m_Components)
+        .field("m_ColourAndMaterial", &CBaseGraphic::m_ColourAndMaterial)
+        .field("m_InternalQuadData", &CBaseGraphic::m_InternalQuadData)
+        .field("m_Modifiers", &CBaseGraphic::m_Modifiers)
+        .field("m_OnUpdateMessages", &CBaseGraphic::m_OnUpdateMessages)
+        .field("m_OriginOffset", &CBaseGraphic::m_OriginOffset)
+        .method("SetAlpha", static_cast<void (CBaseGraphic::*)(const std::string&)>(&CBaseGraphic::SetAlpha))
+        .method("Show", &CBaseGraphic::Show);
+}

@@ -131,3 +131,7 @@ public:
 };
 
 } // namespace marlint
+
+/// Registers "marlint.CBaseGraphic" with its records "marlint.CBaseGraphic.CComponents" and
+/// "marlint.UI.CSpriteColourAndMaterial".
+void RegisterBaseGraphicTypes(platform::TypeRegistry& registry);

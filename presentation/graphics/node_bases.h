@@ -88,3 +88,7 @@ public:
 };
 
 } // namespace Sorvane
+
+/// Registers the node bases ("Sorvane.Components.*"), "marlint.CBaseComp" and the node editor's records and component
+/// ("Sorvane.*").
+void RegisterNodeBaseTypes(platform::TypeRegistry& registry);

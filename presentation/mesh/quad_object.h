@@ -203,3 +203,6 @@ private:
     void CalcUVSlices(float cornerSize);
     void DropArrays();
 };
+
+/// Registers the mesh builder: the records "UIQuadObject" and "CSingleQuadData".
+void RegisterQuadObjectTypes(platform::TypeRegistry& registry);

@@ -1,5 +1,7 @@
 // The include rule: the platform never includes the system; the system includes no outside library directly; inside
-// the system, includes point to the same or a lower subsystem, except the pairs listed here.
+// the system, includes point to the same or a lower subsystem, except the pairs listed here. The system and the app
+// include only the platform's public headers (platform/*.h), never a file of one of its rooms (platform/<room>/...).
+// And every registration chain lives beside its class: a register*.cpp file only lists calls.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +49,31 @@ const std::set<std::string> kOutsideLibraries = {"SDL", "box2d", "curl", "pugixm
 
 std::string TopFolder(const fs::path& relative) { return relative.begin()->string(); }
 
+/// The folders of the system and the app, whichever exist.
+std::vector<fs::path> SystemAndAppFolders(const fs::path& root) {
+    std::vector<fs::path> out;
+    for (const auto& [folder, level] : kLevel)
+        if (fs::exists(root / folder)) out.push_back(root / folder);
+    if (fs::exists(root / "app")) out.push_back(root / "app");
+    return out;
+}
+
+/// Every .h and .cpp file under the folders.
+std::vector<fs::path> SourceFiles(const std::vector<fs::path>& folders) {
+    std::vector<fs::path> out;
+    for (const fs::path& folder : folders)
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            auto ext = entry.path().extension();
+            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) out.push_back(entry.path());
+        }
+    return out;
+}
+
+/// A header of one of the platform's rooms: any file in a subfolder of platform/.
+bool IsPlatformRoomFile(const std::string& header) {
+    return header.rfind("platform/", 0) == 0 && header.find('/', std::string("platform/").size()) != std::string::npos;
+}
+
 } // namespace
 
 TEST(Layering, IncludesFollowTheSubsystemOrder) {
@@ -82,4 +110,33 @@ TEST(Layering, IncludesFollowTheSubsystemOrder) {
         }
     }
     for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+TEST(Layering, TheSystemAndTheAppIncludeOnlyThePlatformsPublicHeaders) {
+    const fs::path root = PEGFALL_SOURCE_DIR;
+    const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    for (const fs::path& file : SourceFiles(SystemAndAppFolders(root))) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::smatch m;
+            if (std::regex_search(line, m, include) && IsPlatformRoomFile(m[1]))
+                ADD_FAILURE() << fs::relative(file, root).string() << " includes the platform room file " << m[1];
+        }
+    }
+}
+
+TEST(Layering, RegisterFilesOnlyListCalls) {
+    const fs::path root = PEGFALL_SOURCE_DIR;
+    // reg.type<T>(...), registry.record<T>(...), RegisterSingleton<T>(...): the start of a registration chain.
+    const std::regex chain(R"(\.\s*(type|record)\s*<|\bRegisterSingleton\s*<)");
+    for (const fs::path& file : SourceFiles(SystemAndAppFolders(root))) {
+        if (file.extension() != ".cpp" || file.filename().string().rfind("register", 0) != 0) continue;
+        std::ifstream in(file);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number)
+            if (std::regex_search(line, chain))
+                ADD_FAILURE() << fs::relative(file, root).string() << ":" << number
+                              << " registers a type; its chain belongs in the class's own .cpp: " << line;
+    }
 }

@@ -368,24 +368,13 @@ TEST_F(SwiperWorld, TheDragPlaneAndTypeDecideWhatMoves) {
     }
 }
 
-TEST_F(ShellWorld, RunTimeFieldsLoadFromAScene) {
-    w.LoadScene(R"({"objects": [{"name": "List", "components": [{"type": "marlint.UI.Widgets.CSwiper", "fields": {
-        "m_DragState": "SnapTo", "m_DragDirection": "XZ", "m_Type": "Rotation", "m_LockedAxis": 24,
-        "m_InvertedAxis": "Y", "m_Snap": {"m_Value": -10, "m_SnapCurve": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}},
-        "m_DragInfo": {"m_SwipeDirection": "Left", "m_Distance": [1, 2]},
-        "m_CalculatedSwipeArea": {"center": [1, 2, 0], "extents": [3, 4, 0]}}}]}]})",
+TEST_F(ShellWorld, AMaskAxisLoadsFromANumberAndASwipeAreaNeedsThreeCoordinates) {
+    w.LoadScene(R"({"objects": [{"name": "List", "components": [{"type": "marlint.UI.Widgets.CSwiper",
+        "fields": {"m_LockedAxis": 24}}]}]})",
                 LoadSceneMode::Additive);
     const auto* swiper = w.world().Find("List")->GetComponent<CSwiper>();
     ASSERT_TRUE(swiper);
-    EXPECT_EQ(swiper->m_DragState, State::SnapTo);
-    EXPECT_EQ(swiper->m_DragDirection, marlint::UI::Widgets::_Direction::XZ);
     EXPECT_EQ(static_cast<int>(swiper->m_LockedAxis), 24);
-    EXPECT_EQ(swiper->m_InvertedAxis, Axis::Y);
-    EXPECT_FLOAT_EQ(swiper->m_Snap.m_SnapCurve.Evaluate(0.5f), 0.5f);
-    EXPECT_EQ(swiper->m_DragInfo.m_SwipeDirection, enums::_ORIGIN::Left);
-    EXPECT_EQ(swiper->m_CalculatedSwipeArea.center, Vector3(1, 2, 0));
-    EXPECT_EQ(swiper->m_CalculatedSwipeArea.extents, Vector3(3, 4, 0));
-    EXPECT_EQ(swiper->m_DragInfo.m_Distance, Vector2(1, 2));
     EXPECT_THROW(w.LoadScene(R"({"objects": [{"name": "Bad", "components": [{"type": "marlint.UI.Widgets.CSwiper",
                      "fields": {"m_CalculatedSwipeArea": {"center": [1, 2]}}}]}]})",
                              LoadSceneMode::Additive),

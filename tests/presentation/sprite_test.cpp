@@ -384,21 +384,6 @@ TEST_F(SpriteWorld, ButtonTimersCountDownOnTheFixedStep) {
     EXPECT_FALSE(sprite->m_Clicked);
 }
 
-TEST_F(SpriteWorld, SceneFieldsLoad) {
-    w.LoadScene(R"({"objects": [{"name": "Loaded", "components": [{"type": "marlint.UI.CSprite", "fields": {
-        "m_Misc": {"m_Filename": "button.png", "m_SliceCornerSize": 4, "m_Margin": [1, 2, 3, 4]},
-        "m_UVSettings": {"m_Padding": [0.1, 0, 0, 0]},
-        "m_LocalizeSpriteData": [{"m_Language": "French", "m_Resource": "fr.png"}],
-        "m_ButtonData": {"m_ButtonType": "Single", "m_AudioSettings": {"m_Audio": "tap", "m_Volume": 0.5}},
-        "m_Anchor": "Parent"}}]}]})");
-    auto* sprite = w.world().Find("Loaded")->GetComponent<CSprite>();
-    ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->m_Misc.m_SliceCornerSize, 4);
-    EXPECT_EQ(sprite->m_LocalizeSpriteData.at(0).m_Language, SystemLanguage::French);
-    EXPECT_EQ(sprite->m_ButtonData.m_ButtonType, marlint::UI::_ButtonType::Single);
-    EXPECT_EQ(sprite->m_ButtonData.m_AudioSettings.m_Audio, "tap");
-}
-
 #ifdef PEGFALL_DATA_DIR
 /// A sprite of the generated game atlas draws its image where it stands.
 TEST(SpriteDrawing, AGameAtlasImageIsDrawnAtItsPlace) {

@@ -49,3 +49,17 @@ void CCheckShowAdvert::OnEnable() {
     }
     gameObject().SetActive(false);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterAdvertDialogTypes(platform::TypeRegistry& reg) {
+    reg.type<CWatchVideoDialog>("CWatchVideoDialog")
+        .field("m_BlockedUpClickListComp", &CWatchVideoDialog::m_BlockedUpClickListComp)
+        .field("m_FadeComp", &CWatchVideoDialog::m_FadeComp)
+        .field("m_ShowVideo", &CWatchVideoDialog::m_ShowVideo)
+        .method("ShowRewardedVideo", &CWatchVideoDialog::ShowRewardedVideo)
+        .method("ReturnToGameOver", &CWatchVideoDialog::ReturnToGameOver);
+    reg.type<CCheckShowAdvert>("CCheckShowAdvert")
+        .field("m_AdvertAfterAmountCounter", &CCheckShowAdvert::m_AdvertAfterAmountCounter)
+        .field("m_InternalCounter", &CCheckShowAdvert::m_InternalCounter);
+}

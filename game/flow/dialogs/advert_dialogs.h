@@ -5,6 +5,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 namespace marlint::UI::Modifiers {
 class CFadeGraphicsArray;
@@ -47,3 +48,6 @@ public:
     /// the object again.
     void OnEnable() override;
 };
+
+/// Registers "CWatchVideoDialog" and "CCheckShowAdvert".
+void RegisterAdvertDialogTypes(platform::TypeRegistry& registry);

@@ -43,3 +43,18 @@ void CRebuildEveryFewFrames::FixedUpdate() {
     m_BitmapFontComp->SetText(m_Text, true);
     m_InternalTimer = 0;
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterBaseDialogTypes(platform::TypeRegistry& reg) {
+    reg.type<CBaseDialog>("CBaseDialog")
+        .field("m_FadeComp", &CBaseDialog::m_FadeComp)
+        .field("m_ClickLists", &CBaseDialog::m_ClickLists)
+        .method("FadeOff", &CBaseDialog::FadeOff);
+    reg.type<CClickToDropDIalog>("CClickToDropDIalog");
+    reg.type<CRebuildEveryFewFrames>("CRebuildEveryFewFrames")
+        .field("m_Text", &CRebuildEveryFewFrames::m_Text)
+        .field("m_BitmapFontComp", &CRebuildEveryFewFrames::m_BitmapFontComp)
+        .field("m_UpdateEvery", &CRebuildEveryFewFrames::m_UpdateEvery)
+        .field("m_InternalTimer", &CRebuildEveryFewFrames::m_InternalTimer);
+}

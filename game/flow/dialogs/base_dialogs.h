@@ -5,6 +5,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 #include <vector>
@@ -51,3 +52,6 @@ public:
     /// Shows m_Text with a forced rebuild every m_UpdateEvery seconds.
     void FixedUpdate() override;
 };
+
+/// Registers "CBaseDialog", "CClickToDropDIalog" and "CRebuildEveryFewFrames".
+void RegisterBaseDialogTypes(platform::TypeRegistry& registry);

@@ -155,3 +155,44 @@ bool CClickWithScaledCamera::IsPointerOnClickObject() const {
     const Vector3 centre = m_ClickObject->transform().position();
     return std::abs(viewport.x - centre.x) <= kBoxHalfWidth && std::abs(viewport.y - centre.y) <= kBoxHalfHeight;
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterScaleDialogTypes(platform::TypeRegistry& reg) {
+    using S = CScaleTableDialog;
+    reg.type<S>("CScaleTableDialog")
+        .field("m_PinballKitObject", &S::m_PinballKitObject)
+        .field("m_AutoDropTextObject", &S::m_AutoDropTextObject)
+        .field("m_ManuallyDropTextObject", &S::m_ManuallyDropTextObject)
+        .field("m_PivotOffsetObject", &S::m_PivotOffsetObject)
+        .field("m_PivotOffsetScaleObject", &S::m_PivotOffsetScaleObject)
+        .field("m_PinballSwiperComp", &S::m_PinballSwiperComp)
+        .field("m_SliderComp", &S::m_SliderComp)
+        .field("m_ZoomCheckBox", &S::m_ZoomCheckBox)
+        .field("m_VolumeCheckBox", &S::m_VolumeCheckBox)
+        .field("m_TableSelectionComp", &S::m_TableSelectionComp)
+        .field("m_TableScale", &S::m_TableScale)
+        .field("m_TableOffset", &S::m_TableOffset)
+        .field("m_AspectRatioPosition", &S::m_AspectRatioPosition)
+        .field("m_CameraComp", &S::m_CameraComp)
+        .field("m_NoNotchMultiplier", &S::m_NoNotchMultiplier)
+        .field("m_DoWeHaveNotch", &S::m_DoWeHaveNotch)
+        .field("m_Initialised", &S::m_Initialised)
+        .method("CheckFadePreDialog", &S::CheckFadePreDialog)
+        .method("HideTable", &S::HideTable)
+        .method("CheckSetAudio", &S::CheckSetAudio);
+    reg.type<CClickWithScaledCamera>("CClickWithScaledCamera")
+        .field("m_CameraComp", &CClickWithScaledCamera::m_CameraComp)
+        .field("m_ClickObject", &CClickWithScaledCamera::m_ClickObject)
+        .method("ProcessGenericClicks", &CClickWithScaledCamera::ProcessGenericClicks);
+    reg.type<CDarkUnderlay>("CDarkUnderlay")
+        .field("m_CheckBoxComp", &CDarkUnderlay::m_CheckBoxComp)
+        .field("m_PivotOffsetObject", &CDarkUnderlay::m_PivotOffsetObject)
+        .field("m_Underlay", &CDarkUnderlay::m_Underlay)
+        .field("m_Speed", &CDarkUnderlay::m_Speed)
+        .field("m_Alpha", &CDarkUnderlay::m_Alpha);
+    reg.type<CPositionOffsetViaScale>("CPositionOffsetViaScale")
+        .field("m_PinballKitComp", &CPositionOffsetViaScale::m_PinballKitComp)
+        .field("m_OffsetCurve", &CPositionOffsetViaScale::m_OffsetCurve)
+        .field("m_OffsetCalc", &CPositionOffsetViaScale::m_OffsetCalc);
+}

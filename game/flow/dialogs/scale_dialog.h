@@ -11,6 +11,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 namespace platform {
 class Camera;
@@ -150,3 +151,6 @@ public:
     /// within the box around the click object.
     bool IsPointerOnClickObject() const;
 };
+
+/// Registers "CScaleTableDialog", "CClickWithScaledCamera", "CDarkUnderlay" and "CPositionOffsetViaScale".
+void RegisterScaleDialogTypes(platform::TypeRegistry& registry);

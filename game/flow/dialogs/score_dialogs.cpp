@@ -180,3 +180,44 @@ int CPauseDialog::TotalScore() const {
 void CPauseDialog::ShowScore() {
     m_ScoreLabel->SetText(std::to_string(TotalScore()));
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterScoreDialogTypes(platform::TypeRegistry& reg) {
+    using A = CAllBallsDroppedDialog;
+    reg.type<A>("CAllBallsDroppedDialog")
+        .field("m_LineOffset", &A::m_LineOffset)
+        .field("m_BallCountLabel", &A::m_BallCountLabel)
+        .field("m_ScoreLabel", &A::m_ScoreLabel)
+        .field("m_FadeComp", &A::m_FadeComp)
+        .field("m_BallManagerComp", &A::m_BallManagerComp)
+        .field("m_DrawBallsPanel", &A::m_DrawBallsPanel)
+        .field("m_LastDrawnBallComp", &A::m_LastDrawnBallComp)
+        .field("m_SwiperComp", &A::m_SwiperComp)
+        .field("m_ScoreLabels", &A::m_ScoreLabels)
+        .field("m_DisableClickLists", &A::m_DisableClickLists)
+        .field("m_TableParent", &A::m_TableParent)
+        .field("m_ScoreAreas", &A::m_ScoreAreas)
+        .field("m_QuitToTableSelection", &A::m_QuitToTableSelection)
+        .field("m_ScoreAreaInitialised", &A::m_ScoreAreaInitialised)
+        .field("m_UpdateTimer", &A::m_UpdateTimer)
+        .field("m_TempPosition", &A::m_TempPosition)
+        .method("QuitToTableSelection", &A::QuitToTableSelection)
+        .method("FadeOff", &A::FadeOff);
+    using P = CPauseDialog;
+    reg.type<P>("CPauseDialog")
+        .field("m_BallCountLabel", &P::m_BallCountLabel)
+        .field("m_ScoreLabel", &P::m_ScoreLabel)
+        .field("m_FadeComp", &P::m_FadeComp)
+        .field("m_AudioCheckBox", &P::m_AudioCheckBox)
+        .field("m_BallManagerComp", &P::m_BallManagerComp)
+        .field("m_DisableClickLists", &P::m_DisableClickLists)
+        .field("m_TableParent", &P::m_TableParent)
+        .field("m_ScoreAreas", &P::m_ScoreAreas)
+        .field("m_ScoreAreaInitialised", &P::m_ScoreAreaInitialised)
+        .field("m_QuitToTableSelection", &P::m_QuitToTableSelection)
+        .field("m_UpdateTimer", &P::m_UpdateTimer)
+        .method("QuitToTableSelection", &P::QuitToTableSelection)
+        .method("FadeOff", &P::FadeOff)
+        .method("CheckSetAudio", &P::CheckSetAudio);
+}

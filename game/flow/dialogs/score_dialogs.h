@@ -12,6 +12,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <vector>
 
@@ -150,3 +151,6 @@ namespace dialogs_detail {
 /// The audio library's switch from a check box: "1,0.3" when checked, "0" when not.
 void SetAudioFromCheckBox(const marlint::UI::Widgets::CCheckBox& checkBox);
 } // namespace dialogs_detail
+
+/// Registers "CAllBallsDroppedDialog" and "CPauseDialog".
+void RegisterScoreDialogTypes(platform::TypeRegistry& registry);

@@ -42,3 +42,13 @@ void CSettings::SwitchLists(const char* command) {
     dialogs_detail::SwitchClickLists(
         {dialogs_detail::MainClickList(), dialogs_detail::HudClickList(), dialogs_detail::TitleClickList()}, command);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterSettingsDialogTypes(platform::TypeRegistry& reg) {
+    reg.type<CSettings>("CSettings")
+        .field("m_FadeComp", &CSettings::m_FadeComp)
+        .field("m_ConsentButton", &CSettings::m_ConsentButton)
+        .field("m_GDPRConsentComp", &CSettings::m_GDPRConsentComp)
+        .method("Close", &CSettings::Close);
+}

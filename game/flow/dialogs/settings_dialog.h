@@ -4,6 +4,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 class GDPRConsent;
 namespace marlint::UI::Modifiers {
@@ -33,3 +34,6 @@ public:
 private:
     void SwitchLists(const char* command);
 };
+
+/// Registers "CSettings".
+void RegisterSettingsDialogTypes(platform::TypeRegistry& registry);

@@ -32,3 +32,19 @@ void CDropRateSliderCheck::FixedUpdate() {
     m_SliderComp->m_SliderEnabled = m_ToggleComp->isToggleEnabled();
     m_SelectTableComp->CheckAutoDropBallToggle();
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterTableDialogTypes(platform::TypeRegistry& reg) {
+    using T = CSelectPlinkoTableSingle;
+    reg.type<T>("CSelectPlinkoTableSingle")
+        .field("m_SelectTableComp", &T::m_SelectTableComp)
+        .field("m_FadeComp", &T::m_FadeComp)
+        .field("m_DisableClickLists", &T::m_DisableClickLists)
+        .field("m_TableButtonId", &T::m_TableButtonId)
+        .method("TableButtonClicked", &T::TableButtonClicked);
+    reg.type<CDropRateSliderCheck>("CDropRateSliderCheck")
+        .field("m_SliderComp", &CDropRateSliderCheck::m_SliderComp)
+        .field("m_ToggleComp", &CDropRateSliderCheck::m_ToggleComp)
+        .field("m_SelectTableComp", &CDropRateSliderCheck::m_SelectTableComp);
+}

@@ -5,6 +5,7 @@
 
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/reflection.h"
 
 #include <string>
 #include <vector>
@@ -48,3 +49,6 @@ public:
     /// The slider takes touches exactly while the switch is on; then the selection dims the auto-drop group.
     void FixedUpdate() override;
 };
+
+/// Registers "CSelectPlinkoTableSingle" and "CDropRateSliderCheck".
+void RegisterTableDialogTypes(platform::TypeRegistry& registry);

@@ -3,6 +3,7 @@
 #include "foundation/util/util.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/select_plinko_table.h"
+#include "game/scoring/last_dropped.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/balls/table_links.h"
 #include "game/table/pinball_kit.h"
@@ -57,4 +58,24 @@ void CAutoAddDropAreas::FixedUpdate() {
     for (platform::Transform* area : areas)
         m_ClickListComp->Add(platform::Ref<platform::GameObject>(&area->gameObject()));
     m_Initialised = true;
+}
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterAutoDropTypes(platform::TypeRegistry& reg) {
+    using D = CAutoDropBalls::CDropAreaData;
+    reg.record<D>("CAutoDropBalls.CDropAreaData").field("m_Point", &D::m_Point).field("m_Width", &D::m_Width);
+    reg.type<CAutoDropBalls>("CAutoDropBalls")
+        .field("m_DropInfiniteBalls", &CAutoDropBalls::m_DropInfiniteBalls)
+        .field("m_BallsToDrop", &CAutoDropBalls::m_BallsToDrop)
+        .field("m_DropTimer", &CAutoDropBalls::m_DropTimer)
+        .field("m_DropAreas", &CAutoDropBalls::m_DropAreas)
+        .field("m_LastDroppedUIComp", &CAutoDropBalls::m_LastDroppedUIComp)
+        .field("m_SelectPlinkoTableComp", &CAutoDropBalls::m_SelectPlinkoTableComp)
+        .field("m_PinballComp", &CAutoDropBalls::m_PinballComp)
+        .field("m_InternalTimer", &CAutoDropBalls::m_InternalTimer);
+    reg.type<CAutoAddDropAreas>("CAutoAddDropAreas")
+        .field("m_ClickListComp", &CAutoAddDropAreas::m_ClickListComp)
+        .field("m_Parent", &CAutoAddDropAreas::m_Parent)
+        .field("m_Initialised", &CAutoAddDropAreas::m_Initialised);
 }

@@ -62,3 +62,6 @@ public:
     /// Once: adds every drop area below m_Parent to the click list, in hierarchy order.
     void FixedUpdate() override;
 };
+
+/// Registers "CAutoDropBalls" with its record "CAutoDropBalls.CDropAreaData", and "CAutoAddDropAreas".
+void RegisterAutoDropTypes(platform::TypeRegistry& registry);

@@ -1,6 +1,7 @@
 #include "game/table/balls/ball.h"
 
 #include "game/table/balls/ball_manager.h"
+#include "game/table/items/base_item.h"
 #include "game/table/pinball_kit.h"
 #include "platform/time.h"
 #include "presentation/graphics/sprite.h"
@@ -64,4 +65,22 @@ void CBall::ApplyTrailAlpha() {
     platform::Color colour = m_Colour;
     colour.a = m_TrailAlpha;
     m_TrailRenderComp->startColor = colour;
+}
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterBallTypes(platform::TypeRegistry& reg) {
+    reg.type<CBall>("CBall")
+        .field("m_RigidBody", &CBall::m_RigidBody)
+        .field("m_TrailRenderComp", &CBall::m_TrailRenderComp)
+        .field("m_BallGraphic", &CBall::m_BallGraphic)
+        .field("m_IsWithinBallPit", &CBall::m_IsWithinBallPit)
+        .field("m_Multiplier", &CBall::m_Multiplier)
+        .field("m_LastCollidedItem", &CBall::m_LastCollidedItem)
+        .field("m_CollisionMessageEnabled", &CBall::m_CollisionMessageEnabled)
+        .field("m_FrameCounter", &CBall::m_FrameCounter)
+        .field("m_Colour", &CBall::m_Colour)
+        .field("m_BallAlpha", &CBall::m_BallAlpha)
+        .method("SetCollisionMessageEnabled", &CBall::SetCollisionMessageEnabled)
+        .method("IsWithinBallPit", &CBall::IsWithinBallPit);
 }

@@ -65,3 +65,6 @@ private:
     void ApplyTrailAlpha();
     float m_TrailAlpha = 0;
 };
+
+/// Registers "CBall".
+void RegisterBallTypes(platform::TypeRegistry& registry);

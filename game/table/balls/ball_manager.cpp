@@ -131,3 +131,29 @@ bool CBallManager::IsPlayPaused() {
 platform::Rigidbody2D* CBallManager::FirstBall() const {
     return m_Balls.empty() ? nullptr : m_Balls.front().get();
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterBallManagerTypes(platform::TypeRegistry& reg) {
+    using M = CBallManager::CBallMultiplier;
+    reg.record<M>("CBallManager.CBallMultiplier")
+        .field("m_Multiplier", &M::m_Multiplier)
+        .field("m_BallResource", &M::m_BallResource);
+    reg.type<CBallManager>("CBallManager")
+        .field("m_CameraOffset", &CBallManager::m_CameraOffset)
+        .field("m_BallsParent", &CBallManager::m_BallsParent)
+        .field("m_InitialStartPosition", &CBallManager::m_InitialStartPosition)
+        .field("m_Prefab", &CBallManager::m_Prefab)
+        .field("m_SelectedPlinkoComp", &CBallManager::m_SelectedPlinkoComp)
+        .field("m_Balls", &CBallManager::m_Balls)
+        .field("m_BallMultiplierData", &CBallManager::m_BallMultiplierData)
+        .field("m_DroppedCounter", &CBallManager::m_DroppedCounter)
+        .field("m_BallCount", &CBallManager::m_BallCount)
+        .method("AddPlinkoBall", &CBallManager::AddPlinkoBall)
+        .method("DropPlinkoBall", &CBallManager::DropPlinkoBall)
+        .method("DropPlinkoBallAtPosition", &CBallManager::DropPlinkoBallAtPosition)
+        .method("AddInitialBall", &CBallManager::AddInitialBall)
+        .method("MoveBallToInitialStartPosition", &CBallManager::MoveBallToInitialStartPosition)
+        .method("ResetBalls", &CBallManager::ResetBalls)
+        .method("ResetData", &CBallManager::ResetData);
+}

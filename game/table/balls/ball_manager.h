@@ -84,3 +84,6 @@ private:
     /// Ball 0 when it is present, else nullptr.
     platform::Rigidbody2D* FirstBall() const;
 };
+
+/// Registers "CBallManager" and its record "CBallManager.CBallMultiplier".
+void RegisterBallManagerTypes(platform::TypeRegistry& registry);

@@ -54,3 +54,16 @@ void CBallPit::CheckAllBallsDropped() {
     if (m_RemovedBallCounter >= balls_detail::ChosenBallCount(selection))
         m_DialogPending = !balls_detail::ShowHelpDialog("ballsDroppedDialog");
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterBallPitTypes(platform::TypeRegistry& reg) {
+    reg.type<CBallPit>("CBallPit")
+        .field("m_ResetBallToChute", &CBallPit::m_ResetBallToChute)
+        .field("m_MinBallVelocity", &CBallPit::m_MinBallVelocity)
+        .field("m_BallManagerComp", &CBallPit::m_BallManagerComp)
+        .field("m_PlinkoSelectionComp", &CBallPit::m_PlinkoSelectionComp)
+        .field("m_RemovedBallCounter", &CBallPit::m_RemovedBallCounter)
+        .method("ResetBallCount", &CBallPit::ResetBallCount)
+        .method("DeductFromBallCount", &CBallPit::DeductFromBallCount);
+}

@@ -47,3 +47,6 @@ private:
     /// The count reached the ball count while another dialog was open.
     bool m_DialogPending = false;
 };
+
+/// Registers "CBallPit".
+void RegisterBallPitTypes(platform::TypeRegistry& registry);

@@ -59,3 +59,29 @@ void CCameraBallTracker::OnRenderObject() {
     m_CalulatedLerp.z = 0;
     tracking.setPosition(m_CalulatedLerp + m_Offset);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterCameraBallTrackerTypes(platform::TypeRegistry& reg) {
+    // The tracker keeps the table area's box; the engine's box is a record of its centre and half-extents.
+    if (!reg.Find("Bounds"))
+        reg.record<platform::Bounds>("Bounds")
+            .field("center", &platform::Bounds::center)
+            .field("extents", &platform::Bounds::extents);
+    reg.type<CCameraBallTracker>("CCameraBallTracker")
+        .field("m_LerpValue", &CCameraBallTracker::m_LerpValue)
+        .field("m_CameraTrackingObject", &CCameraBallTracker::m_CameraTrackingObject)
+        .field("m_TableArea", &CCameraBallTracker::m_TableArea)
+        .field("m_CameraToCheck", &CCameraBallTracker::m_CameraToCheck)
+        .field("m_PinballKitComp", &CCameraBallTracker::m_PinballKitComp)
+        .field("m_Offset", &CCameraBallTracker::m_Offset)
+        .field("m_GameComp", &CCameraBallTracker::m_GameComp)
+        .field("m_BallManagerComp", &CCameraBallTracker::m_BallManagerComp)
+        .field("m_CameraPivotPosition", &CCameraBallTracker::m_CameraPivotPosition)
+        .field("m_TempBallPosition", &CCameraBallTracker::m_TempBallPosition)
+        .field("m_PreviousPosition", &CCameraBallTracker::m_PreviousPosition)
+        .field("m_CalulatedLerp", &CCameraBallTracker::m_CalulatedLerp)
+        .field("m_Bounds", &CCameraBallTracker::m_Bounds)
+        .field("m_CalculatedHeight", &CCameraBallTracker::m_CalculatedHeight)
+        .field("m_FirstRun", &CCameraBallTracker::m_FirstRun);
+}

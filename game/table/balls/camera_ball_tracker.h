@@ -54,3 +54,6 @@ private:
     /// Ball 0's position with z 0 into m_TempBallPosition; kept as it was without a ball 0.
     void TakeBallPosition();
 };
+
+/// Registers "CCameraBallTracker" and, once, the engine's "Bounds" record it holds.
+void RegisterCameraBallTrackerTypes(platform::TypeRegistry& registry);

@@ -8,6 +8,7 @@
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "presentation/audio/audio_library.h"
+#include "presentation/text/bitmap_font.h"
 
 #include <cmath>
 
@@ -100,4 +101,29 @@ void CBaseItem::PlayVFX(float mutiplier) {
         if (data.m_PositionType == Position::AudioVFX)
             PlaySound(data.m_OffsetPosition.x, data.m_OffsetPosition.y, data.m_PoolResourceName);
     }
+}
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterBaseItemTypes(platform::TypeRegistry& reg) {
+    using V = CBaseItem::CVFXData;
+    reg.record<V>("CBaseItem.CVFXData")
+        .field("m_PositionType", &V::m_PositionType)
+        .field("m_Scale", &V::m_Scale)
+        .field("m_Rotation", &V::m_Rotation)
+        .field("m_OffsetPosition", &V::m_OffsetPosition)
+        .field("m_OffsetObject", &V::m_OffsetObject)
+        .field("m_PoolResourceName", &V::m_PoolResourceName)
+        .field("m_DynamicScale", &V::m_DynamicScale);
+    reg.type<CBaseItem>("CBaseItem")
+        .field("m_Rescale", &CBaseItem::m_Rescale)
+        .field("m_Collider2D", &CBaseItem::m_Collider2D)
+        .field("m_ValueLabel", &CBaseItem::m_ValueLabel)
+        .field("m_MessageObjectComp", &CBaseItem::m_MessageObjectComp)
+        .field("m_Type", &CBaseItem::m_Type)
+        .field("m_CustomName", &CBaseItem::m_CustomName)
+        .field("m_SoundResource", &CBaseItem::m_SoundResource)
+        .field("m_Score", &CBaseItem::m_Score)
+        .field("m_AddScoreToLastDroppedUI", &CBaseItem::m_AddScoreToLastDroppedUI)
+        .field("m_VFXData", &CBaseItem::m_VFXData);
 }

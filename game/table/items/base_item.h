@@ -111,3 +111,6 @@ protected:
     /// The ball component on a collider's object, or nullptr.
     static CBall* BallOf(const platform::Collider2D& collider);
 };
+
+/// Registers "CBaseItem" and its record "CBaseItem.CVFXData".
+void RegisterBaseItemTypes(platform::TypeRegistry& registry);

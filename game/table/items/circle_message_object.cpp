@@ -40,3 +40,14 @@ void CCircleMessageObject::OnTriggerStay2D(platform::Collider2D& other) {
     if (m_ParentBaseItem && m_ParentBaseItem->m_Type == CPinballKit::_Type::Hole)
         m_ParentBaseItem->CollidedObject(collider.get());
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterCircleMessageObjectTypes(platform::TypeRegistry& reg) {
+    reg.type<CCircleMessageObject>("CCircleMessageObject")
+        .base<CBaseItem>()
+        .field("m_ParentBaseItem", &CCircleMessageObject::m_ParentBaseItem)
+        .field("m_Colour", &CCircleMessageObject::m_Colour)
+        .field("m_Radius", &CCircleMessageObject::m_Radius)
+        .field("m_OnTriggerMessages", &CCircleMessageObject::m_OnTriggerMessages);
+}

@@ -7,6 +7,7 @@
 #include "foundation/messages/message_data.h"
 #include "game/table/items/base_item.h"
 #include "platform/math.h"
+#include "platform/reflection.h"
 
 #include <vector>
 
@@ -38,3 +39,6 @@ private:
     /// last fired trigger is not this one.
     void FireForBall(platform::Collider2D& other);
 };
+
+/// Registers "CCircleMessageObject".
+void RegisterCircleMessageObjectTypes(platform::TypeRegistry& registry);

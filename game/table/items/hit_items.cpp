@@ -119,3 +119,24 @@ bool CTeleport::HasPointsVariable() {
 void CTeleport::Initialise() {
     if (m_Collider2D) CBaseItem::Initialise();
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterHitItemTypes(platform::TypeRegistry& reg) {
+    reg.type<CPin>("CPin")
+        .base<CBaseItem>()
+        .field("m_Active", &CPin::m_Active)
+        .field("m_Radius", &CPin::m_Radius)
+        .field("m_OnHitMessages", &CPin::m_OnHitMessages);
+    reg.type<CCircleBumper>("CCircleBumper")
+        .base<CBaseItem>()
+        .field("m_Radius", &CCircleBumper::m_Radius)
+        .field("m_Colour", &CCircleBumper::m_Colour)
+        .field("m_VectorShapeComp", &CCircleBumper::m_VectorShapeComp)
+        .field("m_Overlay", &CCircleBumper::m_Overlay)
+        .field("m_OnHitMessages", &CCircleBumper::m_OnHitMessages);
+    reg.type<COnHitMessageItem>("COnHitMessageItem")
+        .base<CBaseItem>()
+        .field("m_OnTriggerMessages", &COnHitMessageItem::m_OnTriggerMessages);
+    reg.type<CTeleport>("CTeleport").base<CBaseItem>();
+}

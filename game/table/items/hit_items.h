@@ -5,6 +5,7 @@
 #include "foundation/messages/message_data.h"
 #include "game/table/items/base_item.h"
 #include "platform/math.h"
+#include "platform/reflection.h"
 
 #include <vector>
 
@@ -84,3 +85,6 @@ public:
     /// The base only when the collider is set.
     void Initialise() override;
 };
+
+/// Registers "CPin", "CCircleBumper", "COnHitMessageItem" and "CTeleport".
+void RegisterHitItemTypes(platform::TypeRegistry& registry);

@@ -46,3 +46,12 @@ void CHole::CollidedObject(platform::Collider2D* collider) {
     kit.m_CurrentTableUI->m_PlinkoComp->DeductFromBallCounter();
     Util::ProcessMessages(m_OnTriggerMessages, nullptr);
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterHoleTypes(platform::TypeRegistry& reg) {
+    reg.type<CHole>("CHole")
+        .base<CBaseItem>()
+        .field("m_MinBallVelocity", &CHole::m_MinBallVelocity)
+        .field("m_OnTriggerMessages", &CHole::m_OnTriggerMessages);
+}

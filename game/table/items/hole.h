@@ -4,6 +4,7 @@
 
 #include "foundation/messages/message_data.h"
 #include "game/table/items/base_item.h"
+#include "platform/reflection.h"
 
 #include <vector>
 
@@ -27,3 +28,6 @@ public:
     /// alone, so that each ball is scored and counted once.
     void CollidedObject(platform::Collider2D* collider) override;
 };
+
+/// Registers "CHole".
+void RegisterHoleTypes(platform::TypeRegistry& registry);

@@ -139,3 +139,36 @@ void CLightGroup::FixedUpdate() {
         PlayVFX(1);
     }
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterLightTypes(platform::TypeRegistry& reg) {
+    reg.type<CLight>("CLight")
+        .base<CBaseItem>()
+        .field("m_LightState", &CLight::m_LightState)
+        .field("m_LightType", &CLight::m_LightType)
+        .field("m_IsTogglable", &CLight::m_IsTogglable)
+        .field("m_ResetTimer", &CLight::m_ResetTimer)
+        .field("m_Multiplier", &CLight::m_Multiplier)
+        .field("m_LightOffObject", &CLight::m_LightOffObject)
+        .field("m_LightOnObject", &CLight::m_LightOnObject)
+        .field("m_LightOffResourceFile", &CLight::m_LightOffResourceFile)
+        .field("m_LightOnResourceFile", &CLight::m_LightOnResourceFile)
+        .field("m_OnHitMessages", &CLight::m_OnHitMessages)
+        .field("m_InternalResetTimer", &CLight::m_InternalResetTimer)
+        .method("ToggleLight", &CLight::ToggleLight)
+        .method("SetLightState", static_cast<void (CLight::*)(bool)>(&CLight::SetLightState))
+        .method("SetLightState", static_cast<void (CLight::*)(const std::string&)>(&CLight::SetLightState));
+    reg.type<CLightGroup>("CLightGroup")
+        .base<CBaseItem>()
+        .field("m_IsActive", &CLightGroup::m_IsActive)
+        .field("m_ResetLightsTimer", &CLightGroup::m_ResetLightsTimer)
+        .field("m_IncrementMultiplier", &CLightGroup::m_IncrementMultiplier)
+        .field("m_Lights", &CLightGroup::m_Lights)
+        .field("m_OnAllLightsActiveMessages", &CLightGroup::m_OnAllLightsActiveMessages)
+        .field("m_AllLightsActive", &CLightGroup::m_AllLightsActive)
+        .field("m_ProcessedMessages", &CLightGroup::m_ProcessedMessages)
+        .field("m_LightCount", &CLightGroup::m_LightCount)
+        .field("m_InternalResetLightsTimer", &CLightGroup::m_InternalResetLightsTimer)
+        .field("m_IntialiseTimer", &CLightGroup::m_IntialiseTimer);
+}

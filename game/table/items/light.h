@@ -5,6 +5,7 @@
 
 #include "foundation/messages/message_data.h"
 #include "game/table/items/base_item.h"
+#include "platform/reflection.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -117,3 +118,6 @@ public:
     void OnEnable() override;
     void FixedUpdate() override;
 };
+
+/// Registers "CLight" and "CLightGroup".
+void RegisterLightTypes(platform::TypeRegistry& registry);

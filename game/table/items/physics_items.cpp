@@ -149,3 +149,41 @@ void CPhysicsObjectRotation::Update() {
     if (m_InverseRotation) m_InternalValue = -m_InternalValue;
     transform().setRotation(platform::Quaternion::Euler(0, 0, m_InternalValue));
 }
+
+// --- registration ---------------------------------------------------------------------------------------------------
+
+void RegisterPhysicsItemTypes(platform::TypeRegistry& reg) {
+    reg.type<CPhysicsCircle>("CPhysicsCircle")
+        .base<CBaseItem>()
+        .field("m_Radius", &CPhysicsCircle::m_Radius)
+        .field("m_Colour", &CPhysicsCircle::m_Colour)
+        .field("m_VectorShapeComp", &CPhysicsCircle::m_VectorShapeComp);
+    reg.type<CPhysicsCapsule>("CPhysicsCapsule")
+        .base<CBaseItem>()
+        .field("m_Radius", &CPhysicsCapsule::m_Radius)
+        .field("m_Height", &CPhysicsCapsule::m_Height);
+    reg.type<CPhysicsPolyLine>("CPhysicsPolyLine")
+        .base<CBaseItem>()
+        .field("m_Color", &CPhysicsPolyLine::m_Color)
+        .field("m_Width", &CPhysicsPolyLine::m_Width)
+        .field("m_Points", &CPhysicsPolyLine::m_Points)
+        .field("m_CalculatedPoints", &CPhysicsPolyLine::m_CalculatedPoints);
+    reg.type<CPhysicsSolidPolygon>("CPhysicsSolidPolygon")
+        .base<CBaseItem>()
+        .field("m_Color", &CPhysicsSolidPolygon::m_Color)
+        .field("m_Width", &CPhysicsSolidPolygon::m_Width)
+        .field("m_Points", &CPhysicsSolidPolygon::m_Points)
+        .field("m_CalculatedPoints", &CPhysicsSolidPolygon::m_CalculatedPoints);
+    reg.type<CPhysicsFlipper>("CPhysicsFlipper")
+        .base<CBaseItem>()
+        .field("m_State", &CPhysicsFlipper::m_State)
+        .field("m_HingeMotor", &CPhysicsFlipper::m_HingeMotor)
+        .method("StartButtonPress", &CPhysicsFlipper::StartButtonPress);
+    reg.type<CInitialStartPosition>("CInitialStartPosition").base<CBaseItem>();
+    reg.type<CPhysicsObjectRotation>("CPhysicsObjectRotation")
+        .field("m_Speed", &CPhysicsObjectRotation::m_Speed)
+        .field("m_InverseRotation", &CPhysicsObjectRotation::m_InverseRotation)
+        .field("m_AnimCurve", &CPhysicsObjectRotation::m_AnimCurve)
+        .field("m_InternalTimer", &CPhysicsObjectRotation::m_InternalTimer)
+        .field("m_InternalValue", &CPhysicsObjectRotation::m_InternalValue);
+}

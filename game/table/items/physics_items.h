@@ -6,6 +6,7 @@
 #include "game/table/items/base_item.h"
 #include "platform/curve.h"
 #include "platform/math.h"
+#include "platform/reflection.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -133,3 +134,7 @@ public:
     void OnEnable() override;
     void Update() override;
 };
+
+/// Registers "CPhysicsCircle", "CPhysicsCapsule", "CPhysicsPolyLine", "CPhysicsSolidPolygon", "CPhysicsFlipper",
+/// "CInitialStartPosition" and "CPhysicsObjectRotation".
+void RegisterPhysicsItemTypes(platform::TypeRegistry& registry);

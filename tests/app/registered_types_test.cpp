@@ -54,7 +54,9 @@ public:
     Json SaveReference(const platform::Object* object) override {
         return object ? Json{{"ref", object->GetInstanceID()}} : Json(nullptr);
     }
-    Json SaveAsset(const platform::Asset* asset) override { return asset ? Json{{"asset", asset->name}} : Json(nullptr); }
+    Json SaveAsset(const platform::Asset* asset) override {
+        return asset ? Json{{"asset", asset->name}} : Json(nullptr);
+    }
 
 private:
     platform::TypeRegistry& m_types;
@@ -88,8 +90,7 @@ std::vector<Json> ProbesFor(const Json& value) {
     if (value.is_boolean()) probes = {!value.get<bool>()};
     else if (value.is_number_integer()) probes = {3, 5};
     else if (value.is_number()) probes = {0.375, 0.625};
-    // A text may be an enumeration value's name; those also load from a number.
-    // A text may also be a curve's wrap mode.
+    // A text may also be an enumeration value's name (those load from a number too) or a curve's wrap mode.
     else if (value.is_string()) probes = {"probe", "other probe", 1, 2, "Loop", "PingPong"};
     std::erase(probes, value);
     return probes;
@@ -225,10 +226,10 @@ TEST_F(RegisteredTypes, EveryRecordTypeIsHeldByAComponent) {
     // A record is checked where a component holds it: one read-back object carries its fields (a derived record
     // carries its base's too). These are held by no component.
     const std::set<std::string> kHeldElsewhere = {
-        "Logging.LogLine",                       // Logging's lines, a static of the world
-        "Logging.CTextStyle",                    // Logging's panel style, a static of the world
-        "marlint.UI.Font.CFontCreation.CFontData", // the font baker's output
-        "CGraphicInfo",                          // handed to Game::LoadTexture by the caller
+        "Logging.LogLine",                         // Logging's lines, a static of the world
+        "Logging.CTextStyle",                      // Logging's panel style, a static of the world
+        "marlint.UI.Font.CFontCreation.CFontData", // the font-sheet generator holds no field of it
+        "CGraphicInfo",                            // handed to Game::LoadTexture by its caller
     };
     std::vector<std::set<std::string>> seen;
     for (const TypeInfo* type : components) {

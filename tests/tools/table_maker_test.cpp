@@ -51,6 +51,45 @@ TEST(TableMaker, TheCommittedTemplatesAreItsOutput) {
         }
 }
 
+/// A table's game keeps a value record per hole whose default is the hole's designed value; the values live in the
+/// description, the records in the scenes that place the table, so they must agree.
+TEST(TableMaker, TheScenesValueRecordsMatchTheirTablesHoles) {
+    int tables = 0;
+    for (const char* scene : {"main.json", "plinko.json", "plinko_auto.json"}) {
+        const Json json = Json::parse(ReadText(fs::path(PEGFALL_DATA_DIR) / "scenes" / scene));
+        std::function<void(const Json&)> visit = [&](const Json& object) {
+            const Json children = object.value("children", Json::array());
+            for (const Json& child : children) {
+                const std::string placed = child.value("template", "");
+                if (placed.rfind("tables/", 0) != 0 || placed.size() < 7 || !placed.ends_with("/Layout")) continue;
+                const std::string table = placed.substr(7, placed.size() - 7 - 7);
+                const Json description = Json::parse(ReadText(kDescriptions / (table + ".json")));
+                const Json& values = description["holes"]["values"];
+                ++tables;
+                const Json* records = nullptr;
+                for (const Json& sibling : children)
+                    if (sibling.value("name", "") == "Game")
+                        for (const Json& component : sibling["components"])
+                            if (component["type"] == "CRNGValuesUpdater")
+                                records = &component["fields"]["m_ValueObjects"];
+                ASSERT_TRUE(records) << scene << ": the game of " << table << " has no value records";
+                ASSERT_EQ(records->size(), values.size()) << scene << ": " << table;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    const std::string hole = "/Layout/Hole_" + std::to_string(i + 1);
+                    EXPECT_TRUE((*records)[i]["m_HoleComp"]["ref"].get<std::string>().ends_with(hole))
+                        << scene << ": " << table << " record " << i;
+                    EXPECT_EQ((*records)[i]["m_DefaultValue"], values[i]) << scene << ": " << table << hole;
+                }
+            }
+            for (const Json& child : children)
+                visit(child);
+        };
+        for (const Json& root : json["objects"])
+            visit(root);
+    }
+    EXPECT_EQ(tables, 5) << "three tables in main.json, one in each direct-table scene";
+}
+
 // ---- a small table -------------------------------------------------------------------------------------------------
 
 Json SmallTable() {

@@ -66,6 +66,8 @@ public:
         std::vector<std::pair<std::string, GameObject*>> roots;
         /// Objects of a copy in pre-order, for its internal references.
         std::vector<GameObject*> locals;
+        /// The scope of the file placing this template, where a reference found nothing here looks next.
+        Scope* placer = nullptr;
     };
 
     SceneBuilder(World& world, std::string label) : m_world(world), m_label(std::move(label)) {}
@@ -366,6 +368,7 @@ GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene
                               Quoted(it.key()));
         }
         Scope& inner = AddScope();
+        inner.placer = scope;
         std::string savedLabel = m_label;
         m_label = templateFile;
         m_placing.push_back(templateName);
@@ -521,8 +524,9 @@ Object* SceneBuilder::resolve(const Pending& p, std::string& error) {
         size_t slash = path.find('/');
         std::string rootName = path.substr(0, slash);
         std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-        if (p.scope)
-            for (auto& [n, root] : p.scope->roots) {
+        // A placed template's reference that finds nothing inside it looks in the placing file, then its placer.
+        for (const Scope* scope = p.scope; scope && !target; scope = scope->placer)
+            for (auto& [n, root] : scope->roots) {
                 if (n != rootName) continue;
                 Transform* t = rest.empty() ? &root->transform() : root->transform().Find(rest);
                 if (t) {

@@ -283,6 +283,43 @@ TEST(SceneFile, PlacementsRenamePlaceAndOverrideATemplate) {
         << errors;
 }
 
+TEST(SceneFile, APlacedTemplatesReferenceThatFindsNothingInsideLooksInThePlacingFiles) {
+    // Board refers into itself, out to its placer (Frame) and out to the scene; Frame is placed by the scene.
+    const char* board = R"({"objects": [{"name": "Board", "components": [{"type": "Test.Probe", "fields": {
+        "m_Target": {"ref": "Board/Slot"}, "m_Template": {"ref": "Frame/Mark"},
+        "m_Peer": {"ref": "Scoreboard", "component": "Test.Probe"}}}], "children": [{"name": "Slot"}]}]})";
+    const char* frame = R"({"objects": [{"name": "Frame", "children": [{"template": "Board"}, {"name": "Mark"}]}]})";
+    TestWorld w(RegisterTestTypes);
+    w.WriteDataFile("templates/Board.json", board);
+    w.WriteDataFile("templates/Frame.json", frame);
+    // The scene's own Board and Frame/Mark come first but the template's inside and its placer are looked in first.
+    w.LoadScene(R"({"objects": [
+        {"name": "Board", "children": [{"name": "Slot"}]},
+        {"name": "Frame", "children": [{"name": "Mark"}]},
+        {"name": "Scoreboard", "components": [{"type": "Test.Probe"}]},
+        {"template": "Frame", "name": "Table"}]})");
+    GameObject* placed = w.world().Find("Table/Board");
+    ASSERT_NE(placed, nullptr);
+    auto* probe = placed->GetComponent<Probe>();
+    EXPECT_EQ(probe->m_Target.get(), w.world().Find("Table/Board/Slot"));
+    EXPECT_EQ(probe->m_Template.get(), w.world().Find("Table/Mark"));
+    EXPECT_EQ(probe->m_Peer.get(), w.world().Find("Scoreboard")->GetComponent<Probe>());
+
+    // Built alone for copies at run time there is no placing file: the outside reference is the usual error.
+    TestWorld alone(RegisterTestTypes);
+    alone.WriteDataFile("templates/Board.json", board);
+    std::string errors;
+    try {
+        LoadTemplate(alone.world(), "Board");
+    } catch (const SceneLoadError& e) {
+        for (const auto& line : e.errors()) errors += line + "\n";
+    }
+    EXPECT_NE(errors.find("Board.json: Board: Test.Probe.m_Template: no object at \"Frame/Mark\""), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Board.json: Board: Test.Probe.m_Peer: no object at \"Scoreboard\""), std::string::npos)
+        << errors;
+}
+
 #include "platform/keycode_value.h"
 
 namespace {

@@ -1,0 +1,286 @@
+// The table maker: the committed table templates are its output, byte for byte; a small description lays out its
+// pins, lights, holes and walls as documented, with every reference inside a template pointing into it; and a bad
+// description is refused with the file and the field.
+
+#include "tools/table_make.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tools {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const fs::path kDescriptions = fs::path(PEGFALL_SOURCE_DIR) / "tools" / "tables";
+const fs::path kTemplates = fs::path(PEGFALL_DATA_DIR) / "templates" / "tables";
+constexpr const char* kRegenerate = "cmake --build --preset default --target pegfall_tables";
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(TableMaker, TheCommittedTemplatesAreItsOutput) {
+    std::set<std::string> expected;
+    int descriptions = 0;
+    for (const auto& entry : fs::directory_iterator(kDescriptions)) {
+        if (entry.path().extension() != ".json") continue;
+        ++descriptions;
+        for (const TableFile& file : MakeTableFromFile(entry.path())) {
+            expected.insert(file.path);
+            const fs::path committed = kTemplates / file.path;
+            EXPECT_TRUE(fs::exists(committed)) << committed << " is missing; write it with `" << kRegenerate << "`";
+            EXPECT_TRUE(ReadText(committed) == file.text) << committed << " differs from what " << entry.path()
+                                                          << " makes; rewrite it with `" << kRegenerate << "`";
+        }
+    }
+    EXPECT_GT(descriptions, 0) << "no table description in " << kDescriptions;
+    for (const auto& entry : fs::recursive_directory_iterator(kTemplates))
+        if (entry.is_regular_file()) {
+            EXPECT_TRUE(expected.count(fs::relative(entry.path(), kTemplates).generic_string()))
+                << entry.path() << " comes from no description; remove it with `" << kRegenerate << "`";
+        }
+}
+
+/// A table's game keeps a value record per hole whose default is the hole's designed value; the values live in the
+/// description, the records in the scenes that place the table, so they must agree.
+TEST(TableMaker, TheScenesValueRecordsMatchTheirTablesHoles) {
+    int tables = 0;
+    for (const char* scene : {"main.json", "plinko.json", "plinko_auto.json"}) {
+        const Json json = Json::parse(ReadText(fs::path(PEGFALL_DATA_DIR) / "scenes" / scene));
+        std::function<void(const Json&)> visit = [&](const Json& object) {
+            const Json children = object.value("children", Json::array());
+            for (const Json& child : children) {
+                const std::string placed = child.value("template", "");
+                if (placed.rfind("tables/", 0) != 0 || placed.size() < 7 || !placed.ends_with("/Layout")) continue;
+                const std::string table = placed.substr(7, placed.size() - 7 - 7);
+                const Json description = Json::parse(ReadText(kDescriptions / (table + ".json")));
+                const Json& values = description["holes"]["values"];
+                ++tables;
+                const Json* records = nullptr;
+                for (const Json& sibling : children)
+                    if (sibling.value("name", "") == "Game")
+                        for (const Json& component : sibling["components"])
+                            if (component["type"] == "CRNGValuesUpdater")
+                                records = &component["fields"]["m_ValueObjects"];
+                ASSERT_TRUE(records) << scene << ": the game of " << table << " has no value records";
+                ASSERT_EQ(records->size(), values.size()) << scene << ": " << table;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    const std::string hole = "/Layout/Hole_" + std::to_string(i + 1);
+                    EXPECT_TRUE((*records)[i]["m_HoleComp"]["ref"].get<std::string>().ends_with(hole))
+                        << scene << ": " << table << " record " << i;
+                    EXPECT_EQ((*records)[i]["m_DefaultValue"], values[i]) << scene << ": " << table << hole;
+                }
+            }
+            for (const Json& child : children)
+                visit(child);
+        };
+        for (const Json& root : json["objects"])
+            visit(root);
+    }
+    EXPECT_EQ(tables, 5) << "three tables in main.json, one in each direct-table scene";
+}
+
+// ---- a small table -------------------------------------------------------------------------------------------------
+
+Json SmallTable() {
+    return Json::parse(R"({
+      "layer": 9,
+      "pins": {"template": "Pin", "rows": 3, "top": 2, "bottom": -1, "left": -1, "spacing": 0.66, "count": 3},
+      "lights": [{"kind": "SmallStar", "at": [0, 1], "score": 25},
+                 {"kind": "Multiplier", "at": [0.5, -0.5], "score": 5, "multiplier": 3}],
+      "holes": {"left": -1.5, "right": 1.5, "y": -3, "values": [10, 0, 10]},
+      "frame": {"colour": [0.2, 0.3, 0.4, 1], "walls": {"x": 1.75, "y": 0, "size": [0.3, 6]},
+                "floor": {"y": -3.6, "size": [3.8, 0.3]}, "dividers": {"y": -2.5, "size": [0.1, 1.5]}}
+    })");
+}
+
+struct Templates {
+    Json layout, frame;
+};
+
+Templates Make(const Json& description) {
+    const std::vector<TableFile> files = MakeTable(description, "Small", "small.json");
+    EXPECT_EQ(files.size(), 2u);
+    EXPECT_EQ(files.at(0).path, "Small/Layout.json");
+    EXPECT_EQ(files.at(1).path, "Small/Frame.json");
+    return {Json::parse(files.at(0).text)["objects"][0], Json::parse(files.at(1).text)["objects"][0]};
+}
+
+const Json& Child(const Json& object, const std::string& name) {
+    for (const Json& child : object["children"])
+        if (child.value("name", "") == name) return child;
+    throw std::runtime_error("no child " + name);
+}
+
+std::vector<double> Position(const Json& object) {
+    return object["position"].get<std::vector<double>>();
+}
+
+const Json& Fields(const Json& object, const std::string& type) {
+    for (const Json& component : object["components"])
+        if (component["type"] == type) return component["fields"];
+    throw std::runtime_error("no component " + type);
+}
+
+TEST(TableMaker, LaysOutPinsInShiftedRowsSnappedToShortNumbers) {
+    const Json layout = Make(SmallTable()).layout;
+    std::vector<std::vector<double>> pins;
+    for (const Json& child : layout["children"])
+        if (child.contains("template")) {
+            EXPECT_EQ(child["template"], "Pin");
+            EXPECT_EQ(child["name"], "Pin_" + std::to_string(pins.size() + 1));
+            pins.push_back(Position(child));
+        }
+    // Rows 1.5 apart from the top; the middle row one pin fewer, half a spacing in; places snapped to 1/1000, so
+    // -1 + 0.66 is written -0.34, not -0.33999999999999997.
+    const std::vector<std::vector<double>> expected = {{-1, 2, 0},      {-0.34, 2, 0}, {0.32, 2, 0},   {-0.67, 0.5, 0},
+                                                       {-0.01, 0.5, 0}, {-1, -1, 0},   {-0.34, -1, 0}, {0.32, -1, 0}};
+    EXPECT_EQ(pins, expected);
+}
+
+TEST(TableMaker, LightsAndHolesCarryTheirValuesAndLabels) {
+    const Json layout = Make(SmallTable()).layout;
+    const Json& star = Child(layout, "Light_1");
+    EXPECT_EQ(Fields(star, "CLight")["m_LightType"], "SmallStar");
+    EXPECT_EQ(Fields(star, "CLight")["m_Score"], 25);
+    EXPECT_EQ(Fields(star, "CLight")["m_Multiplier"], 1);
+    EXPECT_EQ(Fields(Child(star, "Value"), "marlint.UI.CBaseBitmapFont")["m_Settings"]["m_UnmodifiedText"], "25");
+    const Json& multiplier = Child(layout, "Light_2");
+    EXPECT_EQ(Position(multiplier), (std::vector<double>{0.5, -0.5, 0}));
+    EXPECT_EQ(Fields(multiplier, "CLight")["m_Multiplier"], 3);
+    EXPECT_EQ(Fields(multiplier, "CLight")["m_LightOnResourceFile"], "light_multiplier_on.png");
+    EXPECT_EQ(Fields(Child(multiplier, "On"), "marlint.UI.CSprite")["m_Misc"]["m_Filename"], "light_multiplier_on.png");
+    EXPECT_EQ(Fields(Child(multiplier, "Value"), "marlint.UI.CBaseBitmapFont")["m_Settings"]["m_UnmodifiedText"], "x3");
+
+    const std::vector<int> values = {10, 0, 10};
+    for (int i = 0; i < 3; ++i) {
+        const Json& hole = Child(layout, "Hole_" + std::to_string(i + 1));
+        EXPECT_EQ(Position(hole), (std::vector<double>{-1.0 + i, -3, 0})) << "holes share the width evenly";
+        EXPECT_EQ(Fields(hole, "CHole")["m_Score"], values[i]);
+        EXPECT_EQ(Fields(Child(hole, "Value"), "marlint.UI.CBaseBitmapFont")["m_Settings"]["m_UnmodifiedText"],
+                  std::to_string(values[i]));
+    }
+    EXPECT_THROW(Child(layout, "Hole_4"), std::runtime_error);
+}
+
+TEST(TableMaker, TheFrameHasAWallEachSideADividerOnEveryHoleBoundaryAndAFloor) {
+    const Json frame = Make(SmallTable()).frame;
+    std::vector<std::string> names;
+    for (const Json& child : frame["children"])
+        names.push_back(child["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"LeftWall", "RightWall", "Divider_1", "Divider_2", "Divider_3",
+                                               "Divider_4", "Floor"}));
+    EXPECT_EQ(Position(Child(frame, "LeftWall")), (std::vector<double>{-1.75, 0, 0}));
+    EXPECT_EQ(Position(Child(frame, "RightWall")), (std::vector<double>{1.75, 0, 0}));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Position(Child(frame, "Divider_" + std::to_string(i + 1))), (std::vector<double>{-1.5 + i, -2.5, 0}));
+    const Json& floor = Child(frame, "Floor");
+    EXPECT_EQ(Fields(floor, "BoxCollider2D")["size"], Json::parse("[3.8, 0.3]"));
+    // The wall's picture is its collider at the board sprites' 1/100 scale, in the frame's colour.
+    const Json& image = Fields(Child(floor, "Image"), "marlint.UI.CSprite");
+    EXPECT_EQ(image["m_Misc"]["m_AddToSize"], Json::parse("[380, 30]"));
+    EXPECT_EQ(image["m_ColourAndMaterial"]["m_Colour"], Json::parse("[0.2, 0.3, 0.4, 1]"));
+}
+
+/// Every {"ref": path} inside a template names an object of that template (the loader resolves them within it).
+TEST(TableMaker, ReferencesPointIntoTheirTemplate) {
+    const Templates made = Make(SmallTable());
+    for (const Json* root : {&made.layout, &made.frame}) {
+        std::set<std::string> paths;
+        std::function<void(const Json&, const std::string&)> collect = [&](const Json& o, const std::string& path) {
+            if (o.contains("template")) return; // a placed pin resolves in its own template
+            const std::string here =
+                path.empty() ? o["name"].get<std::string>() : path + "/" + o["name"].get<std::string>();
+            paths.insert(here);
+            for (const Json& child : o.value("children", Json::array()))
+                collect(child, here);
+        };
+        collect(*root, "");
+        int refs = 0;
+        std::function<void(const Json&)> check = [&](const Json& value) {
+            if (value.is_object() && value.contains("ref")) {
+                ++refs;
+                EXPECT_TRUE(paths.count(value["ref"].get<std::string>())) << value["ref"] << " is not in the template";
+            }
+            if (value.is_structured())
+                for (const Json& inner : value)
+                    check(inner);
+        };
+        check(*root);
+        // Five for each light and three for each hole, their triggers' included.
+        if (root == &made.layout) {
+            EXPECT_EQ(refs, 2 * 5 + 3 * 3);
+        } else {
+            EXPECT_EQ(refs, 0);
+        }
+    }
+}
+
+// ---- bad descriptions ----------------------------------------------------------------------------------------------
+
+TEST(TableMaker, ABadDescriptionNamesTheFileAndTheField) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> spoil;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a missing field", [](Json& d) { d["pins"].erase("rows"); }, "small.json: pins: missing \"rows\""},
+        {"a text for a number", [](Json& d) { d["pins"]["rows"] = "ten"; },
+         "small.json: pins.rows: expected a whole number from 2, got \"ten\""},
+        {"an unknown key", [](Json& d) { d["holes"]["bias"] = 1; }, "small.json: holes: unknown key \"bias\""},
+        {"an unknown light", [](Json& d) { d["lights"][1]["kind"] = "Bumper"; },
+         "small.json: lights[1].kind: unknown light kind \"Bumper\""},
+        {"a star with a multiplier", [](Json& d) { d["lights"][0]["multiplier"] = 2; },
+         "small.json: lights[0]: only a Multiplier light has a \"multiplier\""},
+        {"a multiplier without one", [](Json& d) { d["lights"][1].erase("multiplier"); },
+         "small.json: lights[1]: missing \"multiplier\""},
+        {"no holes", [](Json& d) { d["holes"]["values"] = Json::array(); },
+         "small.json: holes.values: expected a list of at least 1"},
+        {"a negative hole value", [](Json& d) { d["holes"]["values"][2] = -5; },
+         "small.json: holes.values[2]: expected a whole number from 0, got -5"},
+        {"a short colour", [](Json& d) { d["frame"]["colour"] = Json::parse("[1, 1, 1]"); },
+         "small.json: frame.colour: expected a list of 4 numbers"},
+        {"a flat wall", [](Json& d) { d["frame"]["walls"]["size"] = Json::parse("[0.3, 0]"); },
+         "small.json: frame.walls.size: expected a positive width and height"},
+    };
+    for (const Case& c : cases) {
+        Json description = SmallTable();
+        c.spoil(description);
+        try {
+            MakeTable(description, "Small", "small.json");
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const TableError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.what << ": " << e.what();
+        }
+    }
+}
+
+TEST(TableMaker, AnUnreadableOrMalformedFileIsNamed) {
+    const fs::path folder = fs::temp_directory_path() / "pegfall-table-maker";
+    fs::create_directories(folder);
+    const fs::path broken = folder / "Broken.json";
+    std::ofstream(broken) << "{\"layer\": 9,";
+    for (const fs::path& file : {broken, folder / "Missing.json"}) {
+        try {
+            MakeTableFromFile(file);
+            ADD_FAILURE() << file << " was accepted";
+        } catch (const TableError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(file.string() + ": ", 0), 0u) << e.what();
+        }
+    }
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace tools

@@ -102,9 +102,8 @@ void Messenger::Invoke(Behaviour& owner, std::string_view method, float delay, f
 
 void Messenger::CancelCalls(const ObjectHandle& owner, std::optional<MethodId> method) {
     auto& calls = m_timedCalls;
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [&](const TimedCall& c) { return c.owner == owner && (!method || c.method == *method); }),
-                calls.end());
+    auto matches = [&](const TimedCall& c) { return c.owner == owner && (!method || c.method == *method); };
+    calls.erase(std::remove_if(calls.begin(), calls.end(), matches), calls.end());
 }
 
 bool Messenger::IsInvoking(const ObjectHandle& owner, std::optional<MethodId> method) const {

@@ -342,7 +342,9 @@ bool World::IsInvoking(const Behaviour& owner, std::optional<MethodId> method) c
     return m_messenger->IsInvoking(owner.handle(), method);
 }
 
-RoutineId World::StartRoutine(Behaviour& owner, Routine routine) { return m_routines->Start(owner, std::move(routine)); }
+RoutineId World::StartRoutine(Behaviour& owner, Routine routine) {
+    return m_routines->Start(owner, std::move(routine));
+}
 void World::StopRoutine(RoutineId id) { m_routines->Stop(id); }
 void World::StopRoutines(const Component& owner) { m_routines->StopAll(owner); }
 

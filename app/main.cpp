@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     RegisterSystemTypes(world.types());
 
     if (window) {
-        engine.SetInputSource(std::make_unique<platform::SdlInput>(options.width, options.height));
+        engine.SetInputSource(platform::OpenWindowInput(options.width, options.height));
         engine.FollowSystemClock(true);
     }
     if (options.input) {

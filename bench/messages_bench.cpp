@@ -2,7 +2,7 @@
 
 #include "foundation/messages/message_data.h"
 #include "foundation/register.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 
 #include "platform/physics2d.h"
 #include "platform/scene.h"
+#include "platform/scene/scene_internal.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -95,7 +96,7 @@ struct PlatformBoard {
         InstallPhysics(*engine);
         physics = engine->module<PhysicsModule>();
         LoadSceneJson(engine->world(), ParseJsonText(BoardScene(balls, apart), "bench.json"), "bench.json");
-        engine->world().RunPendingStarts();
+        platform::WorldInternals::moments(engine->world()).RunPendingStarts();
     }
     void Step() {
         World::Scope scope(engine->world());

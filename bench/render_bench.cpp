@@ -4,7 +4,7 @@
 
 #include "platform/camera.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <benchmark/benchmark.h>
 

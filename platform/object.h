@@ -6,7 +6,7 @@
 #include "platform/ref.h"
 #include "platform/routine.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +56,8 @@ protected:
 private:
     friend class World;
     friend class SceneBuilder;
+    friend class ObjectTable;
+    friend class MomentRunner;
     World* m_world = nullptr;
     ObjectHandle m_handle;
     int m_instanceId = 0;
@@ -139,6 +141,9 @@ private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
+    friend class ObjectTable;
+    friend class MomentRunner;
+    friend class Messenger;
     GameObject* m_gameObject = nullptr;
     const TypeInfo* m_type = nullptr;
     bool m_awoken = false;
@@ -244,6 +249,7 @@ private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
+    friend class ObjectTable;
     friend GameObject* Instantiate(GameObject&, Transform*, bool);
     void markDirty();
     void markDirtyWith(uint64_t stamp);
@@ -306,6 +312,9 @@ private:
     friend class World;
     friend class Transform;
     friend class SceneBuilder;
+    friend class ObjectTable;
+    friend class MomentRunner;
+    friend class Messenger;
     friend GameObject* Instantiate(GameObject&, Transform*, bool);
     friend GameObject* Instantiate(GameObject&, const Vector3&, const Quaternion&, Transform*);
     friend Scene& LoadSceneJson(World&, const nlohmann::ordered_json&, const std::string&, LoadSceneMode);

@@ -44,9 +44,10 @@ struct WaitWhile {
 
 class Routine;
 
-namespace detail {
+/// What a suspended routine waits for; the routine scheduler reads it.
 enum class WaitKind : uint8_t { None, Frame, FixedStep, EndOfFrame, Seconds, RealSeconds, Until, While, Child };
 
+/// The coroutine promise of a Routine: records what the routine waits for at each suspension.
 struct RoutinePromise {
     WaitKind wait = WaitKind::None;
     double until = 0; // game or real seconds, by wait kind
@@ -91,12 +92,11 @@ struct RoutinePromise {
     /// Waiting for a nested routine runs it at once and resumes this one when it finishes.
     std::suspend_always await_transform(Routine&& nested);
 };
-} // namespace detail
 
 /// A running routine's body; move-only; started with Behaviour::StartCoroutine.
 class Routine {
 public:
-    using promise_type = detail::RoutinePromise;
+    using promise_type = RoutinePromise;
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
@@ -126,11 +126,11 @@ private:
 /// Identifies a started routine for StopCoroutine; 0 is none.
 using RoutineId = uint64_t;
 
-inline Routine detail::RoutinePromise::get_return_object() {
+inline Routine RoutinePromise::get_return_object() {
     return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));
 }
 
-inline std::suspend_always detail::RoutinePromise::await_transform(Routine&& nested) {
+inline std::suspend_always RoutinePromise::await_transform(Routine&& nested) {
     child = nested.release();
     wait = child ? WaitKind::Child : WaitKind::Frame;
     return {};

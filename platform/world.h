@@ -20,8 +20,10 @@ namespace platform {
 
 class World;
 class Engine;
-enum class LoadSceneMode;
-
+class ObjectTable;
+class Messenger;
+class RoutineScheduler;
+class MomentRunner;
 enum class LoadSceneMode;
 /// A loaded scene: its roots in order.
 class Scene {
@@ -38,6 +40,8 @@ private:
     friend class World;
     friend class GameObject;
     friend class SceneBuilder;
+    friend class ObjectTable;
+    friend class MomentRunner;
     friend std::vector<std::string> DumpHierarchy(const World&);
     friend Scene& LoadSceneJson(World&, const Json&, const std::string&, LoadSceneMode);
     std::string m_name;
@@ -166,20 +170,6 @@ public:
     // --- statics --------------------------------------------------------------------------------------------------
     template <class V> V& Static(const void* key);
 
-    // --- the loop's moments (called by the engine) ----------------------------------------------------------------
-    void RunPendingStarts();
-    void RunMoment(Moment moment);
-    void RunFocus(bool hasFocus);
-    void RunPause(bool paused);
-    void RunQuit();
-    void RunTimedCalls();
-    void ResumeFrameRoutines();
-    void ResumeFixedStepRoutines();
-    void ResumeEndOfFrameRoutines();
-    void FlushDestroyQueue();
-    /// Destroys every object (disable and destroy handlers run), as at shutdown.
-    void DestroyEverything();
-
     /// Reports a fault that escaped an engine callback: one error line with the object path and the callback.
     void ReportFault(const Object* where, std::string_view callback, std::exception_ptr fault);
 
@@ -188,68 +178,26 @@ public:
 
     /// Bumped whenever any transform changes; systems compare it to skip work on still frames.
     uint64_t NextTransformStamp() noexcept { return ++m_transformStamp; }
-    void MarkHierarchyChanged() noexcept { m_runListsDirty = true; }
+    void MarkHierarchyChanged() noexcept;
 
 private:
-    friend class GameObject;
-    friend class Transform;
-    friend class Behaviour;
+    friend class WorldInternals;
+    friend class ObjectTable;
+    friend class MomentRunner;
     friend class SceneBuilder;
     friend std::vector<std::string> DumpHierarchy(const World&);
     friend Scene& LoadSceneJson(World&, const Json&, const std::string&, LoadSceneMode);
     friend GameObject* Instantiate(GameObject&, Transform*, bool);
     friend GameObject* Instantiate(GameObject&, const Vector3&, const Quaternion&, Transform*);
-    struct Entry {
-        std::unique_ptr<Object> object;
-        uint32_t generation = 1;
-    };
-    struct TimedCall {
-        ObjectHandle owner;
-        MethodId method;
-        double due;
-        double repeat; // < 0: once
-        uint64_t sequence;
-    };
-    struct RoutineTask {
-        RoutineId id;
-        ObjectHandle owner;
-        Routine::Handle handle;
-        RoutineId parent = 0;      // the routine waiting for this one
-        int suspendFrame = 0;      // the frame it last suspended in
-        uint64_t suspendStep = 0;  // the fixed step it last suspended in
-        bool stopped = false;
-        bool waitingChild = false;
-    };
     struct StaticSlotBase {
         virtual ~StaticSlotBase() = default;
     };
-    struct PassGuard;
     template <class V> struct StaticSlot : StaticSlotBase {
         V value{};
     };
 
-    Object* register_(std::unique_ptr<Object> object);
-    void attachComponent(GameObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
-    void activateTree(GameObject& root);
-    void deactivateTree(GameObject& root);
-    void callEnable(Component& c);
-    void callDisable(Component& c);
-    void destroyNow(Object* object);
-    void releaseDead();
-    void rebuildRunLists();
     void removeRoot(GameObject& object);
     void addRoot(GameObject& object, Scene& scene, int index = -1);
-    void resumeRoutine(size_t index);
-    void finishRoutine(RoutineTask& task);
-    void compactRoutines();
-    void cancelCalls(const ObjectHandle& owner, std::optional<MethodId> method);
-    template <class Fn> void guarded(const Object* where, std::string_view callback, Fn&& fn) {
-        try {
-            fn();
-        } catch (...) {
-            ReportFault(where, callback, std::current_exception());
-        }
-    }
 
     uint32_t m_serial;
     World* m_previousCurrent;
@@ -261,9 +209,11 @@ private:
     TimeState m_time;
     DebugLog m_log;
 
-    std::vector<Entry> m_entries{1};
-    std::vector<uint32_t> m_freeSlots;
-    int m_nextInstanceId = 1;
+    // The parts of the world (platform/scene/scene_internal.h).
+    std::unique_ptr<ObjectTable> m_objects;
+    std::unique_ptr<Messenger> m_messenger;
+    std::unique_ptr<RoutineScheduler> m_routines;
+    std::unique_ptr<MomentRunner> m_moments;
 
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_activeScene = nullptr;
@@ -272,23 +222,8 @@ private:
     int m_nextSceneHandle = 1;
     std::unordered_map<std::string, GameObject*> m_templates;
 
-    bool m_runListsDirty = true;
-    std::vector<Component*> m_runLists[10];
-    int m_passDepth = 0;
-    std::vector<std::unique_ptr<Object>> m_graveyard;
-    std::vector<ObjectHandle> m_destroyQueue;
-    std::vector<std::pair<double, ObjectHandle>> m_delayedDestroys;
-    std::vector<ObjectHandle> m_pendingStarts;
-
-    std::vector<TimedCall> m_timedCalls;
-    uint64_t m_timedSequence = 0;
-    std::vector<RoutineTask> m_routines;
-    RoutineId m_nextRoutineId = 1;
-    RoutineId m_runningRoutine = 0;
-
     std::unordered_map<const void*, std::unique_ptr<StaticSlotBase>> m_statics;
     uint64_t m_transformStamp = 0;
-    bool m_destroyingEverything = false;
 };
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 
 #include "platform/audio.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/audio/audio_library.h"
 #include "presentation/text/bitmap_font.h"
 

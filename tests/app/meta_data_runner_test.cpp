@@ -1,6 +1,6 @@
 // The preference registry across two runs of the headless runner on one persistent-data folder.
 
-#include "platform/preferences.h"
+#include "platform/device/preferences_internal.h"
 
 #include "tests/support/runner.h"
 

@@ -14,7 +14,7 @@
 #include "game/table/pinball_kit.h"
 #include "platform/audio.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/text/bitmap_font.h"
 #include "tests/support/reference_image.h"
 #include "tests/support/runner.h"

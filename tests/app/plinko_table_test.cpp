@@ -10,7 +10,7 @@
 #include "platform/audio.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "tests/support/runner.h"
 
 #include "tests/support/all_types.h"

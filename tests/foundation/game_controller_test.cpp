@@ -1,7 +1,7 @@
 // The touch controller: platform touches (and the left mouse button, when switched on) polled into ten slots.
 
 #include "foundation/app/game_controller.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

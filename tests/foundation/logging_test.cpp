@@ -4,7 +4,7 @@
 #include "foundation/logging/logging.h"
 #include "foundation/register.h"
 #include "platform/scene.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

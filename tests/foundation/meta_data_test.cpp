@@ -5,8 +5,8 @@
 #include "foundation/register.h"
 #include "foundation/storage/meta_data.h"
 #include "platform/engine.h"
-#include "platform/preferences.h"
-#include "platform/testing.h"
+#include "platform/device/preferences_internal.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

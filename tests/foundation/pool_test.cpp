@@ -6,7 +6,7 @@
 #include "foundation/pools/pool_manager.h"
 #include "foundation/register.h"
 #include "platform/scene.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "foundation/core/base_quorin.h"
 #include "foundation/core/entity_system_manager.h"
 #include "foundation/register.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

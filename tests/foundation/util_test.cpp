@@ -4,7 +4,7 @@
 #include "foundation/util/enums.h"
 #include "foundation/util/util.h"
 #include "platform/engine.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "platform/xml.h"
 
 #include <gtest/gtest.h>

@@ -29,7 +29,7 @@
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "platform/scene.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/audio/audio_library.h"
 #include "presentation/graphics/sprite.h"

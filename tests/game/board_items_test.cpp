@@ -17,7 +17,7 @@
 #include "platform/audio.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/atlas/image_data.h"
 #include "presentation/audio/audio_library.h"

@@ -16,7 +16,7 @@
 #include "interaction/register.h"
 #include "platform/engine.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 

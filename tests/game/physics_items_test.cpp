@@ -7,7 +7,7 @@
 #include "game/table/items/physics_items.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/graphics/vector_shapes.h"
 #include "presentation/register.h"
 

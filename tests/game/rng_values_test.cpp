@@ -11,7 +11,7 @@
 #include "game/table/items/light.h"
 #include "interaction/register.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 

@@ -14,7 +14,7 @@
 #include "interaction/modifiers/transform_animators.h"
 #include "interaction/register.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"

@@ -27,7 +27,7 @@
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"

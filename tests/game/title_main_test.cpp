@@ -21,7 +21,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/audio/audio_library.h"
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"

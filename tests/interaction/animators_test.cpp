@@ -10,7 +10,7 @@
 #include "interaction/modifiers/transform_animators.h"
 #include "interaction/register.h"
 #include "platform/physics2d.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "platform/time.h"
 #include "presentation/atlas/image_data.h"
 #include "presentation/graphics/sprite.h"

@@ -11,7 +11,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"

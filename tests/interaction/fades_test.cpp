@@ -8,7 +8,7 @@
 #include "interaction/register.h"
 #include "platform/curve.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/mesh/quad_object.h"
 #include "presentation/register.h"
@@ -521,7 +521,7 @@ CBaseBitmapFont* MakeLabel(TestWorld& w, const std::string& name) {
     auto* label = w.Create(name)->AddComponent<CBaseBitmapFont>();
     // A label of one hand-made quad: its own first generation (which finds no font here and would clear the mesh)
     // is skipped, so the fades act on the quad alone.
-    w.world().RunPendingStarts();
+    w.RunPendingStarts();
     label->m_FreshInstall = 0;
     UIQuadObject* quad = label->InternalQuadData();
     quad->m_GameObject = &label->gameObject();

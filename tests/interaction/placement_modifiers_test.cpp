@@ -9,7 +9,7 @@
 #include "interaction/register.h"
 #include "platform/engine.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/mesh/quad_object.h"
 #include "presentation/register.h"
@@ -103,7 +103,7 @@ protected:
     /// A label of one hand-made quad (its own layout is not needed here).
     CBaseBitmapFont* MakeLabel(const std::string& name) {
         auto* label = w.Create(name)->AddComponent<CBaseBitmapFont>();
-        w.world().RunPendingStarts();
+        w.RunPendingStarts();
         label->m_FreshInstall = 0;
         UIQuadObject* quad = label->InternalQuadData();
         quad->m_GameObject = &label->gameObject();

@@ -14,7 +14,7 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "platform/time.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/graphics/sprite.h"

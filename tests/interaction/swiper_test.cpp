@@ -10,7 +10,7 @@
 #include "interaction/register.h"
 #include "platform/camera.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"

@@ -8,7 +8,7 @@
 #include "interaction/widgets/check_box.h"
 #include "interaction/widgets/toggle.h"
 #include "platform/engine.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sound clips, sources and the OpenAL output, on OpenAL Soft's null device (no sound card needed).
 
-#include "platform/audio.h"
-#include "platform/testing.h"
+#include "platform/audio/audio_internal.h"
+#include "platform/testing/test_world.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

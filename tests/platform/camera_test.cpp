@@ -2,7 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/engine.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "platform/camera.h"
 #include "platform/effects.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
-#include "platform/preferences.h"
-#include "platform/testing.h"
+#include "platform/device/preferences_internal.h"
+#include "platform/input/input_internal.h"
+#include "platform/testing/test_world.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "platform/input/input_internal.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

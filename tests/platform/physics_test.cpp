@@ -2,7 +2,7 @@
 // hinges, polygons, queries, the 3D body, and a golden run that repeats bit for bit.
 
 #include "platform/physics2d.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

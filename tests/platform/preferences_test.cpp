@@ -1,4 +1,4 @@
-#include "platform/preferences.h"
+#include "platform/device/preferences_internal.h"
 
 #include <gtest/gtest.h>
 

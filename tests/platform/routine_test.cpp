@@ -1,6 +1,6 @@
 // Timed calls and routines against the fixed clock (1/60 s frames, 0.02 s fixed steps).
 
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Scene files and templates: every value kind, references, placements, copies and the load errors.
 
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The scene model: lifecycle order, activation, destruction, references and queries.
 
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Send by name: delivery, argument kinds and overloads.
 
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
 

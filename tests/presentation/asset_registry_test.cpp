@@ -5,7 +5,7 @@
 #include "foundation/register.h"
 #include "platform/render.h"
 #include "platform/scene.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/asset_bundle_manager.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/atlas/pre_build_process.h"
@@ -128,7 +128,7 @@ protected:
 
 TEST_F(AssetRegistryTest, EmptyPreLoadListFinishesOnTheSecondFixedStep) {
     Load("");
-    w.world().RunPendingStarts();
+    w.RunPendingStarts();
     EXPECT_EQ(CAssetBundleManager::Instance.get().get(), registry);
 
     registry->FixedUpdate();

@@ -4,7 +4,7 @@
 #include "foundation/app/game.h"
 #include "foundation/register.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "platform/xml.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/atlas/register_atlas.h"

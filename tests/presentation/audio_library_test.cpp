@@ -7,7 +7,7 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/audio/audio_check.h"
 #include "presentation/audio/audio_library.h"
 #include "presentation/audio/sound.h"

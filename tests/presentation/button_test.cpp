@@ -7,7 +7,7 @@
 #include "foundation/util/util.h"
 #include "platform/camera.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"

@@ -7,7 +7,7 @@
 #include "foundation/logging/logging.h"
 #include "foundation/register.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 #include "presentation/text/font_manager.h"

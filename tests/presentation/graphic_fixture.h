@@ -8,7 +8,7 @@
 #include "foundation/register.h"
 #include "platform/math.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/image_data.h"
 #include "presentation/graphics/base_graphic.h"
 #include "presentation/graphics/register_graphics.h"

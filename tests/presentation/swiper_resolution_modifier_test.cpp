@@ -7,7 +7,7 @@
 #include "interaction/lists/swiper.h"
 #include "interaction/register.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/register.h"
 #include "presentation/screen/swiper_resolution_modifier.h"
 

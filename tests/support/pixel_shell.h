@@ -6,7 +6,7 @@
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
 #include "platform/camera.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "presentation/atlas/atlas_manager.h"
 
 #include <string>

@@ -1,6 +1,11 @@
 #include "platform/scene.h"
 
+#include "platform/scene/scene_builder.h"
+
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace platform {
@@ -59,125 +64,6 @@ Json ReadJsonFile(const std::filesystem::path& file) {
     return ParseJsonText(text, file.string());
 }
 
-/// Builds objects from scene JSON into a world; collects every error; resolves references once the tree stands.
-class SceneBuilder : public LoadContext {
-public:
-    struct Scope {
-        std::vector<std::pair<std::string, GameObject*>> roots;
-        /// Objects of a copy in pre-order, for its internal references.
-        std::vector<GameObject*> locals;
-        /// The scope of the file placing this template, where a reference found nothing here looks next.
-        Scope* placer = nullptr;
-    };
-
-    SceneBuilder(World& world, std::string label) : m_world(world), m_label(std::move(label)) {}
-
-    TypeRegistry& types() override { return m_world.types(); }
-    World& world() override { return m_world; }
-
-    void Error(const std::string& message) override {
-        std::string where = m_label;
-        if (!m_objectPath.empty()) where += ": " + m_objectPath;
-        if (!m_component.empty()) {
-            std::string field = FieldPath();
-            where += ": " + m_component + (field.empty() ? "" : "." + field);
-        } else if (!FieldPath().empty()) {
-            where += ": " + FieldPath();
-        }
-        m_errors.push_back(where + ": " + message);
-    }
-    void ErrorAt(const std::string& message) { m_errors.push_back(message); }
-
-    std::shared_ptr<Asset> LoadAsset(std::string_view path, const std::type_info& kind) override {
-        try {
-            return m_world.assets().Load(path, kind);
-        } catch (const AssetError& e) {
-            throw FieldError(e.what());
-        }
-    }
-
-    void Reference(const Json& value, ReferenceRequest request) override {
-        if (!value.is_object()) throw FieldError("expected a reference, got " + DescribeJson(value));
-        Pending p;
-        p.value = value;
-        p.request = std::move(request);
-        p.scope = m_scope;
-        p.label = m_label;
-        p.objectPath = m_objectPath;
-        p.component = m_component;
-        p.field = FieldPath();
-        bool known = value.contains("ref") || value.contains("template") || value.contains("$local") ||
-                     value.contains("$handle");
-        if (!known) throw FieldError("expected a reference {\"ref\": ...} or {\"template\": ...}, got " +
-                                     DescribeJson(value));
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            static const std::set<std::string> keys = {"ref", "component", "index", "template", "$local", "$handle"};
-            if (!keys.count(it.key())) throw FieldError("unknown key \"" + it.key() + "\" in a reference");
-        }
-        if (value.contains("template")) {
-            if (!value["template"].is_string()) throw FieldError("expected a template name");
-            // Templates load now, so their own errors surface with this scene's.
-            std::string name = value["template"].get<std::string>();
-            if (!templateFor(name)) throw FieldError("no template \"" + name + "\"");
-        }
-        m_pending.push_back(std::move(p));
-    }
-
-    /// Builds one object (a placement when it names a template) under `parent` into `scene`.
-    GameObject* BuildObject(const Json& json, Transform* parent, Scene& scene, Scope* scope,
-                            const std::string& parentPath, const Json* overrides = nullptr,
-                            Scope* overrideScope = nullptr);
-
-    /// Resolves every recorded reference; false when any failed.
-    void ResolveReferences();
-
-    bool ok() const { return m_errors.empty(); }
-    std::vector<std::string>& errors() { return m_errors; }
-    const std::vector<GameObject*>& created() const { return m_created; }
-
-    /// Template roots by name, loading them into the template scene on first use.
-    GameObject* templateFor(const std::string& name);
-
-    /// Runs OnFieldsLoaded for every component built.
-    void FinishComponents();
-
-    /// Destroys everything built (after errors).
-    void Discard();
-
-    std::unique_ptr<Scope> NewScope() {
-        m_scopes.push_back(std::make_unique<Scope>());
-        return nullptr;
-    }
-    Scope& AddScope() {
-        m_scopes.push_back(std::make_unique<Scope>());
-        return *m_scopes.back();
-    }
-
-    void setLabel(std::string label) { m_label = std::move(label); }
-
-private:
-    struct Pending {
-        Json value;
-        ReferenceRequest request;
-        Scope* scope = nullptr;
-        std::string label, objectPath, component, field;
-    };
-
-    void loadTransform(const Json& json, Transform& t);
-    void loadComponent(const Json& json, GameObject& go, const Json* overrides, Scope* overrideScope);
-    Object* resolve(const Pending& p, std::string& error);
-
-    World& m_world;
-    std::string m_label;
-    std::string m_objectPath;
-    std::string m_component;
-    Scope* m_scope = nullptr;
-    std::vector<std::unique_ptr<Scope>> m_scopes;
-    std::vector<Pending> m_pending;
-    std::vector<std::string> m_errors;
-    std::vector<GameObject*> m_created;
-    std::vector<std::string> m_placing; // templates being placed, to refuse cycles
-};
 
 void SceneBuilder::loadTransform(const Json& json, Transform& t) {
     auto load = [&](const char* key, auto& target) {
@@ -237,7 +123,7 @@ void SceneBuilder::loadComponent(const Json& json, GameObject& go, const Json* o
     m_component = typeName;
     auto owned = type->CreateComponent();
     Component* c = owned.get();
-    m_world.attachComponent(go, std::move(owned), *type);
+    WorldInternals::objects(m_world).AttachComponent(go, std::move(owned), *type);
     if (json.contains("enabled")) {
         const Json& e = json["enabled"];
         if (!e.is_boolean()) {
@@ -290,17 +176,32 @@ void SceneBuilder::loadComponent(const Json& json, GameObject& go, const Json* o
     m_component.clear();
 }
 
+/// Restores the builder's object path and reference scope when it goes out of scope, however the build ends.
+class SceneBuilder::StateGuard {
+public:
+    explicit StateGuard(SceneBuilder& builder)
+        : m_builder(builder), m_objectPath(builder.m_objectPath), m_scope(builder.m_scope) {}
+    ~StateGuard() {
+        m_builder.m_objectPath = std::move(m_objectPath);
+        m_builder.m_scope = m_scope;
+    }
+    StateGuard(const StateGuard&) = delete;
+    StateGuard& operator=(const StateGuard&) = delete;
+
+private:
+    SceneBuilder& m_builder;
+    std::string m_objectPath;
+    Scope* m_scope;
+};
+
 GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene& scene, Scope* scope,
                                       const std::string& parentPath, const Json* overrides, Scope* overrideScope) {
-    std::string savedPath = m_objectPath;
-    Scope* savedScope = m_scope;
+    StateGuard restore(*this);
     m_scope = scope;
     m_component.clear();
     m_objectPath = parentPath;
     if (!json.is_object()) {
         Error("expected an object {\"name\": ...}, got " + DescribeJson(json));
-        m_objectPath = savedPath;
-        m_scope = savedScope;
         return nullptr;
     }
     std::string name;
@@ -308,96 +209,108 @@ GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene
     m_objectPath = parentPath.empty() ? name : parentPath + "/" + name;
     if (name.empty() && !json.contains("template")) Error("an object needs a \"name\" text");
 
-    // A placement of a template: the template's root, renamed and placed, with its fields overridden.
-    if (json.contains("template")) {
-        for (auto it = json.begin(); it != json.end(); ++it)
-            if (!kObjectKeys.count(it.key()) || it.key() == "components")
-                Error("unknown key \"" + it.key() + "\" in a template placement");
-        if (!json["template"].is_string()) {
-            Error("\"template\": expected a template name");
-            m_objectPath = savedPath;
-            m_scope = savedScope;
-            return nullptr;
-        }
-        std::string templateName = json["template"].get<std::string>();
-        if (std::find(m_placing.begin(), m_placing.end(), templateName) != m_placing.end()) {
-            Error("the template " + Quoted(templateName) + " places itself");
-            m_objectPath = savedPath;
-            m_scope = savedScope;
-            return nullptr;
-        }
-        Json templateJson;
-        std::string templateFile = (m_world.dataPath() / "templates" / (templateName + ".json")).string();
-        if (!IsSafeRelativePath(templateName)) {
-            Error("the template name " + Quoted(templateName) + " is refused");
-            m_objectPath = savedPath;
-            m_scope = savedScope;
-            return nullptr;
-        }
-        try {
-            templateJson = ReadJsonFile(templateFile);
-        } catch (const SceneLoadError& e) {
-            Error("no template " + Quoted(templateName) + " (" + e.errors().front() + ")");
-            m_objectPath = savedPath;
-            m_scope = savedScope;
-            return nullptr;
-        }
-        if (!templateJson.is_object() || !templateJson.contains("objects") || !templateJson["objects"].is_array() ||
-            templateJson["objects"].size() != 1) {
-            ErrorAt(templateFile + ": a template file holds \"objects\" with exactly one root");
-            m_objectPath = savedPath;
-            m_scope = savedScope;
-            return nullptr;
-        }
-        Json root = templateJson["objects"][0];
-        std::string originalName = root.value("name", templateName);
-        for (const char* key : {"name", "active", "layer", "tag", "position", "rotation", "scale"})
-            if (json.contains(key)) root[key] = json[key];
-        if (json.contains("rotation")) root.erase("$rotation");
-        Json overridesJson = json.contains("overrides") ? json["overrides"] : Json::object();
-        if (!overridesJson.is_object()) {
-            Error("\"overrides\": expected an object of component types");
-            overridesJson = Json::object();
-        }
-        for (auto it = overridesJson.begin(); it != overridesJson.end(); ++it) {
-            bool found = false;
-            if (root.contains("components") && root["components"].is_array())
-                for (const Json& c : root["components"])
-                    if (c.is_object() && c.value("type", "") == it.key()) found = true;
-            if (!found) Error("overrides: the template " + Quoted(templateName) + " has no component " +
-                              Quoted(it.key()));
-        }
-        Scope& inner = AddScope();
-        inner.placer = scope;
-        std::string savedLabel = m_label;
-        m_label = templateFile;
-        m_placing.push_back(templateName);
-        Json rootWithoutName = root;
-        GameObject* placed = BuildObject(rootWithoutName, parent, scene, &inner, parentPath, &overridesJson, scope);
-        m_placing.pop_back();
-        m_label = savedLabel;
-        if (placed) {
-            inner.roots.emplace_back(originalName, placed);
-            // Children added by the placement belong to the placing file.
-            if (json.contains("children")) {
-                if (!json["children"].is_array()) Error("\"children\": expected a list");
-                else
-                    for (const Json& child : json["children"])
-                        BuildObject(child, &placed->transform(), scene, scope, m_objectPath);
-            }
-        }
-        m_objectPath = savedPath;
-        m_scope = savedScope;
-        return placed;
+    if (json.contains("template")) return BuildPlacement(json, parent, scene, scope, parentPath);
+    return BuildPlain(json, name, parent, scene, scope, overrides, overrideScope);
+}
+
+const SceneBuilder::TemplateFile& SceneBuilder::ReadTemplateFile(const std::string& file) {
+    auto found = m_templateFiles->find(file);
+    if (found != m_templateFiles->end()) return found->second;
+    TemplateFile read;
+    try {
+        read.json = ReadJsonFile(file);
+    } catch (const SceneLoadError& e) {
+        read.error = e.errors().front();
     }
+    return m_templateFiles->emplace(file, std::move(read)).first->second;
+}
 
+const Json* SceneBuilder::PlacedTemplateRoot(const std::string& templateName, const std::string& templateFile) {
+    if (std::find(m_placing.begin(), m_placing.end(), templateName) != m_placing.end()) {
+        Error("the template " + Quoted(templateName) + " places itself");
+        return nullptr;
+    }
+    if (!IsSafeRelativePath(templateName)) {
+        Error("the template name " + Quoted(templateName) + " is refused");
+        return nullptr;
+    }
+    const TemplateFile& read = ReadTemplateFile(templateFile);
+    if (read.error) {
+        Error("no template " + Quoted(templateName) + " (" + *read.error + ")");
+        return nullptr;
+    }
+    const Json& templateJson = read.json;
+    if (!templateJson.is_object() || !templateJson.contains("objects") || !templateJson["objects"].is_array() ||
+        templateJson["objects"].size() != 1) {
+        ErrorAt(templateFile + ": a template file holds \"objects\" with exactly one root");
+        return nullptr;
+    }
+    return &templateJson["objects"][0];
+}
+
+Json SceneBuilder::PlacementOverrides(const Json& json, const Json& root, const std::string& templateName) {
+    Json overridesJson = json.contains("overrides") ? json["overrides"] : Json::object();
+    if (!overridesJson.is_object()) {
+        Error("\"overrides\": expected an object of component types");
+        overridesJson = Json::object();
+    }
+    for (auto it = overridesJson.begin(); it != overridesJson.end(); ++it) {
+        bool found = false;
+        if (root.contains("components") && root["components"].is_array())
+            for (const Json& c : root["components"])
+                if (c.is_object() && c.value("type", "") == it.key()) found = true;
+        if (!found) Error("overrides: the template " + Quoted(templateName) + " has no component " + Quoted(it.key()));
+    }
+    return overridesJson;
+}
+
+// A placement of a template: the template's root, renamed and placed, with its fields overridden.
+GameObject* SceneBuilder::BuildPlacement(const Json& json, Transform* parent, Scene& scene, Scope* scope,
+                                         const std::string& parentPath) {
     for (auto it = json.begin(); it != json.end(); ++it)
-        if (!kObjectKeys.count(it.key()) || it.key() == "overrides")
-            Error("unknown key \"" + it.key() + "\" in an object");
+        if (!kObjectKeys.count(it.key()) || it.key() == "components")
+            Error("unknown key \"" + it.key() + "\" in a template placement");
+    if (!json["template"].is_string()) {
+        Error("\"template\": expected a template name");
+        return nullptr;
+    }
+    std::string templateName = json["template"].get<std::string>();
+    std::string templateFile = (m_world.dataPath() / "templates" / (templateName + ".json")).string();
+    const Json* templateRoot = PlacedTemplateRoot(templateName, templateFile);
+    if (!templateRoot) return nullptr;
+    Json root = *templateRoot;
+    std::string originalName = root.value("name", templateName);
+    for (const char* key : {"name", "active", "layer", "tag", "position", "rotation", "scale"})
+        if (json.contains(key)) root[key] = json[key];
+    if (json.contains("rotation")) root.erase("$rotation");
+    Json overridesJson = PlacementOverrides(json, root, templateName);
 
-    auto* go = static_cast<GameObject*>(m_world.register_(std::unique_ptr<Object>(new GameObject())));
+    Scope& inner = AddScope();
+    inner.placer = scope;
+    std::string savedLabel = m_label;
+    m_label = templateFile;
+    m_placing.push_back(templateName);
+    GameObject* placed = BuildObject(root, parent, scene, &inner, parentPath, &overridesJson, scope);
+    m_placing.pop_back();
+    m_label = savedLabel;
+    if (placed) {
+        inner.roots.emplace_back(originalName, placed);
+        // Children added by the placement belong to the placing file.
+        if (json.contains("children")) {
+            if (!json["children"].is_array()) Error("\"children\": expected a list");
+            else
+                for (const Json& child : json["children"])
+                    BuildObject(child, &placed->transform(), scene, scope, m_objectPath);
+        }
+    }
+    return placed;
+}
+
+GameObject* SceneBuilder::NewObject(const std::string& name, Transform* parent, Scene& scene, Scope* scope) {
+    ObjectTable& objects = WorldInternals::objects(m_world);
+    auto* go = static_cast<GameObject*>(objects.Register(std::unique_ptr<Object>(new GameObject())));
     go->name = name;
-    m_world.attachComponent(*go, std::unique_ptr<Component>(new Transform()), m_world.types().Get<Transform>());
+    objects.AttachComponent(*go, std::unique_ptr<Component>(new Transform()), m_world.types().Get<Transform>());
     go->m_transform = static_cast<Transform*>(go->m_components.front());
     go->m_activeInHierarchy = false;
     go->m_scene = &scene;
@@ -409,8 +322,17 @@ GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene
     } else {
         scene.m_roots.push_back(go);
     }
+    return go;
+}
 
-    auto flag = [&](const char* key, auto& target, const char* expected) {
+GameObject* SceneBuilder::BuildPlain(const Json& json, const std::string& name, Transform* parent, Scene& scene,
+                                     Scope* scope, const Json* overrides, Scope* overrideScope) {
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (!kObjectKeys.count(it.key()) || it.key() == "overrides")
+            Error("unknown key \"" + it.key() + "\" in an object");
+
+    GameObject* go = NewObject(name, parent, scene, scope);
+    auto flag = [&](const char* key, auto& target) {
         if (!json.contains(key)) return;
         PushField(key);
         try {
@@ -419,11 +341,10 @@ GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene
             Error(e.what());
         }
         Pop();
-        (void)expected;
     };
-    flag("active", go->m_activeSelf, "a boolean");
-    flag("layer", go->layer, "a number");
-    flag("tag", go->tag, "a text");
+    flag("active", go->m_activeSelf);
+    flag("layer", go->layer);
+    flag("tag", go->tag);
     loadTransform(json, *go->m_transform);
 
     if (json.contains("components")) {
@@ -441,8 +362,6 @@ GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene
             for (const Json& child : json["children"]) BuildObject(child, go->m_transform, scene, scope, here);
         }
     }
-    m_objectPath = savedPath;
-    m_scope = savedScope;
     return go;
 }
 
@@ -463,6 +382,7 @@ GameObject* SceneBuilder::templateFor(const std::string& name) {
     }
     // A template builds with its own builder so that its objects stay even if this scene is refused.
     SceneBuilder inner(m_world, file.string());
+    inner.m_templateFiles = m_templateFiles;
     Scope& scope = inner.AddScope();
     GameObject* root = inner.BuildObject(json["objects"][0], nullptr, m_world.templateScene(), &scope, "");
     if (root) {
@@ -609,7 +529,7 @@ void SceneBuilder::FinishComponents() {
     for (auto& go : created)
         for (size_t i = 0; go && i < go->m_components.size(); ++i) {
             Component* c = go->m_components[i];
-            if (!c->m_dead) m_world.guarded(c, "loading", [&] { c->OnFieldsLoaded(); });
+            if (!c->m_dead) Guarded(m_world, c, "loading", [&] { c->OnFieldsLoaded(); });
         }
 }
 
@@ -617,10 +537,10 @@ void SceneBuilder::Discard() {
     // Destroying a root frees its children at once: hold handles, not pointers.
     std::vector<Ref<GameObject>> created(m_created.begin(), m_created.end());
     for (auto& go : created)
-        if (go && !go->transform().parent()) m_world.destroyNow(go.get());
+        if (go && !go->transform().parent()) WorldInternals::objects(m_world).DestroyNow(go.get());
     // Children of surviving parents (a failed template placed under a scene object) go too.
     for (auto& go : created)
-        if (go) m_world.destroyNow(go.get());
+        if (go) WorldInternals::objects(m_world).DestroyNow(go.get());
     m_created.clear();
 }
 
@@ -693,7 +613,7 @@ Scene& LoadSceneJson(World& world, const Json& json, const std::string& label, L
             if (s.get() == &scene || s->m_templates || s.get() == world.m_dontDestroyScene) continue;
             std::vector<Ref<GameObject>> roots(s->m_roots.begin(), s->m_roots.end());
             for (auto& r : roots)
-                if (r) world.destroyNow(r.get());
+                if (r) WorldInternals::objects(world).DestroyNow(r.get());
         }
         auto& scenes = world.m_scenes;
         scenes.erase(std::remove_if(scenes.begin(), scenes.end(),
@@ -705,10 +625,10 @@ Scene& LoadSceneJson(World& world, const Json& json, const std::string& label, L
         world.m_activeScene = &scene;
     }
     builder.FinishComponents();
-    world.m_runListsDirty = true;
+    world.MarkHierarchyChanged();
     std::vector<Ref<GameObject>> roots(scene.m_roots.begin(), scene.m_roots.end());
     for (auto& r : roots)
-        if (r && r->m_activeSelf && !r->m_activeInHierarchy) world.activateTree(*r);
+        if (r && r->m_activeSelf && !r->m_activeInHierarchy) WorldInternals::moments(world).ActivateTree(*r);
     return scene;
 }
 
@@ -727,238 +647,6 @@ GameObject& LoadTemplate(World& world, std::string_view name) {
         throw SceneLoadError(std::move(errors));
     }
     return *root;
-}
-
-// --- reading back and copying ---------------------------------------------------------------------------------------
-
-namespace {
-
-class FileSaveContext : public SaveContext {
-public:
-    FileSaveContext(World& world) : m_world(world) {}
-    TypeRegistry& types() override { return m_world.types(); }
-    Json SaveReference(const Object* object) override {
-        if (!object) return nullptr;
-        const GameObject* go = dynamic_cast<const GameObject*>(object);
-        const Component* component = dynamic_cast<const Component*>(object);
-        if (component) go = &component->gameObject();
-        Json out = Json::object();
-        if (go->isTemplate() && !go->transform().parent()) {
-            for (Scene* unused : std::vector<Scene*>{}) (void)unused;
-            out["template"] = templateName(*go);
-        } else {
-            out["ref"] = go->path();
-        }
-        if (component) {
-            out["component"] = component->type().name();
-            long index = 0;
-            for (Component* c : go->components()) {
-                if (c == component) break;
-                if (c->type().IsA(component->type())) ++index;
-            }
-            if (index) out["index"] = index;
-        }
-        return out;
-    }
-    Json SaveAsset(const Asset* asset) override {
-        if (!asset) return nullptr;
-        return Json{{"asset", asset->name}};
-    }
-
-private:
-    std::string templateName(const GameObject& root) {
-        for (GameObject* r : m_world.templateScene().rootObjects())
-            if (r == &root) {
-                // The template registry knows the file name.
-                for (const std::string& candidate : {root.name})
-                    if (m_world.FindTemplate(candidate) == &root) return candidate;
-            }
-        return root.name;
-    }
-    World& m_world;
-};
-
-/// References inside the tree being copied become positions in it; the rest keep their handles.
-class CopySaveContext : public SaveContext {
-public:
-    CopySaveContext(World& world, const GameObject& root) : m_world(world) {
-        std::vector<const GameObject*> stack{&root};
-        collect(root);
-    }
-    TypeRegistry& types() override { return m_world.types(); }
-    Json SaveReference(const Object* object) override {
-        if (!object) return nullptr;
-        const GameObject* go = dynamic_cast<const GameObject*>(object);
-        long componentIndex = -1;
-        if (auto* c = dynamic_cast<const Component*>(object)) {
-            go = &c->gameObject();
-            const auto& comps = go->components();
-            componentIndex = static_cast<long>(std::find(comps.begin(), comps.end(), c) - comps.begin());
-        }
-        auto it = std::find(m_objects.begin(), m_objects.end(), go);
-        if (it != m_objects.end()) return Json{{"$local", Json::array({it - m_objects.begin(), componentIndex})}};
-        const ObjectHandle& h = object->handle();
-        return Json{{"$handle", Json::array({h.world, h.slot, h.generation})}};
-    }
-    Json SaveAsset(const Asset* asset) override {
-        if (!asset) return nullptr;
-        return Json{{"asset", asset->name}};
-    }
-
-private:
-    void collect(const GameObject& go) {
-        m_objects.push_back(&go);
-        for (Transform* c : go.transform().children()) collect(c->gameObject());
-    }
-    World& m_world;
-    std::vector<const GameObject*> m_objects;
-};
-
-Json SaveObject(World& world, const GameObject& go, SaveContext& ctx, bool exactRotation) {
-    Json out = Json::object();
-    out["name"] = go.name;
-    if (!go.activeSelf()) out["active"] = false;
-    if (go.layer) out["layer"] = go.layer;
-    if (!go.tag.empty()) out["tag"] = go.tag;
-    const Transform& t = go.transform();
-    Vector3 p = t.localPosition(), s = t.localScale();
-    out["position"] = Json::array({p.x, p.y, p.z});
-    if (exactRotation) {
-        Quaternion q = t.localRotation();
-        out["$rotation"] = Json::array({q.x, q.y, q.z, q.w});
-    } else {
-        Vector3 e = t.localEulerAngles();
-        out["rotation"] = Json::array({e.x, e.y, e.z});
-    }
-    out["scale"] = Json::array({s.x, s.y, s.z});
-    Json components = Json::array();
-    for (Component* c : go.components()) {
-        if (c->isDead() || c == &go.transform()) continue;
-        Json entry = Json::object();
-        entry["type"] = c->type().name();
-        if (auto* b = dynamic_cast<const Behaviour*>(c); b && !b->enabled()) entry["enabled"] = false;
-        Json fields = Json::object();
-        for (const auto& [declaring, field] : c->type().AllFields())
-            fields[field->name] = field->save(declaring->FromComponent(c), ctx);
-        if (!fields.empty()) entry["fields"] = std::move(fields);
-        components.push_back(std::move(entry));
-    }
-    if (!components.empty()) out["components"] = std::move(components);
-    Json children = Json::array();
-    for (Transform* child : t.children())
-        if (!child->isDead()) children.push_back(SaveObject(world, child->gameObject(), ctx, exactRotation));
-    if (!children.empty()) out["children"] = std::move(children);
-    return out;
-}
-
-} // namespace
-
-Json SaveObjectJson(World& world, const GameObject& object) {
-    FileSaveContext ctx(world);
-    return SaveObject(world, object, ctx, false);
-}
-
-Json SaveSceneJson(World& world, const Scene& scene) {
-    FileSaveContext ctx(world);
-    Json out = Json::object();
-    out["settings"] = Json{{"fixedDeltaTime", world.time().fixedDeltaTime},
-                           {"gravity", Json::array({world.settings.gravity.x, world.settings.gravity.y})}};
-    Json objects = Json::array();
-    for (GameObject* root : scene.rootObjects()) objects.push_back(SaveObject(world, *root, ctx, false));
-    out["objects"] = std::move(objects);
-    return out;
-}
-
-GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiateInWorldSpace) {
-    World& world = original.world();
-    World::Scope current(world);
-    CopySaveContext saveCtx(world, original);
-    Json json = SaveObject(world, original, saveCtx, true);
-    json["name"] = original.name + "(Clone)";
-    Scene* scene = parent ? parent->gameObject().scene() : &world.activeScene();
-    if (!scene || (parent && parent->gameObject().isTemplate())) scene = &world.activeScene();
-    SceneBuilder builder(world, "copy of " + original.path());
-    SceneBuilder::Scope& scope = builder.AddScope();
-    GameObject* copy = builder.BuildObject(json, nullptr, *scene, &scope, "");
-    builder.ResolveReferences();
-    if (!builder.ok() || !copy) {
-        builder.Discard();
-        throw SceneLoadError(std::move(builder.errors()));
-    }
-    if (parent) {
-        Vector3 worldPos = original.transform().position();
-        Quaternion worldRot = original.transform().rotation();
-        Vector3 worldScale = original.transform().lossyScale();
-        world.removeRoot(*copy);
-        copy->m_transform->m_parent = parent;
-        parent->m_children.push_back(copy->m_transform);
-        std::vector<GameObject*> tree = copy->scene() ? std::vector<GameObject*>{} : std::vector<GameObject*>{};
-        if (instantiateInWorldSpace) {
-            copy->m_transform->m_localPosition = parent->InverseTransformPoint(worldPos);
-            copy->m_transform->m_localRotation = Quaternion::Inverse(parent->rotation()) * worldRot;
-            Vector3 ps = parent->lossyScale();
-            copy->m_transform->m_localScale =
-                Vector3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                        ps.z != 0 ? worldScale.z / ps.z : 0);
-        }
-        copy->m_transform->markDirty();
-    }
-    builder.FinishComponents();
-    world.m_runListsDirty = true;
-    bool active = copy->m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy);
-    if (active && !copy->isTemplate()) world.activateTree(*copy);
-    return copy;
-}
-
-GameObject* Instantiate(GameObject& original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-    World& world = original.world();
-    // Place before the handlers run: build inactive, place, then activate as the original is.
-    bool wasActive = original.activeSelf();
-    bool isTemplate = original.isTemplate();
-    if (wasActive && !isTemplate) original.m_activeSelf = false;
-    GameObject* copy = nullptr;
-    try {
-        if (isTemplate) {
-            original.m_activeSelf = false;
-            copy = Instantiate(original, parent, false);
-            original.m_activeSelf = wasActive;
-        } else {
-            copy = Instantiate(original, parent, false);
-            original.m_activeSelf = wasActive;
-        }
-    } catch (...) {
-        original.m_activeSelf = wasActive;
-        throw;
-    }
-    copy->m_transform->SetPositionAndRotation(position, rotation);
-    if (wasActive) world.SetActive(*copy, true);
-    return copy;
-}
-
-std::vector<std::string> DumpHierarchy(const World& world) {
-    std::vector<std::string> lines;
-    std::function<void(const GameObject&, int)> dump = [&](const GameObject& go, int depth) {
-        std::string line(static_cast<size_t>(depth) * 2, ' ');
-        line += go.name;
-        if (!go.activeSelf()) line += " (inactive)";
-        std::string comps;
-        for (Component* c : go.components()) {
-            if (c->isDead() || c == &go.transform()) continue;
-            if (!comps.empty()) comps += ", ";
-            comps += c->type().name();
-        }
-        if (!comps.empty()) line += " : " + comps;
-        lines.push_back(std::move(line));
-        for (Transform* child : go.transform().children())
-            if (!child->isDead()) dump(child->gameObject(), depth + 1);
-    };
-    auto addScene = [&](const Scene& s) {
-        for (GameObject* root : s.rootObjects())
-            if (!root->isDead()) dump(*root, 0);
-    };
-    for (Scene* s : world.scenes()) addScene(*s);
-    if (world.m_dontDestroyScene) addScene(*world.m_dontDestroyScene);
-    return lines;
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/world.h"
+#include "platform/scene/scene_internal.h"
 
 #include <stdexcept>
 

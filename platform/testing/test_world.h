@@ -38,6 +38,8 @@ public:
     void RunFrames(int frames);
     /// Runs whole frames until at least `seconds` of game time have passed.
     void RunSeconds(double seconds);
+    /// Runs the Start handlers still pending (components enabled since the last frame), as a frame does first.
+    void RunPendingStarts();
 
     /// Loads scene JSON given as text; throws SceneLoadError.
     Scene& LoadScene(const std::string& json, LoadSceneMode mode = LoadSceneMode::Single);

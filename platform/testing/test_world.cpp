@@ -1,6 +1,7 @@
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 
 #include "platform/render.h"
+#include "platform/scene/scene_internal.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,6 +92,8 @@ void TestWorld::RunSeconds(double seconds) {
     while (world().time().time < end)
         m_engine.Tick(frameSeconds());
 }
+
+void TestWorld::RunPendingStarts() { WorldInternals::moments(world()).RunPendingStarts(); }
 
 Scene& TestWorld::LoadScene(const std::string& json, LoadSceneMode mode) {
     return LoadSceneJson(world(), ParseJsonText(json, "test.json"), "test.json", mode);

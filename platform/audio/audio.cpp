@@ -1,4 +1,4 @@
-#include "platform/audio.h"
+#include "platform/audio/audio_internal.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

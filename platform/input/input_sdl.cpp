@@ -1,6 +1,6 @@
 // Input from the SDL window. SDL's events become plain WindowEvents at once; everything after that is plain logic.
 
-#include "platform/input.h"
+#include "platform/input/input_internal.h"
 
 #include <SDL2/SDL.h>
 
@@ -388,6 +388,10 @@ void SdlInput::Sample(InputState& state, double gameSeconds) {
         if (ToWindowEvent(sdl, event)) m_translator.Apply(event, state);
     }
     FollowKeyboard(state);
+}
+
+std::unique_ptr<InputSource> OpenWindowInput(int windowWidth, int windowHeight) {
+    return std::make_unique<SdlInput>(windowWidth, windowHeight);
 }
 
 } // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/engine.h"
 
-#include "platform/audio.h"
+#include "platform/audio/audio_internal.h"
 #include "platform/effects.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 
 #include "platform/camera.h"
-#include "platform/preferences.h"
+#include "platform/device/preferences_internal.h"
+#include "platform/input/input_internal.h"
+#include "platform/scene/scene_internal.h"
 
 #include <chrono>
 #include <cmath>
@@ -63,8 +65,11 @@ void Engine::Tick(double frameSeconds) {
     for (auto& m : m_modules)
         m->BeginFrame(*this);
 
+    MomentRunner& moments = WorldInternals::moments(w);
+    RoutineScheduler& routines = WorldInternals::routines(w);
+
     // Starts of components made before this frame run before its first fixed step.
-    w.RunPendingStarts();
+    moments.RunPendingStarts();
     m_accumulator += scaled;
     int steps = 0;
     const double step = t.fixedDeltaTime;
@@ -74,29 +79,29 @@ void Engine::Tick(double frameSeconds) {
         t.inFixedStep = true;
         t.fixedTime += step;
         ++t.fixedStepCount;
-        w.RunPendingStarts();
-        w.RunMoment(kMomentFixedUpdate);
+        moments.RunPendingStarts();
+        moments.RunMoment(kMomentFixedUpdate);
         for (auto& m : m_modules)
             m->FixedStep(*this);
-        w.ResumeFixedStepRoutines();
+        routines.ResumeFixedStepRoutines();
         t.inFixedStep = false;
     }
     if (steps == 16 && m_accumulator > step) m_accumulator = 0; // a long stall is not caught up
     t.inFixedStep = false;
 
-    w.RunPendingStarts();
-    w.RunMoment(kMomentUpdate);
-    w.RunTimedCalls();
-    w.ResumeFrameRoutines();
-    w.RunMoment(kMomentLateUpdate);
+    moments.RunPendingStarts();
+    moments.RunMoment(kMomentUpdate);
+    WorldInternals::messenger(w).RunTimedCalls();
+    routines.ResumeFrameRoutines();
+    moments.RunMoment(kMomentLateUpdate);
     for (auto& m : m_modules)
         m->Render(*this);
-    w.RunMoment(kMomentRenderObject);
-    w.RunMoment(kMomentGUI);
-    w.ResumeEndOfFrameRoutines();
+    moments.RunMoment(kMomentRenderObject);
+    moments.RunMoment(kMomentGUI);
+    routines.ResumeEndOfFrameRoutines();
     for (auto& m : m_modules)
         m->EndFrame(*this);
-    w.FlushDestroyQueue();
+    WorldInternals::objects(w).FlushDestroyQueue();
 }
 
 void Engine::SampleInput() {
@@ -233,23 +238,23 @@ void Engine::SetFocus(bool hasFocus) {
     World::Scope scope(*m_world);
     if (m_hasFocus == hasFocus) return;
     m_hasFocus = hasFocus;
-    m_world->RunFocus(hasFocus);
+    WorldInternals::moments(*m_world).RunFocus(hasFocus);
 }
 
 void Engine::SetPaused(bool paused) {
     World::Scope scope(*m_world);
-    m_world->RunPause(paused);
+    WorldInternals::moments(*m_world).RunPause(paused);
 }
 
 void Engine::Shutdown() {
     if (m_shutDown) return;
     m_shutDown = true;
     World::Scope scope(*m_world);
-    m_world->RunQuit();
+    WorldInternals::moments(*m_world).RunQuit();
     SavePreferences();
     for (auto& m : m_modules)
         m->Shutdown(*this);
-    m_world->DestroyEverything();
+    WorldInternals::objects(*m_world).DestroyEverything();
     SavePreferences();
 }
 

@@ -1,0 +1,167 @@
+#include "platform/scene/scene_internal.h"
+
+#include <algorithm>
+
+namespace platform {
+
+ObjectTable::ObjectTable(World& world, uint32_t worldSerial) : m_world(world), m_serial(worldSerial) {}
+
+Object* ObjectTable::Resolve(const ObjectHandle& handle) const noexcept {
+    if (handle.world != m_serial || handle.slot == 0 || handle.slot >= m_entries.size()) return nullptr;
+    const Entry& e = m_entries[handle.slot];
+    if (e.generation != handle.generation || !e.object) return nullptr;
+    Object* o = e.object.get();
+    return o->m_dead ? nullptr : o;
+}
+
+Object* ObjectTable::Register(std::unique_ptr<Object> object) {
+    uint32_t slot;
+    if (!m_freeSlots.empty()) {
+        slot = m_freeSlots.back();
+        m_freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(m_entries.size());
+        m_entries.emplace_back();
+    }
+    Entry& e = m_entries[slot];
+    Object* o = object.get();
+    o->m_world = &m_world;
+    o->m_handle = ObjectHandle{m_serial, slot, e.generation};
+    o->m_instanceId = m_nextInstanceId++;
+    e.object = std::move(object);
+    return o;
+}
+
+void ObjectTable::AttachComponent(GameObject& object, std::unique_ptr<Component> component, const TypeInfo& type) {
+    Component* c = static_cast<Component*>(Register(std::move(component)));
+    c->m_gameObject = &object;
+    c->m_type = &type;
+    object.m_components.push_back(c);
+    m_world.m_moments->MarkDirty();
+}
+
+void ObjectTable::Destroy(Object* object, float delaySeconds) {
+    if (!object || object->m_dead) return;
+    if (delaySeconds > 0) {
+        m_delayedDestroys.emplace_back(m_world.time().time + delaySeconds, object->handle());
+        return;
+    }
+    if (object->m_destroyQueued) return;
+    object->m_destroyQueued = true;
+    m_destroyQueue.push_back(object->handle());
+}
+
+void ObjectTable::Bury(Object& object) {
+    Entry& e = m_entries[object.m_handle.slot];
+    m_graveyard.push_back(std::move(e.object));
+    ++e.generation;
+    m_freeSlots.push_back(object.m_handle.slot);
+}
+
+void ObjectTable::DestroyNow(Object* object) {
+    Pass pass(*this);
+    if (auto* go = dynamic_cast<GameObject*>(object)) DestroyTreeNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(object)) DestroyComponentNow(*c);
+}
+
+void ObjectTable::DestroyTreeNow(GameObject& root) {
+    GameObject* go = &root;
+    MomentRunner& moments = *m_world.m_moments;
+    std::vector<GameObject*> tree;
+    CollectTree(*go, tree);
+    for (GameObject* g : tree) {
+        for (Component* c : g->m_components) {
+            m_world.StopRoutines(*c);
+            m_world.m_messenger->CancelCalls(c->handle(), std::nullopt);
+        }
+    }
+    if (!go->isTemplate() && !m_destroyingEverything) {
+        for (GameObject* g : tree)
+            for (size_t i = 0; i < g->m_components.size(); ++i)
+                if (!g->m_components[i]->m_dead) moments.CallDisable(*g->m_components[i]);
+        for (GameObject* g : tree)
+            for (size_t i = 0; i < g->m_components.size(); ++i) {
+                Component* c = g->m_components[i];
+                if (!c->m_dead && c->m_awoken) Guarded(m_world, c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+    }
+    if (go->m_dead) return; // a handler destroyed it meanwhile
+    // Unlink the root, then release the whole tree.
+    if (Transform* parent = go->m_transform->m_parent) {
+        auto& siblings = parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), go->m_transform), siblings.end());
+    } else {
+        m_world.removeRoot(*go);
+    }
+    auto& templates = m_world.m_templates;
+    for (auto it = templates.begin(); it != templates.end();)
+        it = (it->second == go) ? templates.erase(it) : std::next(it);
+    for (GameObject* g : tree) {
+        for (Component* c : g->m_components) c->m_dead = true;
+        g->m_dead = true;
+    }
+    for (GameObject* g : tree) {
+        for (Component* c : g->m_components) Bury(*c);
+        Bury(*g);
+    }
+    moments.MarkDirty();
+}
+
+void ObjectTable::DestroyComponentNow(Component& component) {
+    Component* c = &component;
+    if (dynamic_cast<Transform*>(c)) {
+        m_world.log().Write(LogLevel::Error, "Destroying the transform of " + c->gameObject().path() +
+                                                 " is not allowed; destroy its object instead");
+        return;
+    }
+    m_world.StopRoutines(*c);
+    m_world.m_messenger->CancelCalls(c->handle(), std::nullopt);
+    if (!c->gameObject().isTemplate() && !m_destroyingEverything) {
+        m_world.m_moments->CallDisable(*c);
+        if (c->m_awoken && !c->m_dead) Guarded(m_world, c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+    if (c->m_dead) return;
+    c->m_dead = true;
+    auto& comps = c->gameObject().m_components;
+    comps.erase(std::remove(comps.begin(), comps.end(), c), comps.end());
+    Bury(*c);
+    m_world.m_moments->MarkDirty();
+}
+
+void ObjectTable::FlushDestroyQueue() {
+    // Delayed destroys that are due join the queue first.
+    for (size_t i = 0; i < m_delayedDestroys.size();) {
+        if (m_delayedDestroys[i].first <= m_world.time().time + 1e-9) {
+            if (Object* o = Resolve(m_delayedDestroys[i].second)) Destroy(o, 0);
+            m_delayedDestroys.erase(m_delayedDestroys.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Handlers may destroy more objects; go on until the queue is empty.
+    while (!m_destroyQueue.empty()) {
+        auto queue = std::move(m_destroyQueue);
+        m_destroyQueue.clear();
+        for (const auto& h : queue)
+            if (Object* o = Resolve(h)) DestroyNow(o);
+    }
+    if (m_passDepth == 0) ReleaseDead();
+}
+
+void ObjectTable::DestroyEverything() {
+    std::vector<GameObject*> roots;
+    for (auto& scene : m_world.m_scenes)
+        for (GameObject* r : scene->m_roots) roots.push_back(r);
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (r) DestroyNow(r.get());
+    m_world.m_templates.clear();
+    ReleaseDead();
+}
+
+void ObjectTable::FreeAll() {
+    for (auto& e : m_entries) e.object.reset();
+    m_graveyard.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,217 @@
+#pragma once
+// The scene room: the parts a World is made of (its object table, its messenger, its routine scheduler and its
+// moment runner) and the loop's entry points into them. Only the platform and its tests include it.
+
+#include "platform/world.h"
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+/// Appends `root` and every descendant in hierarchy order.
+void CollectTree(GameObject& root, std::vector<GameObject*>& out);
+
+/// Runs `fn`; a fault escaping it is reported as one from `callback` on `where`, and goes no further.
+template <class Fn> void Guarded(World& world, const Object* where, std::string_view callback, Fn&& fn) {
+    try {
+        fn();
+    } catch (...) {
+        world.ReportFault(where, callback, std::current_exception());
+    }
+}
+
+/// Every object of one world, each in a slot with a generation, so that handles of destroyed objects fail to
+/// resolve; destruction, queued to the end of the frame or at once, and the memory of objects destroyed inside a
+/// pass, held until the outermost pass returns.
+class ObjectTable {
+public:
+    ObjectTable(World& world, uint32_t worldSerial);
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
+
+    Object* Resolve(const ObjectHandle& handle) const noexcept;
+    /// Takes ownership and gives the object its handle and instance id.
+    Object* Register(std::unique_ptr<Object> object);
+    /// Creates `component` on `object` (last in its list) under `type`.
+    void AttachComponent(GameObject& object, std::unique_ptr<Component> component, const TypeInfo& type);
+
+    /// Queues a destroy at the end of the frame, or after `delaySeconds` of game time.
+    void Destroy(Object* object, float delaySeconds);
+    /// Destroys now: routines and timed calls stop, disable and destroy handlers run, then the memory is released
+    /// (at the end of the outermost pass).
+    void DestroyNow(Object* object);
+    /// The end of a frame: due delayed destroys and every queued one, including those that handlers queue.
+    void FlushDestroyQueue();
+    /// Destroys every object of every scene (disable and destroy handlers run), as at shutdown.
+    void DestroyEverything();
+    /// Frees every object without running handlers: the world is going away.
+    void FreeAll();
+
+    /// While one lives, the memory of objects destroyed at once stays; the outermost one releases it.
+    class Pass {
+    public:
+        explicit Pass(ObjectTable& table) : m_table(table) { ++m_table.m_passDepth; }
+        ~Pass() {
+            if (--m_table.m_passDepth == 0) m_table.ReleaseDead();
+        }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        ObjectTable& m_table;
+    };
+
+    bool destroyingEverything() const noexcept { return m_destroyingEverything; }
+    void setDestroyingEverything(bool value) noexcept { m_destroyingEverything = value; }
+
+private:
+    struct Entry {
+        std::unique_ptr<Object> object;
+        uint32_t generation = 1;
+    };
+
+    void ReleaseDead() { m_graveyard.clear(); }
+    /// Moves the object's memory to the graveyard and frees its slot for a later generation.
+    void Bury(Object& object);
+    void DestroyTreeNow(GameObject& root);
+    void DestroyComponentNow(Component& component);
+
+    World& m_world;
+    uint32_t m_serial;
+    std::vector<Entry> m_entries{1};
+    std::vector<uint32_t> m_freeSlots;
+    int m_nextInstanceId = 1;
+    int m_passDepth = 0;
+    std::vector<std::unique_ptr<Object>> m_graveyard;
+    std::vector<ObjectHandle> m_destroyQueue;
+    std::vector<std::pair<double, ObjectHandle>> m_delayedDestroys;
+    bool m_destroyingEverything = false;
+};
+
+/// Calls by name: sends to every receiver of an object, calls on one component, and the timed calls (Invoke).
+class Messenger {
+public:
+    explicit Messenger(World& world) : m_world(world) {}
+    Messenger(const Messenger&) = delete;
+    Messenger& operator=(const Messenger&) = delete;
+
+    void Send(GameObject& object, MethodId method, const Arg& arg);
+    bool CallMethod(Component& component, MethodId method, const Arg& arg);
+
+    void Invoke(Behaviour& owner, std::string_view method, float delay, float repeat);
+    void CancelCalls(const ObjectHandle& owner, std::optional<MethodId> method);
+    bool IsInvoking(const ObjectHandle& owner, std::optional<MethodId> method) const;
+    /// The calls due by now, in due order; a repeating call fires as often as its period fits.
+    void RunTimedCalls();
+
+private:
+    struct TimedCall {
+        ObjectHandle owner;
+        MethodId method;
+        double due;
+        double repeat; // < 0: once
+        uint64_t sequence;
+    };
+
+    World& m_world;
+    std::vector<TimedCall> m_timedCalls;
+    uint64_t m_timedSequence = 0;
+};
+
+/// Routines: started, resumed at their waits (frame, fixed step, end of frame, seconds, conditions, nested
+/// routines), stopped with their owner.
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(World& world) : m_world(world) {}
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    RoutineId Start(Behaviour& owner, Routine routine);
+    void Stop(RoutineId id);
+    void StopAll(const Component& owner);
+
+    void ResumeFrameRoutines();
+    void ResumeFixedStepRoutines();
+    void ResumeEndOfFrameRoutines();
+    /// Frees every routine frame without resuming it: the world is going away.
+    void FreeAll();
+
+private:
+    struct Task {
+        RoutineId id;
+        ObjectHandle owner;
+        Routine::Handle handle;
+        RoutineId parent = 0;     // the routine waiting for this one
+        int suspendFrame = 0;     // the frame it last suspended in
+        uint64_t suspendStep = 0; // the fixed step it last suspended in
+        bool stopped = false;
+        bool waitingChild = false;
+    };
+
+    void Resume(size_t index);
+    void Finish(Task& task);
+    void StopTask(Task& task);
+    void Compact();
+
+    World& m_world;
+    std::vector<Task> m_tasks;
+    RoutineId m_nextId = 1;
+    RoutineId m_running = 0;
+};
+
+/// The engine's moments: creation and enable handlers as objects become active, the pending starts, and the
+/// per-step and per-frame passes over the components that override each moment, in scene order.
+class MomentRunner {
+public:
+    explicit MomentRunner(World& world) : m_world(world) {}
+    MomentRunner(const MomentRunner&) = delete;
+    MomentRunner& operator=(const MomentRunner&) = delete;
+
+    /// Awake, then OnEnable, of every component of `root`'s tree that becomes active, in hierarchy order.
+    void ActivateTree(GameObject& root);
+    /// OnDisable of every component of `root`'s tree that leaves the active hierarchy; their routines stop.
+    void DeactivateTree(GameObject& root);
+    /// Awake once, on a component of an active object.
+    void Awake(Component& component);
+    void CallEnable(Component& component);
+    void CallDisable(Component& component);
+
+    void RunPendingStarts();
+    void RunMoment(Moment moment);
+    void RunFocus(bool hasFocus);
+    void RunPause(bool paused);
+    void RunQuit();
+
+    /// The per-moment lists are rebuilt before the next pass.
+    void MarkDirty() noexcept { m_listsDirty = true; }
+
+private:
+    void RebuildLists();
+    template <class Fn> void RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call);
+
+    World& m_world;
+    bool m_listsDirty = true;
+    std::vector<Component*> m_lists[10];
+    std::vector<ObjectHandle> m_pendingStarts;
+};
+
+/// The platform's way into a world's parts (the engine's loop, the scene loader, tests).
+class WorldInternals {
+public:
+    static ObjectTable& objects(World& world) noexcept { return *world.m_objects; }
+    static Messenger& messenger(World& world) noexcept { return *world.m_messenger; }
+    static RoutineScheduler& routines(World& world) noexcept { return *world.m_routines; }
+    static MomentRunner& moments(World& world) noexcept { return *world.m_moments; }
+    static void AddRoot(World& world, GameObject& object, Scene& scene, int index = -1) {
+        world.addRoot(object, scene, index);
+    }
+    static void RemoveRoot(World& world, GameObject& object) { world.removeRoot(object); }
+};
+
+} // namespace platform

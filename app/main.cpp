@@ -8,6 +8,7 @@
 #include "platform/audio.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
+#include "platform/faults.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -219,5 +220,6 @@ int main(int argc, char** argv) {
     engine.Shutdown();
     for (const auto& [key, value] : summary)
         std::printf("%s: %s\n", key.c_str(), value.c_str());
+    if (options.log) std::printf("dropped faults: %d\n", platform::DroppedFaultCount());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 
 namespace platform {
 
@@ -27,6 +28,9 @@ public:
     explicit MissingReference(const std::string& what) : std::runtime_error(what) {}
 };
 
+/// Throws the missing-reference fault for a reference to `type`, naming the type as C++ writes it.
+[[noreturn]] void ThrowMissingReference(const std::type_info& type);
+
 template <class T> class Ref {
 public:
     Ref() = default;
@@ -42,7 +46,6 @@ public:
     explicit operator bool() const noexcept { return get() != nullptr; }
     T* operator->() const { return require(); }
     T& operator*() const { return *require(); }
-    operator T*() const noexcept { return get(); }
 
     const ObjectHandle& handle() const noexcept { return m_handle; }
     void reset() noexcept { m_handle = {}; }
@@ -64,7 +67,7 @@ public:
 private:
     T* require() const {
         T* p = get();
-        if (!p) throw MissingReference("The object of type has been destroyed or was never assigned");
+        if (!p) ThrowMissingReference(typeid(T));
         return p;
     }
     ObjectHandle m_handle;

@@ -284,7 +284,7 @@ void Game::BroadcastClicks(bool activeOnly) {
         if (!receiver || (activeOnly && !receiver->activeInHierarchy())) continue;
         try {
             receiver->SendMessage(kProcessGenericClicks, platform::Arg(false));
-        } catch (...) {
+        } catch (const std::exception&) {
             world().ReportFault(receiver, kProcessGenericClicks, std::current_exception());
         }
     }

@@ -1,6 +1,7 @@
 #include "foundation/app/game_controller.h"
 
 #include "platform/engine.h"
+#include "platform/faults.h"
 #include "platform/time.h"
 
 #include <stdexcept>
@@ -199,7 +200,8 @@ void TouchInput::CheckForInput(CTouch*& touchcheck, std::vector<CTouch>& touches
 
             // A touch the device took away is no release: nothing clicks for it.
             if (touch.phase == platform::TouchPhase::Canceled && IsDown(slot)) cancelledDelegate(slot);
-        } catch (...) {
+        } catch (const std::exception& fault) {
+            platform::CountDroppedFault(fault);
             if (touchcheck) touchcheck->m_bError = true;
             return;
         }
@@ -217,7 +219,8 @@ void MouseInput::CheckForInput(CTouch*& touchcheck, std::vector<CTouch>& touches
         }
         if (platform::Input::GetMouseButtonUp(0)) releasedDelegate(slot, 0);
         touchcheck = nullptr;
-    } catch (...) {
+    } catch (const std::exception& fault) {
+        platform::CountDroppedFault(fault);
         if (touchcheck) touchcheck->m_bError = true;
     }
 }

@@ -1,6 +1,7 @@
 #include "foundation/messages/message_data.h"
 
 #include "foundation/app/game.h"
+#include "platform/faults.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 #include "presentation/graphics/base_component.h"
@@ -125,8 +126,9 @@ bool MessageData::Perform(Ref<Component> sentComponent, Ref<GameObject> target) 
         }
 
         if (m_MessageType == _MessageType::Single) m_Enabled = false;
-    } catch (...) {
+    } catch (const std::exception& fault) {
         // A message that cannot be performed is dropped silently; nothing of the record is touched here.
+        platform::CountDroppedFault(fault);
     }
     return presence.present();
 }
@@ -178,8 +180,9 @@ void ProcessMessages(std::vector<MessageData>& messages, Component* sentComponen
             // read.
             if (!present) return;
         }
-    } catch (...) {
+    } catch (const std::exception& fault) {
         // A fault in reading the list ends the run silently.
+        platform::CountDroppedFault(fault);
     }
 }
 
@@ -192,8 +195,9 @@ void ProcessMessages(std::vector<MessageData>& messages, const std::string& argu
             message.m_Arguments = text;
             if (!MessageListRunner::Perform(message, nullptr, nullptr)) return;
         }
-    } catch (...) {
+    } catch (const std::exception& fault) {
         // A fault in reading the list ends the run silently.
+        platform::CountDroppedFault(fault);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/app/game_controller.h"
 #include "foundation/util/util.h"
 #include "platform/culture.h"
+#include "platform/faults.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
@@ -83,8 +84,9 @@ void CGenericClickList::ProcessGenericClicks(bool doubleClicked) {
             Collect();
         else
             Relay(doubleClicked);
-    } catch (...) {
+    } catch (const std::exception& fault) {
         // A missing controller or shell, or a receiver's fault, ends this click only.
+        platform::CountDroppedFault(fault);
     }
 }
 

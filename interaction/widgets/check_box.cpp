@@ -3,6 +3,7 @@
 #include "foundation/storage/meta_data.h"
 #include "foundation/util/util.h"
 #include "platform/engine.h"
+#include "platform/faults.h"
 
 namespace marlint::UI::Widgets {
 
@@ -22,8 +23,9 @@ void SendValue(std::vector<ComponentMessenger::MessageData>& messages, const std
         const std::string method = messages[i].Method();
         try {
             receiver->gameObject().SendMessage(method, platform::Arg(value));
-        } catch (...) {
+        } catch (const std::exception& fault) {
             // A message that cannot be performed is dropped silently.
+            platform::CountDroppedFault(fault);
         }
     }
 }

@@ -74,7 +74,7 @@ void CBaseFontLibraryData::LoadFontDataFromXml(const std::string& xml, int id, b
             letter->m_Bottom = 1.0 - static_cast<double>(a.y + a.w) * static_cast<double>(invH);
             m_LetterData.push_back(std::move(letter));
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         m_XmlDocument.reset();
         throw;
     }

@@ -13,6 +13,7 @@
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
 #include "platform/audio.h"
+#include "platform/faults.h"
 #include "platform/render.h"
 #include "platform/testing/test_world.h"
 #include "presentation/text/bitmap_font.h"
@@ -65,6 +66,9 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     w.RunSeconds(4.5);
     ASSERT_TRUE(active(scale)) << "the scale dialog opens with the table";
     EXPECT_TRUE(help.IsDialogOpen("scaleDialog"));
+    // Each tap on the title and the selection drops one fault: the main screen's drop area, hit-tested by a collect
+    // list while that screen has never been active, has no renderer yet.
+    EXPECT_EQ(DroppedFaultCount(), 4) << LastDroppedFault();
     EXPECT_EQ(CPinballKit::Instance->m_BallManagerComp->HowManyHaveBeenDropped(), 0) << "no ball before it closes";
     w.RunSeconds(1.5);
     EXPECT_FALSE(active(scale)) << "closed by its play button";
@@ -105,6 +109,7 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     EXPECT_TRUE(active(title)) << "back on the title";
     EXPECT_FALSE(active(selection));
     EXPECT_FALSE(active(main));
+    EXPECT_EQ(DroppedFaultCount(), 4) << "nothing more is dropped from the table on: " << LastDroppedFault();
 }
 
 TEST(Playthrough, ItsPicturesMatchTheReferences) {
@@ -115,8 +120,9 @@ TEST(Playthrough, ItsPicturesMatchTheReferences) {
                    "--data-dir " +
                    scratch.path().string() + " --input " + kInput + " --screenshot-at 1.5:" + shot("title.png") +
                    " --screenshot-at 4.8:" + shot("selection.png") + " --screenshot-at 6:" + shot("scale.png") +
-                   " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png"));
+                   " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png") + " --log");
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\ndropped faults: 4\n"), std::string::npos) << "the four taps before the table\n" << r.out;
     EXPECT_TRUE(MatchesReference(shot("title.png"), "playthrough_title"));
     EXPECT_TRUE(MatchesReference(shot("selection.png"), "playthrough_selection"));
     EXPECT_TRUE(MatchesReference(shot("scale.png"), "playthrough_scale"));

@@ -8,6 +8,7 @@
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
 #include "platform/audio.h"
+#include "platform/faults.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
 #include "platform/testing/test_world.h"
@@ -91,6 +92,7 @@ TEST(PlinkoTable, TenAutomaticBallsScoreTheSumOfTheDrawnValuesAndEndInTheDialog)
 
     t.w.RunSeconds(3);
     EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 10) << "no eleventh ball";
+    EXPECT_EQ(DroppedFaultCount(), 0) << "no message of the table faults: " << LastDroppedFault();
 }
 
 TEST(PlinkoTable, TheSameSeedPlaysTheSameGame) {

@@ -41,7 +41,7 @@ TEST(RunnerFlags, SizeClockDataFolderAndInputReachTheEngine) {
         << r.err;
     // One second of frames at the default 60 per second.
     EXPECT_NE(r.err.find("pegfall: clock 2026-03-04T05:06:08 after 60 frames\n"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "frames: 60\n");
+    EXPECT_EQ(r.out, "frames: 60\ndropped faults: 0\n");
 }
 
 TEST(RunnerFlags, ABadInputScriptExitsWithTwoAndItsError) {

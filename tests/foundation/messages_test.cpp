@@ -5,6 +5,7 @@
 #include "foundation/core/entity_system_manager.h"
 #include "foundation/messages/message_data.h"
 #include "foundation/register.h"
+#include "platform/faults.h"
 #include "platform/testing/test_world.h"
 #include "presentation/graphics/base_component.h"
 
@@ -221,6 +222,8 @@ TEST(MessageLists, SingleEntriesRunOnceUnlessTheyFault) {
     Util::ProcessMessages(list, nullptr);
     Util::ProcessMessages(list, nullptr);
     EXPECT_EQ(Joined(), "Take(Own);Throws;Throws") << "the fault ends its message only; the list goes on";
+    EXPECT_EQ(DroppedFaultCount(), 2) << "each dropped fault is counted";
+    EXPECT_EQ(LastDroppedFault(), "the receiver fails");
     EXPECT_FALSE(list[0].m_Enabled) << "disabled after a complete run";
     EXPECT_TRUE(list[1].m_Enabled) << "a fault in the receiver leaves a Single message enabled";
     EXPECT_TRUE(list[2].m_Enabled) << "a Single Delete is never disabled";
@@ -238,11 +241,13 @@ TEST(MessageLists, ABadSelectedMethodIsSkippedAndTheNextEntryRuns) {
     list[3].m_Arguments = "next";
     Util::ProcessMessages(list, nullptr);
     EXPECT_EQ(Joined(), "Take(text:next)");
+    EXPECT_EQ(DroppedFaultCount(), 1) << "an index past the names is skipped; a negative one is a dropped fault";
 
     // With a sending component the selected method is required: the index fault ends just that message.
     gJournal.get().clear();
     Util::ProcessMessages(list, s.from);
     EXPECT_EQ(Joined(), "Take(text:next)");
+    EXPECT_EQ(DroppedFaultCount(), 1 + 3) << "now one dropped fault for each bad index";
 }
 
 TEST(MessageLists, TheMethodFollowsChangesToTheNames) {

@@ -135,7 +135,12 @@ TEST_F(SceneModel, LifecycleOrderAcrossLoadActivationDestroyAndQuit) {
     EXPECT_EQ(tail, (Trace{"Root.OnDisable", "Child.OnDisable", "Leaf.OnDisable", "Off.OnDisable", "Root.OnDestroy",
                            "Child.OnDestroy", "Leaf.OnDestroy", "Off.OnDestroy"}));
     EXPECT_FALSE(rootRef);
-    EXPECT_THROW((void)rootRef->name, MissingReference);
+    try {
+        (void)rootRef->name;
+        ADD_FAILURE() << "a dead reference was dereferenced";
+    } catch (const MissingReference& fault) {
+        EXPECT_STREQ(fault.what(), "The object of type platform::GameObject has been destroyed or was never assigned");
+    }
 
     // Quit: the quit handlers, then every remaining object goes.
     w->engine().Shutdown();

@@ -1,5 +1,6 @@
 #include "tools/table_make.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -72,6 +73,9 @@ public:
             Fail("expected a whole number from " + std::to_string(minimum) + ", got " + Describe());
         return m_value.get<long>();
     }
+
+    bool IsBoolean() const { return m_value.is_boolean(); }
+    bool Boolean() const { return m_value.get<bool>(); }
 
     std::string Text() const {
         if (!m_value.is_string() || m_value.get<std::string>().empty()) Fail("expected a text, got " + Describe());
@@ -250,7 +254,7 @@ void AddLights(const Field& lights, long layer, Json& children) {
         const long multiplier = multiplies ? light["multiplier"].Whole(1) : 1;
 
         const std::string name = "Light_" + std::to_string(i + 1);
-        const std::string path = "Layout/" + name;
+        const std::string path = "Table/Layout/" + name;
         Json fields;
         fields["m_Type"] = "Light";
         fields["m_Score"] = score;
@@ -289,7 +293,7 @@ struct HoleRow {
 };
 
 HoleRow ReadHoleRow(const Field& holes) {
-    holes.Keys({"left", "right", "y", "values"});
+    holes.Keys({"left", "right", "y", "values", "biases"});
     const double left = holes["left"].Number();
     const double right = holes["right"].Number();
     if (right <= left) holes["right"].Fail("expected a number above \"left\", got " + holes["right"].Describe());
@@ -310,7 +314,7 @@ void AddHoles(const Field& holes, long layer, Json& children) {
     for (std::size_t i = 0; i < row.centres.size(); ++i) {
         const long score = values.At(i).Whole(0);
         const std::string name = "Hole_" + std::to_string(i + 1);
-        const std::string path = "Layout/" + name;
+        const std::string path = "Table/Layout/" + name;
         Json fields;
         fields["m_Type"] = "Hole";
         fields["m_Score"] = score;
@@ -332,7 +336,8 @@ void AddHoles(const Field& holes, long layer, Json& children) {
     }
 }
 
-// ---- the frame: walls, dividers, floor -----------------------------------------------------------------------------
+// ---- the frame: backboard, walls, dividers, floor
+// -----------------------------------------------------------------------------
 
 Json Wall(const std::string& name, double x, double y, const std::vector<double>& size, const Json& colour,
           long layer) {
@@ -351,7 +356,9 @@ std::vector<double> Size(const Field& field) {
     return size;
 }
 
-Json MakeFrame(const Field& frame, const HoleRow& holes, long layer) {
+/// The frame's walls, dividers and floor; `wallX`, `wallY` and `wallSize` come back for the backboard.
+Json MakeFrame(const Field& frame, const HoleRow& holes, long layer, double& wallX, double& wallY,
+               std::vector<double>& wallSize) {
     frame.Keys({"colour", "walls", "floor", "dividers"});
     const Json colour = Colour(frame["colour"].Numbers(4));
     const Field walls = frame["walls"];
@@ -360,32 +367,208 @@ Json MakeFrame(const Field& frame, const HoleRow& holes, long layer) {
     floor.Keys({"y", "size"});
     const Field dividers = frame["dividers"];
     dividers.Keys({"y", "size"});
-    const double wallX = walls["x"].Number();
-    const double wallY = walls["y"].Number();
-    const std::vector<double> wallSize = Size(walls["size"]);
+    wallX = walls["x"].Number();
+    wallY = walls["y"].Number();
+    wallSize = Size(walls["size"]);
     const double dividerY = dividers["y"].Number();
     const std::vector<double> dividerSize = Size(dividers["size"]);
 
-    Json children = Json::array();
-    children.push_back(Wall("LeftWall", -wallX, wallY, wallSize, colour, layer));
-    children.push_back(Wall("RightWall", wallX, wallY, wallSize, colour, layer));
-    for (std::size_t i = 0; i < holes.boundaries.size(); ++i)
-        children.push_back(
-            Wall("Divider_" + std::to_string(i + 1), holes.boundaries[i], dividerY, dividerSize, colour, layer));
-    children.push_back(Wall("Floor", 0, floor["y"].Number(), Size(floor["size"]), colour, layer));
     Object root{"Frame"};
-    root.children = children;
-    return Json{{"objects", Json::array({Build(root, layer)})}};
+    root.children.push_back(Wall("LeftWall", -wallX, wallY, wallSize, colour, layer));
+    root.children.push_back(Wall("RightWall", wallX, wallY, wallSize, colour, layer));
+    for (std::size_t i = 0; i < holes.boundaries.size(); ++i)
+        root.children.push_back(
+            Wall("Divider_" + std::to_string(i + 1), holes.boundaries[i], dividerY, dividerSize, colour, layer));
+    root.children.push_back(Wall("Floor", 0, floor["y"].Number(), Size(floor["size"]), colour, layer));
+    return Build(root, layer);
 }
 
-Json MakeLayout(const Field& description, long layer) {
-    Json children = Json::array();
-    AddPins(description["pins"], children);
-    AddLights(description["lights"], layer, children);
-    AddHoles(description["holes"], layer, children);
-    Object root{"Layout"};
-    root.children = children;
-    return Json{{"objects", Json::array({Build(root, layer)})}};
+// ---- the table: its game, the pit and the score area ---------------------------------------------------------------
+
+/// How one scene places the table: the objects outside it that it names, and what it holds besides the board.
+struct Setup {
+    std::string name;
+    std::string selection;   // the object with the table selection (CSelectPlinkoTable)
+    std::string lastDropped; // the last-dropped values (CLastDroppedUI)
+    bool waits = false;      // the game, the layout and the holes start inactive until the table is chosen
+    bool autoDropPoint = false;
+    std::string scoreArea; // the score area's name; none when empty
+    std::string title;     // the title scroller the score area names the game on (CTextScroll)
+};
+
+Setup ReadSetup(const Field& field, const std::string& name) {
+    field.Keys({"selection", "lastDropped"}, {"waitsForSelection", "autoDropPoint", "scoreArea"});
+    Setup setup;
+    setup.name = name;
+    setup.selection = field["selection"].Text();
+    setup.lastDropped = field["lastDropped"].Text();
+    auto flag = [&](const char* key) {
+        if (!field.Has(key)) return false;
+        const Field value = field[key];
+        if (!value.IsBoolean()) value.Fail("expected true or false, got " + value.Describe());
+        return value.Boolean();
+    };
+    setup.waits = flag("waitsForSelection");
+    setup.autoDropPoint = flag("autoDropPoint");
+    if (field.Has("scoreArea")) {
+        const Field area = field["scoreArea"];
+        area.Keys({"name", "title"});
+        setup.scoreArea = area["name"].Text();
+        setup.title = area["title"].Text();
+    }
+    return setup;
+}
+
+const char* const kBiases[] = {"Low", "Medium", "High", "VeryHigh", "Ignore"};
+
+Json MakeGame(const Field& holes, const Setup& setup, long layer) {
+    const Field values = holes["values"];
+    const Field biases = holes["biases"];
+    const std::size_t count = values.Size(1);
+    if (biases.Size(0) != count)
+        biases.Fail("expected one bias for each of the " + std::to_string(count) + " values, got " + biases.Describe());
+    Json records = Json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string bias = biases.At(i).Text();
+        if (std::find(std::begin(kBiases), std::end(kBiases), bias) == std::end(kBiases))
+            biases.At(i).Fail("unknown bias \"" + bias + "\" (Low, Medium, High, VeryHigh or Ignore)");
+        Json record;
+        record["m_HoleComp"] = Ref("Table/Layout/Hole_" + std::to_string(i + 1), "CHole");
+        record["m_DefaultValue"] = values.At(i).Whole(0);
+        record["m_ValueBias"] = bias;
+        records.push_back(record);
+    }
+    Json plinko;
+    plinko["m_RNGValueUpdaterComp"] = Ref("Table/Game", "CRNGValuesUpdater");
+    plinko["m_BallPits"] = Json::array({Ref("Table/Pit", "CBallPit")});
+    plinko["m_PlinkoTableSelectionComp"] = Ref(setup.selection, "CSelectPlinkoTable");
+    Json updater;
+    updater["m_PlinkoSelectScreenComp"] = Ref(setup.selection, "CSelectPlinkoTable");
+    updater["m_LastDroppedUIComp"] = Ref(setup.lastDropped, "CLastDroppedUI");
+    updater["m_MinMaxChangeTimer"] = Vec({6, 12});
+    updater["m_ValueObjects"] = records;
+    Object game{"Game", nullptr, nullptr, !setup.waits};
+    game.components.push_back(Json{{"type", "CPlinko"}, {"fields", plinko}});
+    game.components.push_back(Json{{"type", "CRNGValuesUpdater"}, {"fields", updater}});
+    return Build(game, layer);
+}
+
+Json MakePit(const Field& pit, const Setup& setup, long layer) {
+    pit.Keys({"y", "size"});
+    Object object{"Pit", Vec({0, pit["y"].Number(), 0})};
+    object.components.push_back(
+        Json{{"type", "BoxCollider2D"}, {"fields", Json{{"size", Colour(Size(pit["size"]))}, {"isTrigger", true}}}});
+    Json fields;
+    fields["m_ResetBallToChute"] = false;
+    fields["m_MinBallVelocity"] = 1;
+    fields["m_BallManagerComp"] = Ref("BallManager", "CBallManager");
+    fields["m_PlinkoSelectionComp"] = Ref(setup.selection, "CSelectPlinkoTable");
+    object.components.push_back(Json{{"type", "CBallPit"}, {"fields", fields}});
+    return Build(object, layer);
+}
+
+/// A score-area label, in the UI camera's pixels.
+Json ScoreLabel(const char* name, double x, double y, const char* font, const char* text, const char* alignment,
+                const Json& colour) {
+    const bool big = std::string(font).find("_48_") != std::string::npos;
+    Json settings;
+    settings["m_FontName"] = font;
+    settings["m_UnmodifiedText"] = text;
+    settings["m_Alignment"] = alignment;
+    settings["m_SpaceMultiplier"] = big ? 16 : 10;
+    settings["m_LetterSpacing"] = Vec({0, big ? -58.0 : -40.0});
+    Json fields;
+    fields["m_Anchor"] = "WorldSpace";
+    fields["m_IgnoreZOrder"] = true;
+    fields["m_Settings"] = settings;
+    fields["m_ColourAndMaterial"] = Json{{"m_Colour", colour}};
+    Json label;
+    label["name"] = name;
+    label["position"] = Vec({x, y, -1});
+    label["components"] = Json::array({Json{{"type", "marlint.UI.CBaseBitmapFont"}, {"fields", fields}}});
+    return label;
+}
+
+/// The score, bonus, multiplier and ball count the table shows on the UI layer while it plays.
+Json MakeScoreArea(const Setup& setup) {
+    const std::string path = "Table/" + setup.scoreArea;
+    const Json caption = Vec({0.7, 0.75, 0.9, 1});
+    const Json white = Vec({1, 1, 1, 1});
+    const Json gold = Vec({1, 0.85, 0.3, 1});
+    const char* label = "marlint.UI.CBaseBitmapFont";
+    Json fields;
+    fields["m_ScoreValueLabels"] = Json::array({Ref(path + "/Score", label)});
+    fields["m_BonusScoreValueLabel"] = Ref(path + "/Bonus", label);
+    fields["m_MultiplierLabel"] = Ref(path + "/Multiplier", label);
+    fields["m_BallCountLabel"] = Ref(path + "/Balls", label);
+    fields["m_InfiniteIcon"] = Json{{"ref", path + "/Infinite"}};
+    fields["m_GameNameLabel"] = Ref(setup.title, "CTextScroll");
+    fields["m_RNGComp"] = Ref("Table/Game", "CRNGValuesUpdater");
+    fields["m_LastDroppedUIComp"] = Ref(setup.lastDropped, "CLastDroppedUI");
+    fields["m_InitialBalls"] = 10;
+    fields["m_IncrementScore"] = false;
+
+    Json infiniteFields;
+    infiniteFields["m_Anchor"] = "WorldSpace";
+    infiniteFields["m_IgnoreZOrder"] = true;
+    infiniteFields["m_IgnoreScale"] = true;
+    infiniteFields["m_Misc"] =
+        Json{{"m_Filename", "icon_star.png"}, {"m_SetAsActualSize", true}, {"m_AddToSize", Vec({60, 60})}};
+    Json infinite;
+    infinite["name"] = "Infinite";
+    infinite["position"] = Vec({430, 840, -1});
+    infinite["active"] = false;
+    infinite["components"] = Json::array({Json{{"type", "marlint.UI.CSprite"}, {"fields", infiniteFields}}});
+
+    Json area;
+    area["name"] = setup.scoreArea;
+    area["components"] = Json::array({Json{{"type", "CScoreArea"}, {"fields", fields}}});
+    area["children"] = Json::array({
+        ScoreLabel("ScoreCaption", 200, 905, "DejaVuSans_32_Regular", "Score", "CENTER", caption),
+        ScoreLabel("Score", 200, 860, "DejaVuSans_48_Bold", "0", "CENTER", white),
+        ScoreLabel("Bonus", 200, 660, "DejaVuSans_32_Bold", "", "CENTER", gold),
+        ScoreLabel("Multiplier", -420, 660, "DejaVuSans_32_Regular", "", "LEFT", white),
+        ScoreLabel("BallsCaption", 430, 905, "DejaVuSans_32_Regular", "Balls", "CENTER", caption),
+        ScoreLabel("Balls", 430, 860, "DejaVuSans_48_Bold", "10", "CENTER", white),
+        infinite,
+    });
+    area["layer"] = 0;
+    return area;
+}
+
+Json MakeTableObject(const Field& description, const Setup& setup, long layer) {
+    const HoleRow holes = ReadHoleRow(description["holes"]);
+    double wallX = 0;
+    double wallY = 0;
+    std::vector<double> wallSize;
+    const Json frame = MakeFrame(description["frame"], holes, layer, wallX, wallY, wallSize);
+
+    // The backboard fills the frame from wall centre to wall centre, the walls' height, behind the board.
+    Object backboard{"Backboard", Vec({0, wallY, 1}), Vec({0.01, 0.01, 1})};
+    backboard.components.push_back(Sprite("white_square.png", std::round(2 * wallX * kSpriteUnitsPerWorldUnit),
+                                          std::round(wallSize[1] * kSpriteUnitsPerWorldUnit),
+                                          Colour(description["backboard"].Numbers(4))));
+
+    Object layout{"Layout", nullptr, nullptr, !setup.waits};
+    AddPins(description["pins"], layout.children);
+    AddLights(description["lights"], layer, layout.children);
+    AddHoles(description["holes"], layer, layout.children);
+
+    const Field drop = description["drop"];
+    drop.Keys({"y"});
+    const double dropY = drop["y"].Number();
+
+    Object table{"Table", Vec({0, 0, 0}), nullptr, false};
+    table.children.push_back(MakeGame(description["holes"], setup, layer));
+    table.children.push_back(Build(backboard, layer));
+    table.children.push_back(Build(layout, layer));
+    table.children.push_back(frame);
+    table.children.push_back(Build(Object{"Holes", nullptr, nullptr, !setup.waits}, layer));
+    table.children.push_back(Build(Object{"DropPosition", Vec({0, dropY, 0})}, layer));
+    if (setup.autoDropPoint) table.children.push_back(Build(Object{"AutoDropPoint", Vec({0, dropY, 0})}, layer));
+    table.children.push_back(MakePit(description["pit"], setup, layer));
+    if (!setup.scoreArea.empty()) table.children.push_back(MakeScoreArea(setup));
+    return Json{{"objects", Json::array({Build(table, layer)})}};
 }
 
 // ---- the text ------------------------------------------------------------------------------------------------------
@@ -439,15 +622,23 @@ std::string FormatTemplate(const nlohmann::ordered_json& value) {
     return out + "\n";
 }
 
-std::vector<TableFile> MakeTable(const nlohmann::ordered_json& description, const std::string& name,
-                                 const std::string& label) {
+std::vector<TableFile> MakeTable(const nlohmann::ordered_json& description, const std::string& label) {
     const Field root(description, label, "");
-    root.Keys({"layer", "pins", "lights", "holes", "frame"});
+    root.Keys({"layer", "backboard", "pins", "lights", "holes", "frame", "drop", "pit", "templates"});
     const long layer = root["layer"].Whole(0);
     if (layer > 31) root["layer"].Fail("expected a layer from 0 to 31, got " + root["layer"].Describe());
-    const Json layout = MakeLayout(root, layer);
-    const Json frame = MakeFrame(root["frame"], ReadHoleRow(root["holes"]), layer);
-    return {{name + "/Layout.json", FormatTemplate(layout)}, {name + "/Frame.json", FormatTemplate(frame)}};
+    const Field templates = root["templates"];
+    if (!description["templates"].is_object() || description["templates"].empty())
+        templates.Fail("expected an object naming at least one template, got " + templates.Describe());
+    std::vector<TableFile> files;
+    for (auto it = description["templates"].begin(); it != description["templates"].end(); ++it) {
+        const std::string name = it.key();
+        if (name.empty() || name.find_first_of("/\\.") != std::string::npos)
+            templates.Fail("the template name \"" + name + "\" is refused");
+        const Setup setup = ReadSetup(templates[name.c_str()], name);
+        files.push_back({name + ".json", FormatTemplate(MakeTableObject(root, setup, layer))});
+    }
+    return files;
 }
 
 std::vector<TableFile> MakeTableFromFile(const std::filesystem::path& description) {
@@ -461,7 +652,7 @@ std::vector<TableFile> MakeTableFromFile(const std::filesystem::path& descriptio
     } catch (const Json::exception& e) {
         throw TableError(label + ": malformed JSON: " + e.what());
     }
-    return MakeTable(json, description.stem().string(), label);
+    return MakeTable(json, label);
 }
 
 } // namespace tools

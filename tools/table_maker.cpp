@@ -1,9 +1,9 @@
-// table_maker: writes the tables' board templates from their descriptions.
+// table_maker: writes the tables' templates from their descriptions.
 //
 //   table_maker --output DIR DESCRIPTION.json [DESCRIPTION.json ...]
 //
-// DIR is data/templates/tables. Each description tools/tables/<Table>.json gives DIR/<Table>/Layout.json (pins,
-// lights, holes) and DIR/<Table>/Frame.json (walls, dividers, floor); see tools/table_make.h for the format. Every
+// DIR is data/templates/tables. Each description tools/tables/<Table>.json gives one template DIR/<name>.json for
+// each entry of its "templates" (the whole table); see tools/table_make.h for the format. Every
 // description is read before anything is written, and DIR is then replaced as a whole, so a bad description leaves
 // the templates as they were and no template of a removed table stays behind.
 
@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,9 +50,13 @@ int main(int argc, char** argv) {
 
     try {
         std::vector<tools::TableFile> files;
+        std::set<std::string> written;
         for (const fs::path& description : descriptions)
-            for (tools::TableFile& file : tools::MakeTableFromFile(description))
+            for (tools::TableFile& file : tools::MakeTableFromFile(description)) {
+                if (!written.insert(file.path).second)
+                    throw std::runtime_error(description.string() + ": another description also writes " + file.path);
                 files.push_back(std::move(file));
+            }
         fs::remove_all(output);
         for (const tools::TableFile& file : files) {
             const fs::path target = output / file.path;

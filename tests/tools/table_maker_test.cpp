@@ -1,6 +1,7 @@
 // The table maker: the committed table templates are its output, byte for byte; a small description lays out its
-// pins, lights, holes and walls as documented, with every reference inside a template pointing into it; and a bad
-// description is refused with the file and the field.
+// whole table as documented (the game's records from the holes, pins, lights, holes, walls, pit, score area), in
+// the order its scenes expect, with every reference pointing into the template or to the scene objects its setup
+// names; and a bad description is refused with the file and the field.
 
 #include "tools/table_make.h"
 
@@ -51,68 +52,38 @@ TEST(TableMaker, TheCommittedTemplatesAreItsOutput) {
         }
 }
 
-/// A table's game keeps a value record per hole whose default is the hole's designed value; the values live in the
-/// description, the records in the scenes that place the table, so they must agree.
-TEST(TableMaker, TheScenesValueRecordsMatchTheirTablesHoles) {
-    int tables = 0;
-    for (const char* scene : {"main.json", "plinko.json", "plinko_auto.json"}) {
-        const Json json = Json::parse(ReadText(fs::path(PEGFALL_DATA_DIR) / "scenes" / scene));
-        std::function<void(const Json&)> visit = [&](const Json& object) {
-            const Json children = object.value("children", Json::array());
-            for (const Json& child : children) {
-                const std::string placed = child.value("template", "");
-                if (placed.rfind("tables/", 0) != 0 || placed.size() < 7 || !placed.ends_with("/Layout")) continue;
-                const std::string table = placed.substr(7, placed.size() - 7 - 7);
-                const Json description = Json::parse(ReadText(kDescriptions / (table + ".json")));
-                const Json& values = description["holes"]["values"];
-                ++tables;
-                const Json* records = nullptr;
-                for (const Json& sibling : children)
-                    if (sibling.value("name", "") == "Game")
-                        for (const Json& component : sibling["components"])
-                            if (component["type"] == "CRNGValuesUpdater")
-                                records = &component["fields"]["m_ValueObjects"];
-                ASSERT_TRUE(records) << scene << ": the game of " << table << " has no value records";
-                ASSERT_EQ(records->size(), values.size()) << scene << ": " << table;
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    const std::string hole = "/Layout/Hole_" + std::to_string(i + 1);
-                    EXPECT_TRUE((*records)[i]["m_HoleComp"]["ref"].get<std::string>().ends_with(hole))
-                        << scene << ": " << table << " record " << i;
-                    EXPECT_EQ((*records)[i]["m_DefaultValue"], values[i]) << scene << ": " << table << hole;
-                }
-            }
-            for (const Json& child : children)
-                visit(child);
-        };
-        for (const Json& root : json["objects"])
-            visit(root);
-    }
-    EXPECT_EQ(tables, 5) << "three tables in main.json, one in each direct-table scene";
-}
-
 // ---- a small table -------------------------------------------------------------------------------------------------
 
 Json SmallTable() {
     return Json::parse(R"({
       "layer": 9,
+      "backboard": [0.1, 0.2, 0.3, 1],
       "pins": {"template": "Pin", "rows": 3, "top": 2, "bottom": -1, "left": -1, "spacing": 0.66, "count": 3},
       "lights": [{"kind": "SmallStar", "at": [0, 1], "score": 25},
                  {"kind": "Multiplier", "at": [0.5, -0.5], "score": 5, "multiplier": 3}],
-      "holes": {"left": -1.5, "right": 1.5, "y": -3, "values": [10, 0, 10]},
-      "frame": {"colour": [0.2, 0.3, 0.4, 1], "walls": {"x": 1.75, "y": 0, "size": [0.3, 6]},
-                "floor": {"y": -3.6, "size": [3.8, 0.3]}, "dividers": {"y": -2.5, "size": [0.1, 1.5]}}
+      "holes": {"left": -1.5, "right": 1.5, "y": -3, "values": [10, 0, 10], "biases": ["High", "Low", "VeryHigh"]},
+      "frame": {"colour": [0.2, 0.3, 0.4, 1], "walls": {"x": 1.75, "y": 0.5, "size": [0.3, 6]},
+                "floor": {"y": -3.6, "size": [3.8, 0.3]}, "dividers": {"y": -2.5, "size": [0.1, 1.5]}},
+      "drop": {"y": 2.5},
+      "pit": {"y": -3.2, "size": [3.4, 0.5]},
+      "templates": {
+        "Small": {"selection": "Menu", "lastDropped": "Hud/Last", "waitsForSelection": true,
+                  "scoreArea": {"name": "ScoreArea_Small", "title": "Hud/Title"}},
+        "SmallAlone": {"selection": "Options", "lastDropped": "UI/Last", "autoDropPoint": true}
+      }
     })");
 }
 
-struct Templates {
-    Json layout, frame;
+/// The table roots of the small description's two templates, "Small" and "SmallAlone".
+struct Tables {
+    Json waiting, alone;
 };
 
-Templates Make(const Json& description) {
-    const std::vector<TableFile> files = MakeTable(description, "Small", "small.json");
+Tables Make(const Json& description) {
+    const std::vector<TableFile> files = MakeTable(description, "small.json");
     EXPECT_EQ(files.size(), 2u);
-    EXPECT_EQ(files.at(0).path, "Small/Layout.json");
-    EXPECT_EQ(files.at(1).path, "Small/Frame.json");
+    EXPECT_EQ(files.at(0).path, "Small.json");
+    EXPECT_EQ(files.at(1).path, "SmallAlone.json");
     return {Json::parse(files.at(0).text)["objects"][0], Json::parse(files.at(1).text)["objects"][0]};
 }
 
@@ -132,8 +103,51 @@ const Json& Fields(const Json& object, const std::string& type) {
     throw std::runtime_error("no component " + type);
 }
 
+std::vector<std::string> Names(const Json& object) {
+    std::vector<std::string> names;
+    for (const Json& child : object["children"])
+        names.push_back(child["name"]);
+    return names;
+}
+
+TEST(TableMaker, EachTemplateHoldsTheWholeTableInItsScenesOrder) {
+    const Tables made = Make(SmallTable());
+    EXPECT_EQ(made.waiting["name"], "Table");
+    EXPECT_EQ(made.waiting["active"], false);
+    EXPECT_EQ(Names(made.waiting), (std::vector<std::string>{"Game", "Backboard", "Layout", "Frame", "Holes",
+                                                             "DropPosition", "Pit", "ScoreArea_Small"}));
+    EXPECT_EQ(Names(made.alone), (std::vector<std::string>{"Game", "Backboard", "Layout", "Frame", "Holes",
+                                                           "DropPosition", "AutoDropPoint", "Pit"}));
+    // A table that waits for its selection starts with its game, layout and holes off; the alone one plays at once.
+    for (const char* name : {"Game", "Layout", "Holes"}) {
+        EXPECT_EQ(Child(made.waiting, name).value("active", true), false) << name;
+        EXPECT_EQ(Child(made.alone, name).value("active", true), true) << name;
+    }
+    EXPECT_EQ(Position(Child(made.alone, "AutoDropPoint")), (std::vector<double>{0, 2.5, 0}));
+    EXPECT_EQ(Position(Child(made.alone, "DropPosition")), (std::vector<double>{0, 2.5, 0}));
+    EXPECT_EQ(Fields(Child(made.alone, "Pit"), "BoxCollider2D")["size"], Json::parse("[3.4, 0.5]"));
+    // The backboard spans the frame from wall centre to wall centre, the walls' height, behind the board.
+    const Json& backboard = Child(made.waiting, "Backboard");
+    EXPECT_EQ(Position(backboard), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_EQ(Fields(backboard, "marlint.UI.CSprite")["m_Misc"]["m_AddToSize"], Json::parse("[350, 600]"));
+    EXPECT_EQ(Fields(backboard, "marlint.UI.CSprite")["m_ColourAndMaterial"]["m_Colour"],
+              Json::parse("[0.1, 0.2, 0.3, 1]"));
+    EXPECT_EQ(Child(made.waiting, "ScoreArea_Small")["layer"], 0) << "the score area shows on the UI layer";
+}
+
+TEST(TableMaker, TheGamesValueRecordsComeFromTheHoles) {
+    const Tables made = Make(SmallTable());
+    const Json& updater = Fields(Child(made.waiting, "Game"), "CRNGValuesUpdater");
+    EXPECT_EQ(updater["m_ValueObjects"], Json::parse(R"([
+        {"m_HoleComp": {"ref": "Table/Layout/Hole_1", "component": "CHole"}, "m_DefaultValue": 10,
+         "m_ValueBias": "High"},
+        {"m_HoleComp": {"ref": "Table/Layout/Hole_2", "component": "CHole"}, "m_DefaultValue": 0, "m_ValueBias": "Low"},
+        {"m_HoleComp": {"ref": "Table/Layout/Hole_3", "component": "CHole"}, "m_DefaultValue": 10,
+         "m_ValueBias": "VeryHigh"}])"));
+}
+
 TEST(TableMaker, LaysOutPinsInShiftedRowsSnappedToShortNumbers) {
-    const Json layout = Make(SmallTable()).layout;
+    const Json layout = Child(Make(SmallTable()).waiting, "Layout");
     std::vector<std::vector<double>> pins;
     for (const Json& child : layout["children"])
         if (child.contains("template")) {
@@ -149,7 +163,7 @@ TEST(TableMaker, LaysOutPinsInShiftedRowsSnappedToShortNumbers) {
 }
 
 TEST(TableMaker, LightsAndHolesCarryTheirValuesAndLabels) {
-    const Json layout = Make(SmallTable()).layout;
+    const Json layout = Child(Make(SmallTable()).waiting, "Layout");
     const Json& star = Child(layout, "Light_1");
     EXPECT_EQ(Fields(star, "CLight")["m_LightType"], "SmallStar");
     EXPECT_EQ(Fields(star, "CLight")["m_Score"], 25);
@@ -174,14 +188,11 @@ TEST(TableMaker, LightsAndHolesCarryTheirValuesAndLabels) {
 }
 
 TEST(TableMaker, TheFrameHasAWallEachSideADividerOnEveryHoleBoundaryAndAFloor) {
-    const Json frame = Make(SmallTable()).frame;
-    std::vector<std::string> names;
-    for (const Json& child : frame["children"])
-        names.push_back(child["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"LeftWall", "RightWall", "Divider_1", "Divider_2", "Divider_3",
-                                               "Divider_4", "Floor"}));
-    EXPECT_EQ(Position(Child(frame, "LeftWall")), (std::vector<double>{-1.75, 0, 0}));
-    EXPECT_EQ(Position(Child(frame, "RightWall")), (std::vector<double>{1.75, 0, 0}));
+    const Json frame = Child(Make(SmallTable()).waiting, "Frame");
+    EXPECT_EQ(Names(frame), (std::vector<std::string>{"LeftWall", "RightWall", "Divider_1", "Divider_2", "Divider_3",
+                                                      "Divider_4", "Floor"}));
+    EXPECT_EQ(Position(Child(frame, "LeftWall")), (std::vector<double>{-1.75, 0.5, 0}));
+    EXPECT_EQ(Position(Child(frame, "RightWall")), (std::vector<double>{1.75, 0.5, 0}));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(Position(Child(frame, "Divider_" + std::to_string(i + 1))), (std::vector<double>{-1.5 + i, -2.5, 0}));
     const Json& floor = Child(frame, "Floor");
@@ -192,10 +203,24 @@ TEST(TableMaker, TheFrameHasAWallEachSideADividerOnEveryHoleBoundaryAndAFloor) {
     EXPECT_EQ(image["m_ColourAndMaterial"]["m_Colour"], Json::parse("[0.2, 0.3, 0.4, 1]"));
 }
 
-/// Every {"ref": path} inside a template names an object of that template (the loader resolves them within it).
-TEST(TableMaker, ReferencesPointIntoTheirTemplate) {
-    const Templates made = Make(SmallTable());
-    for (const Json* root : {&made.layout, &made.frame}) {
+/// Every {"ref": path} in a template names an object of that template, or one of the scene's objects its setup
+/// names (the loader resolves those in the placing scene).
+TEST(TableMaker, ReferencesPointIntoTheirTemplateOrToTheNamedSceneObjects) {
+    const Tables made = Make(SmallTable());
+    struct Case {
+        const Json* root;
+        std::set<std::string> outside;
+        int refs;
+    };
+    // Five for each light and three for each hole, their triggers' included; the game's five and one for each hole
+    // record, the pit's two; the score area's eight.
+    const int board = 2 * 5 + 3 * 3;
+    const int game = 5 + 3 + 2;
+    const std::vector<Case> cases = {
+        {&made.waiting, {"Menu", "Hud/Last", "Hud/Title", "BallManager"}, board + game + 8},
+        {&made.alone, {"Options", "UI/Last", "BallManager"}, board + game},
+    };
+    for (const Case& c : cases) {
         std::set<std::string> paths;
         std::function<void(const Json&, const std::string&)> collect = [&](const Json& o, const std::string& path) {
             if (o.contains("template")) return; // a placed pin resolves in its own template
@@ -205,24 +230,22 @@ TEST(TableMaker, ReferencesPointIntoTheirTemplate) {
             for (const Json& child : o.value("children", Json::array()))
                 collect(child, here);
         };
-        collect(*root, "");
+        collect(*c.root, "");
+        std::set<std::string> outside;
         int refs = 0;
         std::function<void(const Json&)> check = [&](const Json& value) {
             if (value.is_object() && value.contains("ref")) {
                 ++refs;
-                EXPECT_TRUE(paths.count(value["ref"].get<std::string>())) << value["ref"] << " is not in the template";
+                const std::string path = value["ref"].get<std::string>();
+                if (!paths.count(path)) outside.insert(path);
             }
             if (value.is_structured())
                 for (const Json& inner : value)
                     check(inner);
         };
-        check(*root);
-        // Five for each light and three for each hole, their triggers' included.
-        if (root == &made.layout) {
-            EXPECT_EQ(refs, 2 * 5 + 3 * 3);
-        } else {
-            EXPECT_EQ(refs, 0);
-        }
+        check(*c.root);
+        EXPECT_EQ(outside, c.outside) << (c.root == &made.waiting ? "Small" : "SmallAlone");
+        EXPECT_EQ(refs, c.refs);
     }
 }
 
@@ -253,12 +276,24 @@ TEST(TableMaker, ABadDescriptionNamesTheFileAndTheField) {
          "small.json: frame.colour: expected a list of 4 numbers"},
         {"a flat wall", [](Json& d) { d["frame"]["walls"]["size"] = Json::parse("[0.3, 0]"); },
          "small.json: frame.walls.size: expected a positive width and height"},
+        {"a bias short", [](Json& d) { d["holes"]["biases"].erase(2); },
+         "small.json: holes.biases: expected one bias for each of the 3 values"},
+        {"an unknown bias", [](Json& d) { d["holes"]["biases"][1] = "Huge"; },
+         "small.json: holes.biases[1]: unknown bias \"Huge\""},
+        {"no templates", [](Json& d) { d["templates"] = Json::object(); },
+         "small.json: templates: expected an object naming at least one template"},
+        {"a template in a folder", [](Json& d) { d["templates"]["a/b"] = d["templates"]["Small"]; },
+         "small.json: templates: the template name \"a/b\" is refused"},
+        {"a setup without its selection", [](Json& d) { d["templates"]["SmallAlone"].erase("selection"); },
+         "small.json: templates.SmallAlone: missing \"selection\""},
+        {"a score area without a title", [](Json& d) { d["templates"]["Small"]["scoreArea"].erase("title"); },
+         "small.json: templates.Small.scoreArea: missing \"title\""},
     };
     for (const Case& c : cases) {
         Json description = SmallTable();
         c.spoil(description);
         try {
-            MakeTable(description, "Small", "small.json");
+            MakeTable(description, "small.json");
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const TableError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.what << ": " << e.what();

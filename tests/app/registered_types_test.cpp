@@ -13,7 +13,7 @@
 #include "platform/assets.h"
 #include "platform/reflection.h"
 #include "platform/render.h"
-#include "platform/testing.h"
+#include "platform/testing/test_world.h"
 #include "tests/support/all_types.h"
 
 #include <gtest/gtest.h>

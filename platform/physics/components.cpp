@@ -1,3 +1,6 @@
+// The physics components (bodies, colliders, hinges, the 3D body), the queries of Physics2D, the module and the
+// registration of the physics types.
+
 #include "platform/physics/physics_internal.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Shapes: simple polygons split into convex pieces of at most eight vertices, and a collider's outline turned into
+// Box2D shapes in its body's frame.
+
 #include "platform/physics/physics_internal.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The simulation's bookkeeping: bodies, colliders and joints entering and leaving the Box2D world, and their fixtures
+// built.
+
 #include "platform/physics/physics_internal.h"
 
 #include <algorithm>

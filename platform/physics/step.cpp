@@ -1,3 +1,6 @@
+// The fixed step: moved bodies synced in, the Box2D step, awake bodies written back, and the contacts collected and
+// delivered.
+
 #include "platform/physics/physics_internal.h"
 
 #include <algorithm>

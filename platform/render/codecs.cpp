@@ -1,21 +1,15 @@
+// Scene values of the drawing resources: materials as inline records, textures as assets, meshes as null; copies made
+// by Instantiate share the source's.
+
 #include "platform/render/render_internal.h"
 
-#include "platform/camera.h"
-#include "platform/gui.h"
-#include "platform/input.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <fstream>
-#include <limits>
 #include <map>
 #include <optional>
-#include <set>
-#include <stdexcept>
+#include <string>
 
 namespace platform {
 

@@ -1,21 +1,15 @@
+// The world's drawing settings and sorting layers, and the mesh components with their registration.
+
 #include "platform/render/render_internal.h"
 
 #include "platform/camera.h"
-#include "platform/gui.h"
-#include "platform/input.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <limits>
-#include <map>
-#include <optional>
-#include <set>
-#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace platform {
 

@@ -100,6 +100,7 @@ namespace detail {
 using RenderBackend = RenderModule::Backend;
 using RendererCache = Renderer::Cache;
 
+/// The backend for the target (sdl_backend.cpp).
 std::unique_ptr<RenderBackend> MakeSdlBackend(RenderTarget target);
 
 /// What draws go to: the screen or a render texture.
@@ -125,7 +126,8 @@ public:
     /// Changes the size (at least 1 x 1); every pixel becomes `fill` and the clip the whole picture.
     virtual void Resize(int width, int height, Color32 fill) = 0;
 };
-/// PNG file bytes of a picture; empty when it cannot be encoded.
+
+/// PNG file bytes of a picture; empty when it cannot be encoded (image_io.cpp).
 std::vector<uint8_t> EncodePng(const Image& image);
 /// Decodes PNG or JPEG bytes; false when they are no image.
 bool DecodeImage(std::string_view bytes, Image& out);

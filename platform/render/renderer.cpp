@@ -1,3 +1,6 @@
+// The renderer: every camera's view of the world, projected and clipped on the CPU, sorted, batched and handed to the
+// drawing backend; screenshots.
+
 #include "platform/render/render_internal.h"
 
 #include "platform/camera.h"
@@ -7,15 +10,11 @@
 #include "platform/world.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <map>
-#include <optional>
-#include <set>
-#include <stdexcept>
+#include <vector>
 
 namespace platform {
 

@@ -1,21 +1,14 @@
+// Drawing resources: pictures and textures, meshes, shaders and materials.
+
 #include "platform/render/render_internal.h"
 
-#include "platform/camera.h"
-#include "platform/gui.h"
-#include "platform/input.h"
-#include "platform/reflection.h"
 #include "platform/world.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
-#include <fstream>
-#include <limits>
-#include <map>
-#include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 

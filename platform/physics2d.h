@@ -25,21 +25,12 @@
 #include <span>
 #include <vector>
 
-class b2Body;
-class b2Fixture;
-class b2Joint;
-
 namespace platform {
 
 class Rigidbody2D;
 class Collider2D;
 class HingeJoint2D;
 class Rigidbody;
-
-namespace detail {
-class PhysicsWorld;
-struct ShapeList;
-} // namespace detail
 
 /// How a body moves: under forces (Dynamic), only by its velocity (Kinematic), or not at all (Static).
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
@@ -58,6 +49,32 @@ BOOST_DESCRIBE_ENUM(ForceMode2D, Force, Impulse)
 
 enum class CapsuleDirection2D { Vertical, Horizontal };
 BOOST_DESCRIBE_ENUM(CapsuleDirection2D, Vertical, Horizontal)
+
+/// The engine's 2D physics. One per engine; InstallPhysics adds it.
+class PhysicsModule final : public EngineModule {
+public:
+    explicit PhysicsModule(Engine& engine);
+    ~PhysicsModule() override;
+
+    /// Moves the bodies whose objects moved, steps the world by Time.fixedDeltaTime with the scene's iterations and
+    /// gravity, writes the awake bodies back and calls the contact and trigger handlers.
+    void FixedStep(Engine& engine) override;
+
+    struct Stats {
+        int bodies = 0; // bodies in the world
+        int awakeBodies = 0;
+        int colliders = 0; // colliders in the world
+        int contacts = 0;  // touching contacts
+    };
+    Stats stats() const;
+
+    /// The simulation of the engine's world; only the physics room sees inside it.
+    class Simulation;
+    Simulation& simulation() noexcept { return *m_simulation; }
+
+private:
+    std::unique_ptr<Simulation> m_simulation;
+};
 
 /// The surface of a collider. In scenes an inline record: {"friction": 0.4, "bounciness": 0}. A collider without one
 /// uses friction 0.4 and bounciness 0. Two touching surfaces combine as sqrt(friction a * friction b) and the greater
@@ -100,7 +117,7 @@ public:
     }
 
 private:
-    friend class detail::PhysicsWorld;
+    friend class PhysicsModule::Simulation;
     Ref<Collider2D> m_collider;
     Ref<Collider2D> m_otherCollider;
     Ref<Rigidbody2D> m_rigidbody;
@@ -118,7 +135,7 @@ private:
 /// freezeRotation [false], collisionDetection [Discrete], sleepMode [StartAwake].
 class Rigidbody2D final : public Component {
 public:
-    Rigidbody2D() = default;
+    Rigidbody2D();
     ~Rigidbody2D() override;
 
     RigidbodyType2D bodyType() const noexcept { return m_bodyType; }
@@ -192,7 +209,7 @@ public:
     void OnFieldsLoaded() override;
 
 private:
-    friend class detail::PhysicsWorld;
+    friend class PhysicsModule::Simulation;
     friend void RegisterPhysicsTypes(TypeRegistry&);
 
     RigidbodyType2D m_bodyType = RigidbodyType2D::Dynamic;
@@ -210,8 +227,9 @@ private:
     float m_angularVelocity = 0.0f; // degrees per second
 
     // The simulation's side.
-    detail::PhysicsWorld* m_physics = nullptr;
-    b2Body* m_body = nullptr;
+    struct Native; // the simulation's own body
+    PhysicsModule::Simulation* m_physics = nullptr;
+    std::unique_ptr<Native> m_native;
     uint32_t m_allIndex = 0;             // in the module's list of bodies
     uint32_t m_activeIndex = UINT32_MAX; // in the list of bodies in the world, or none
     uint64_t m_seenStamp = 0;            // the transform's change stamp last read or written
@@ -253,31 +271,34 @@ public:
     /// Whether the world point lies inside one of the simulated shapes (false while out of the world).
     bool OverlapPoint(const Vector2& point) const;
     /// The number of simulation shapes built (a concave polygon gives several, a capsule three).
-    int shapeCount() const noexcept { return static_cast<int>(m_fixtures.size()); }
+    int shapeCount() const noexcept;
 
     void OnEnable() override;
     void OnDisable() override;
     void OnFieldsLoaded() override;
 
+    /// The outline a collider describes to the simulation (opaque outside the physics room).
+    struct Outline;
+
 protected:
-    Collider2D() = default;
+    Collider2D();
     /// The shapes changed: they are rebuilt before the next step or query.
     void ShapeChanged();
 
 private:
-    friend class detail::PhysicsWorld;
+    friend class PhysicsModule::Simulation;
     friend void RegisterPhysicsTypes(TypeRegistry&);
     /// The outline in the object's local space, offset applied, before scale.
-    virtual void BuildShapes(detail::ShapeList& out) const = 0;
+    virtual void BuildShapes(Outline& out) const = 0;
 
     Vector2 m_offset;
     bool m_isTrigger = false;
     std::shared_ptr<PhysicsMaterial2D> m_sharedMaterial;
 
-    detail::PhysicsWorld* m_physics = nullptr;
-    b2Body* m_body = nullptr; // the body the fixtures are on (the world's static body when unattached)
+    struct Native; // the simulation's body the shapes are on (the world's static body when unattached), and the shapes
+    PhysicsModule::Simulation* m_physics = nullptr;
+    std::unique_ptr<Native> m_native;
     Rigidbody2D* m_attached = nullptr;
-    std::vector<b2Fixture*> m_fixtures;
     uint32_t m_index = 0;               // in the module's list of colliders
     uint32_t m_watchIndex = UINT32_MAX; // in the list of colliders whose own transform moves them
     uint64_t m_seenStamp = 0;
@@ -296,7 +317,7 @@ public:
 
 private:
     friend void RegisterPhysicsTypes(TypeRegistry&);
-    void BuildShapes(detail::ShapeList& out) const override;
+    void BuildShapes(Outline& out) const override;
     float m_radius = 0.5f;
 };
 
@@ -308,7 +329,7 @@ public:
 
 private:
     friend void RegisterPhysicsTypes(TypeRegistry&);
-    void BuildShapes(detail::ShapeList& out) const override;
+    void BuildShapes(Outline& out) const override;
     Vector2 m_size{1, 1};
 };
 
@@ -323,7 +344,7 @@ public:
 
 private:
     friend void RegisterPhysicsTypes(TypeRegistry&);
-    void BuildShapes(detail::ShapeList& out) const override;
+    void BuildShapes(Outline& out) const override;
     std::vector<Vector2> m_points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 };
 
@@ -337,7 +358,7 @@ public:
 
 private:
     friend void RegisterPhysicsTypes(TypeRegistry&);
-    void BuildShapes(detail::ShapeList& out) const override;
+    void BuildShapes(Outline& out) const override;
     std::vector<Vector2> m_points;
 };
 
@@ -352,7 +373,7 @@ public:
 
 private:
     friend void RegisterPhysicsTypes(TypeRegistry&);
-    void BuildShapes(detail::ShapeList& out) const override;
+    void BuildShapes(Outline& out) const override;
     Vector2 m_size{0.5f, 1.0f};
     CapsuleDirection2D m_direction = CapsuleDirection2D::Vertical;
 };
@@ -379,6 +400,7 @@ struct JointAngleLimits2D {
 /// motor [{"motorSpeed": 0, "maxMotorTorque": 10000}], useLimits [false], limits [{"min": 0, "max": 359}].
 class HingeJoint2D final : public Behaviour {
 public:
+    HingeJoint2D();
     ~HingeJoint2D() override;
 
     Ref<Rigidbody2D> connectedBody() const noexcept { return m_connectedBody; }
@@ -401,14 +423,14 @@ public:
     float jointSpeed() const;
     /// The own object's body, or nullptr.
     Rigidbody2D* attachedRigidbody() const;
-    bool isInWorld() const noexcept { return m_joint != nullptr; }
+    bool isInWorld() const noexcept;
 
     void OnEnable() override;
     void OnDisable() override;
     void OnFieldsLoaded() override;
 
 private:
-    friend class detail::PhysicsWorld;
+    friend class PhysicsModule::Simulation;
     friend void RegisterPhysicsTypes(TypeRegistry&);
     void Changed();
     void ApplyMotorAndLimits();
@@ -421,8 +443,9 @@ private:
     bool m_useLimits = false;
     JointAngleLimits2D m_limits;
 
-    detail::PhysicsWorld* m_physics = nullptr;
-    b2Joint* m_joint = nullptr;
+    struct Native; // the simulation's own joint
+    PhysicsModule::Simulation* m_physics = nullptr;
+    std::unique_ptr<Native> m_native;
     uint32_t m_index = 0;
     bool m_dirty = false;
 };
@@ -457,37 +480,13 @@ public:
     void MovePosition(const Vector3& position);
 
 private:
-    friend class detail::PhysicsWorld;
+    friend class PhysicsModule::Simulation;
     friend void RegisterPhysicsTypes(TypeRegistry&);
     bool m_isKinematic = false;
     bool m_rotatePending = false;
     bool m_movePending = false;
     Quaternion m_rotateTarget;
     Vector3 m_moveTarget;
-};
-
-/// The engine's 2D physics. One per engine; InstallPhysics adds it.
-class PhysicsModule final : public EngineModule {
-public:
-    explicit PhysicsModule(Engine& engine);
-    ~PhysicsModule() override;
-
-    /// Moves the bodies whose objects moved, steps the world by Time.fixedDeltaTime with the scene's iterations and
-    /// gravity, writes the awake bodies back and calls the contact and trigger handlers.
-    void FixedStep(Engine& engine) override;
-
-    struct Stats {
-        int bodies = 0; // bodies in the world
-        int awakeBodies = 0;
-        int colliders = 0; // colliders in the world
-        int contacts = 0;  // touching contacts
-    };
-    Stats stats() const;
-
-    detail::PhysicsWorld& physics() noexcept { return *m_physics; }
-
-private:
-    std::unique_ptr<detail::PhysicsWorld> m_physics;
 };
 
 /// Adds the physics module to the engine (once; later calls do nothing).

@@ -11,6 +11,7 @@
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/value.h"
+#include "platform/window.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -21,8 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct SDL_Window;
 
 namespace platform {
 
@@ -405,10 +404,6 @@ private:
     std::shared_ptr<Mesh> m_mesh;
 };
 
-namespace detail {
-struct RendererCache;
-} // namespace detail
-
 /// Base of the components that draw: materials, sorting and drawn bounds. Drawn while enabled on an object active
 /// in the hierarchy whose layer the camera's culling mask holds.
 ///
@@ -442,6 +437,9 @@ public:
     /// The box around what it draws, in world units, whether or not the object is active.
     virtual Bounds bounds() const;
 
+    /// What the renderer last drew for each camera (opaque outside the render room).
+    struct Cache;
+
 protected:
     Renderer();
 
@@ -458,7 +456,7 @@ private:
     /// Ids of the materials this renderer copied for itself.
     std::vector<uint64_t> m_ownCopies;
     std::string m_sortingLayerName = "Default";
-    std::unique_ptr<detail::RendererCache> m_cache;
+    std::unique_ptr<Cache> m_cache;
 };
 
 /// Draws its object's MeshFilter mesh with its materials: sub-mesh i with material i (a sub-mesh without a material
@@ -481,10 +479,11 @@ void RegisterRenderTypes(TypeRegistry& registry);
 /// Where the renderer draws: a picture in memory of the screen's size (headless runs and tests, no display needed)
 /// or a window the application made (SDL's video subsystem started, the window of the screen's size).
 struct RenderTarget {
-    SDL_Window* window = nullptr;
+    /// Null: headless.
+    const platform::Window::Native* window = nullptr;
 
     static RenderTarget Headless() { return {}; }
-    static RenderTarget Window(SDL_Window* window) { return {window}; }
+    static RenderTarget Window(const platform::Window::Native& window) { return {&window}; }
 };
 
 /// What the renderer did in its last frame.
@@ -504,62 +503,6 @@ struct RenderStats {
     /// The fog switch while each camera drew, in drawing order.
     std::vector<bool> cameraFog;
 };
-
-struct GUIDrawnLabel;
-
-namespace detail {
-
-/// A part of the target in pixels from its top left.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-/// Triangles ready for the drawing backend: positions in target pixels from the top left, colours, UVs with v
-/// running down the image (the backend's sampling order), 32-bit indices.
-struct DrawBatch {
-    const std::shared_ptr<Texture>* texture = nullptr; // null: untextured
-    BlendMode blend = BlendMode::Alpha;
-    const float* xy = nullptr;
-    const Color32* colors = nullptr;
-    const float* uv = nullptr;
-    int vertexCount = 0;
-    const int* indices = nullptr;
-    int indexCount = 0;
-};
-
-/// The one drawing backend (render_sdl.cpp): SDL's renderer for a window, its own rasteriser in memory otherwise.
-class RenderBackend {
-public:
-    virtual ~RenderBackend() = default;
-    /// Starts a frame on the screen of this size: the screen turns black.
-    virtual void BeginFrame(int width, int height) = 0;
-    /// Draws go to the texture (null: back to the screen) until the next call.
-    virtual void SetTarget(const std::shared_ptr<RenderTexture>& target) = 0;
-    /// What was drawn into the current texture target.
-    virtual Image ReadTarget() = 0;
-    virtual void Clear(const PixelRect& rect, const Color32& color) = 0;
-    /// Draws are cut to the rectangle.
-    virtual void SetClip(const PixelRect& rect) = 0;
-    virtual void Draw(const DrawBatch& batch) = 0;
-    /// Draws the labels over the screen; the number drawn.
-    virtual int DrawLabels(const std::vector<GUIDrawnLabel>& labels) = 0;
-    /// Completes the frame (a window shows it).
-    virtual void EndFrame() = 0;
-    /// The last screen frame.
-    virtual Image ReadPixels() = 0;
-};
-
-std::unique_ptr<RenderBackend> MakeSdlBackend(RenderTarget target);
-/// PNG file bytes of a picture; empty when it cannot be encoded.
-std::vector<uint8_t> EncodePng(const Image& image);
-/// Decodes PNG or JPEG bytes; false when they are no image.
-bool DecodeImage(std::string_view bytes, Image& out);
-
-struct CameraDraw;
-} // namespace detail
 
 /// The engine's drawing, after LateUpdate: every enabled camera from the lowest depth up, each into the screen or
 /// its target texture. Per camera: OnPreRender on its object's components, the clear (SolidColor and Skybox fill
@@ -592,6 +535,10 @@ public:
     void ScreenshotAt(double gameSeconds, std::filesystem::path file);
     const RenderStats& stats() const noexcept { return m_stats; }
 
+    /// The drawing backend and the working buffers of a camera's draw (opaque outside the render room).
+    class Backend;
+    struct CameraDraw;
+
     /// The texture a camera draws into instead of the screen (null: the screen).
     static void SetTargetTexture(Camera& camera, std::shared_ptr<RenderTexture> texture);
     static std::shared_ptr<RenderTexture> TargetTexture(const Camera& camera);
@@ -601,8 +548,8 @@ private:
     void CallCameraHandlers(Camera& camera, bool before);
 
     Engine& m_engine;
-    std::unique_ptr<detail::RenderBackend> m_backend;
-    std::unique_ptr<detail::CameraDraw> m_draw;
+    std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<CameraDraw> m_draw;
     RenderStats m_stats;
     std::vector<std::pair<double, std::filesystem::path>> m_pendingShots;
     uint64_t m_frame = 0;

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-struct SDL_Window;
-
 namespace platform {
 
 class Window {
@@ -17,14 +15,16 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    SDL_Window* native() const noexcept { return m_window; }
+    /// What the renderer draws into (opaque outside the render room): RenderTarget::Window(window.native()).
+    struct Native;
+    const Native& native() const noexcept { return *m_native; }
     /// Pixels.
     int width() const noexcept { return m_width; }
     int height() const noexcept { return m_height; }
 
 private:
-    Window() = default;
-    SDL_Window* m_window = nullptr;
+    Window();
+    std::unique_ptr<Native> m_native;
     int m_width = 0;
     int m_height = 0;
 };

@@ -1,10 +1,12 @@
-#include "platform/window.h"
+#include "platform/render/render_internal.h"
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 
 namespace platform {
+
+Window::Window() : m_native(std::make_unique<Native>()) {}
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -26,13 +28,13 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window());
-    window->m_window = native;
+    window->m_native->window = native;
     SDL_GetWindowSize(native, &window->m_width, &window->m_height);
     return window;
 }
 
 Window::~Window() {
-    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_native->window) SDL_DestroyWindow(m_native->window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

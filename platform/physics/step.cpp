@@ -1,0 +1,398 @@
+// The fixed step: moved bodies synced in, the Box2D step, awake bodies written back, and the contacts collected and
+// delivered.
+
+#include "platform/physics/physics_internal.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+using namespace detail;
+
+namespace {
+
+// --- who listens to stays --------------------------------------------------------------------------------------------
+
+constexpr uint8_t kCollisionStay = 1;
+constexpr uint8_t kTriggerStay = 2;
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// The function a component's handler resolves to (GCC's bound member functions): a type that does not override a
+// handler resolves to Component's, which does nothing. Stays are reported every step for every touching contact, so
+// only objects that have such a handler are worth the walk.
+using CollisionHandler = void (*)(Component*, Collision2D&);
+using TriggerHandler = void (*)(Component*, Collider2D&);
+CollisionHandler CollisionStayOf(Component& c) {
+    return (CollisionHandler)(c.*(&Component::OnCollisionStay2D));
+}
+TriggerHandler TriggerStayOf(Component& c) {
+    return (TriggerHandler)(c.*(&Component::OnTriggerStay2D));
+}
+#pragma GCC diagnostic pop
+
+/// Which stay handlers the object's components override; `plain` is a component that overrides none.
+uint8_t StayListeners(const GameObject& go, Component& plain) {
+    const CollisionHandler noCollision = CollisionStayOf(plain);
+    const TriggerHandler noTrigger = TriggerStayOf(plain);
+    uint8_t found = 0;
+    for (Component* c : go.components()) {
+        if (c->isDead()) continue;
+        if (CollisionStayOf(*c) != noCollision) found |= kCollisionStay;
+        if (TriggerStayOf(*c) != noTrigger) found |= kTriggerStay;
+    }
+    return found;
+}
+#else
+uint8_t StayListeners(const GameObject&, Component&) {
+    return kCollisionStay | kTriggerStay;
+}
+#endif
+
+} // namespace
+
+// --- the step --------------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::Flush() {
+    for (size_t i = 0; i < dirtyColliders.size(); ++i) {
+        Collider2D* c = dirtyColliders[i];
+        c->m_dirty = false;
+        BuildCollider(*c);
+    }
+    dirtyColliders.clear();
+    for (Rigidbody2D* rb : massDirty) {
+        rb->m_massDirty = false;
+        ApplyMass(*rb);
+    }
+    massDirty.clear();
+    if (m_groundMoved) {
+        ground->SetTransform(ground->GetPosition(), ground->GetAngle());
+        m_groundMoved = false;
+    }
+    for (b2Body* body : resync)
+        body->SetTransform(body->GetPosition(), body->GetAngle());
+    resync.clear();
+    // Joints whose bodies are not there yet wait in the list.
+    size_t keep = 0;
+    for (size_t i = 0; i < dirtyJoints.size(); ++i) {
+        HingeJoint2D* j = dirtyJoints[i];
+        if (BuildJoint(*j))
+            j->m_dirty = false;
+        else
+            dirtyJoints[keep++] = j;
+    }
+    dirtyJoints.resize(keep);
+}
+
+void PhysicsWorld::SyncBodies(float dt) {
+    for (Rigidbody2D* rb : activeBodies) {
+        Transform& t = rb->transform();
+        if (t.changeStamp() != rb->m_seenStamp) {
+            rb->m_seenStamp = t.changeStamp();
+            Vector3 p = t.position();
+            float angle = AngleOf(t.rotation());
+            if (Finite(Vector2(p.x, p.y)) && Finite(angle)) {
+                b2Body* body = rb->m_native->body;
+                if (p.x != body->GetPosition().x || p.y != body->GetPosition().y || angle != body->GetAngle()) {
+                    body->SetTransform(b2Vec2(p.x, p.y), angle);
+                    body->SetAwake(true);
+                }
+                rb->m_z = p.z;
+                rb->m_writtenX = p.x;
+                rb->m_writtenY = p.y;
+                rb->m_writtenAngle = angle;
+            }
+            Vector3 s = t.lossyScale();
+            if (s.x != rb->m_seenScale.x || s.y != rb->m_seenScale.y) {
+                rb->m_seenScale = s;
+                for (Collider2D* c : rb->m_colliders)
+                    MarkDirty(*c, false);
+                for (HingeJoint2D* j : joints)
+                    if (j->GetComponent<Rigidbody2D>() == rb || j->m_connectedBody.get() == rb) MarkDirty(*j);
+            }
+        }
+        if (rb->m_movePending || rb->m_rotatePending) {
+            b2Body* body = rb->m_native->body;
+            rb->m_savedVelocity = FromB2(body->GetLinearVelocity());
+            rb->m_savedAngularVelocity = body->GetAngularVelocity();
+            if (rb->m_movePending && dt > 0)
+                body->SetLinearVelocity(1.0f / dt * (ToB2(rb->m_moveTarget) - body->GetPosition()));
+            if (rb->m_rotatePending && dt > 0) body->SetAngularVelocity((rb->m_rotateTarget - body->GetAngle()) / dt);
+            body->SetAwake(true);
+            moved.push_back(rb);
+        }
+    }
+    for (Collider2D* c : watched)
+        if (c->transform().changeStamp() != c->m_seenStamp) MarkDirty(*c, false);
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody2D* rb : moved) {
+        if (!rb->m_native->body) continue;
+        b2Body* body = rb->m_native->body;
+        if (rb->m_movePending) body->SetLinearVelocity(ToB2(rb->m_savedVelocity));
+        if (rb->m_rotatePending) body->SetAngularVelocity(rb->m_savedAngularVelocity);
+        rb->m_movePending = false;
+        rb->m_rotatePending = false;
+    }
+    moved.clear();
+    m_parent = nullptr; // parents may have come and gone since the last pass
+    for (Rigidbody2D* rb : activeBodies) {
+        b2Body* body = rb->m_native->body;
+        if (!body->IsAwake()) continue;
+        const b2Vec2& p = body->GetPosition();
+        const float angle = body->GetAngle();
+        if (p.x == rb->m_writtenX && p.y == rb->m_writtenY && angle == rb->m_writtenAngle) continue;
+        Transform& t = rb->transform();
+        const Vector3 world3(p.x, p.y, rb->m_z);
+        const bool turned = angle != rb->m_writtenAngle;
+        if (Transform* parent = t.parent()) {
+            // Balls share a parent: its inverse is worked out once, not once per ball.
+            if (parent != m_parent || parent->changeStamp() != m_parentStamp) {
+                m_parent = parent;
+                m_parentStamp = parent->changeStamp();
+                m_parentInverse = parent->localToWorldMatrix().inverse();
+                m_parentTurnBack = Quaternion::Inverse(parent->rotation());
+            }
+            t.setLocalPosition(m_parentInverse.MultiplyPoint3x4(world3));
+            if (turned) t.setLocalRotation(m_parentTurnBack * RotationZ(body->GetTransform().q));
+        } else if (turned) {
+            t.SetPositionAndRotation(world3, RotationZ(body->GetTransform().q));
+        } else {
+            t.setPosition(world3);
+        }
+        rb->m_writtenX = p.x;
+        rb->m_writtenY = p.y;
+        rb->m_writtenAngle = angle;
+        rb->m_seenStamp = t.changeStamp();
+        // Colliders on children of the body moved with it, not by themselves.
+        for (Collider2D* c : rb->m_colliders)
+            if (c->m_watchIndex != kNone) c->m_seenStamp = c->transform().changeStamp();
+    }
+}
+
+void PhysicsWorld::FixedStep() {
+    const float dt = world.time().fixedDeltaTime;
+    if (world.settings.gravity.x != m_gravity.x || world.settings.gravity.y != m_gravity.y) {
+        m_gravity = world.settings.gravity;
+        b2.SetGravity(ToB2(m_gravity));
+    }
+    // 3D bodies moved during the FixedUpdates.
+    if (!pending3d.empty()) {
+        m_due.swap(pending3d);
+        for (const ObjectHandle& h : m_due)
+            if (auto* rb = Resolve<Rigidbody>(h)) {
+                if (rb->m_movePending && rb->m_rotatePending)
+                    rb->transform().SetPositionAndRotation(rb->m_moveTarget, rb->m_rotateTarget);
+                else if (rb->m_movePending)
+                    rb->transform().setPosition(rb->m_moveTarget);
+                else if (rb->m_rotatePending)
+                    rb->transform().setRotation(rb->m_rotateTarget);
+                rb->m_movePending = rb->m_rotatePending = false;
+            }
+        m_due.clear();
+    }
+
+    SyncBodies(dt);
+    Flush();
+    m_begun.clear();
+    b2.Step(dt, std::max(1, world.settings.velocityIterations), std::max(1, world.settings.positionIterations));
+    WriteBack();
+    CollectStays();
+    Dispatch();
+}
+
+// --- contacts --------------------------------------------------------------------------------------------------------
+
+void PhysicsWorld::PushContact(b2Contact* contact, EventKind kind) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+    auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+    if (!ca || !cb) return;
+    ContactEvent e;
+    e.a = ca->handle();
+    e.b = cb->handle();
+    bool sensor = fa->IsSensor() || fb->IsSensor();
+    if (sensor) {
+        e.kind = kind == EventKind::CollisionEnter  ? EventKind::TriggerEnter
+                 : kind == EventKind::CollisionStay ? EventKind::TriggerStay
+                                                    : EventKind::TriggerExit;
+    } else {
+        e.kind = kind;
+        e.velocityA = FromB2(fa->GetBody()->GetLinearVelocity());
+        e.velocityB = FromB2(fb->GetBody()->GetLinearVelocity());
+        if (kind != EventKind::CollisionExit) {
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            int count = std::min(contact->GetManifold()->pointCount, 2);
+            e.count = static_cast<uint8_t>(count);
+            e.normal = FromB2(wm.normal);
+            for (int i = 0; i < count; ++i)
+                e.points[i] = FromB2(wm.points[i]);
+        }
+    }
+    (kind == EventKind::CollisionStay ? m_stays : m_events).push_back(e);
+}
+
+void PhysicsWorld::BeginContact(b2Contact* contact) {
+    m_begun.push_back(contact);
+    PushContact(contact, EventKind::CollisionEnter);
+}
+
+void PhysicsWorld::EndContact(b2Contact* contact) {
+    PushContact(contact, EventKind::CollisionExit);
+}
+
+void PhysicsWorld::CollectStays() {
+    m_stays.clear();
+    // Who listens this step (the transform is a component that overrides no handler).
+    uint8_t any = 0;
+    for (Collider2D* c : colliders) {
+        c->m_stayListeners = StayListeners(c->gameObject(), c->transform());
+        any |= c->m_stayListeners;
+    }
+    if (!any) return;
+    std::sort(m_begun.begin(), m_begun.end()); // a lookup only; it decides no order
+    for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        const uint8_t wanted = fa->IsSensor() || fb->IsSensor() ? kTriggerStay : kCollisionStay;
+        auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+        auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+        if (!ca || !cb || !((ca->m_stayListeners | cb->m_stayListeners) & wanted)) continue;
+        if (!fa->GetBody()->IsAwake() && !fb->GetBody()->IsAwake()) continue;
+        if (std::binary_search(m_begun.begin(), m_begun.end(), c)) continue;
+        PushContact(c, EventKind::CollisionStay);
+    }
+}
+
+bool PhysicsWorld::InSimulation(const Collider2D& c) const {
+    return c.isActiveAndEnabled() && !c.m_native->fixtures.empty() && c.m_native->body && c.m_native->body->IsEnabled();
+}
+
+void PhysicsWorld::Dispatch() {
+    if (m_dispatching) return;
+    m_dispatching = true;
+    // Handlers may add events (an object destroyed or deactivated ends its contacts): they are delivered too.
+    for (size_t i = 0; i < m_events.size(); ++i) {
+        ContactEvent e = m_events[i];
+        DispatchEvent(e);
+    }
+    m_events.clear();
+    for (size_t i = 0; i < m_stays.size(); ++i) {
+        ContactEvent e = m_stays[i];
+        auto* a = Resolve<Collider2D>(e.a);
+        auto* b = Resolve<Collider2D>(e.b);
+        if (!a || !b || !InSimulation(*a) || !InSimulation(*b)) continue;
+        DispatchEvent(e);
+    }
+    m_stays.clear();
+    // Exits raised by the stay handlers wait for the next step.
+    m_dispatching = false;
+}
+
+void PhysicsWorld::DispatchEvent(const ContactEvent& e) {
+    switch (e.kind) {
+    case EventKind::TriggerEnter:
+    case EventKind::TriggerStay:
+    case EventKind::TriggerExit:
+        DeliverTrigger(e.a, e.b, e.kind);
+        DeliverTrigger(e.b, e.a, e.kind);
+        return;
+    default:
+        break;
+    }
+    auto fill = [&](Collision2D& col, const ObjectHandle& self, const ObjectHandle& other, bool selfIsA) {
+        auto* s = Resolve<Collider2D>(self);
+        auto* o = Resolve<Collider2D>(other);
+        if (!s || !o) return false;
+        col.m_collider = Ref<Collider2D>(o);
+        col.m_otherCollider = Ref<Collider2D>(s);
+        col.m_rigidbody = Ref<Rigidbody2D>(o->m_attached);
+        col.m_otherRigidbody = Ref<Rigidbody2D>(s->m_attached);
+        col.m_relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+        col.m_contactCount = e.count;
+        Vector2 n = selfIsA ? -e.normal : e.normal;
+        for (int i = 0; i < e.count; ++i)
+            col.m_contacts[i] = {e.points[i], n};
+        return true;
+    };
+    Collision2D col;
+    if (fill(col, e.a, e.b, true)) DeliverCollision(e.a, col, e.kind);
+    Collision2D other;
+    if (fill(other, e.b, e.a, false)) DeliverCollision(e.b, other, e.kind);
+}
+
+void PhysicsWorld::DeliverTrigger(const ObjectHandle& selfHandle, const ObjectHandle& otherHandle, EventKind kind) {
+    auto* self = Resolve<Collider2D>(selfHandle);
+    if (!self || !Resolve<Collider2D>(otherHandle) || !self->gameObject().activeInHierarchy()) return;
+    if (kind == EventKind::TriggerStay && !(self->m_stayListeners & kTriggerStay)) return;
+    m_receivers.clear();
+    const auto& comps = self->gameObject().components();
+    for (size_t i = 1; i < comps.size(); ++i)
+        m_receivers.push_back(comps[i]->handle());
+    const char* name = kind == EventKind::TriggerEnter  ? "OnTriggerEnter2D"
+                       : kind == EventKind::TriggerStay ? "OnTriggerStay2D"
+                                                        : "OnTriggerExit2D";
+    for (size_t i = 0; i < m_receivers.size(); ++i) {
+        auto* c = Resolve<Component>(m_receivers[i]);
+        if (!c || !c->isActiveAndEnabled()) continue;
+        auto* other = Resolve<Collider2D>(otherHandle);
+        if (!other) break;
+        try {
+            if (kind == EventKind::TriggerEnter)
+                c->OnTriggerEnter2D(*other);
+            else if (kind == EventKind::TriggerStay)
+                c->OnTriggerStay2D(*other);
+            else
+                c->OnTriggerExit2D(*other);
+        } catch (...) {
+            world.ReportFault(c, name, std::current_exception());
+        }
+    }
+}
+
+void PhysicsWorld::DeliverCollision(const ObjectHandle& selfHandle, Collision2D& collision, EventKind kind) {
+    auto* self = Resolve<Collider2D>(selfHandle);
+    if (!self || !self->gameObject().activeInHierarchy()) return;
+    if (kind == EventKind::CollisionStay && !(self->m_stayListeners & kCollisionStay)) return;
+    m_receivers.clear();
+    const auto& comps = self->gameObject().components();
+    for (size_t i = 1; i < comps.size(); ++i)
+        m_receivers.push_back(comps[i]->handle());
+    const char* name = kind == EventKind::CollisionEnter  ? "OnCollisionEnter2D"
+                       : kind == EventKind::CollisionStay ? "OnCollisionStay2D"
+                                                          : "OnCollisionExit2D";
+    for (size_t i = 0; i < m_receivers.size(); ++i) {
+        auto* c = Resolve<Component>(m_receivers[i]);
+        if (!c || !c->isActiveAndEnabled()) continue;
+        try {
+            if (kind == EventKind::CollisionEnter)
+                c->OnCollisionEnter2D(collision);
+            else if (kind == EventKind::CollisionStay)
+                c->OnCollisionStay2D(collision);
+            else
+                c->OnCollisionExit2D(collision);
+        } catch (...) {
+            world.ReportFault(c, name, std::current_exception());
+        }
+    }
+}
+
+PhysicsModule::Stats PhysicsWorld::Stats() const {
+    PhysicsModule::Stats s;
+    s.bodies = static_cast<int>(activeBodies.size());
+    for (Rigidbody2D* rb : activeBodies)
+        if (rb->m_native->body->IsAwake()) ++s.awakeBodies;
+    for (Collider2D* c : colliders)
+        if (!c->m_native->fixtures.empty()) ++s.colliders;
+    for (const b2Contact* c = b2.GetContactList(); c; c = c->GetNext())
+        if (c->IsTouching()) ++s.contacts;
+    return s;
+}
+
+} // namespace platform

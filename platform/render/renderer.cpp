@@ -1,0 +1,730 @@
+// The renderer: every camera's view of the world, projected and clipped on the CPU, sorted, batched and handed to the
+// drawing backend; screenshots.
+
+#include "platform/render/render_internal.h"
+
+#include "platform/camera.h"
+#include "platform/gui.h"
+#include "platform/input.h"
+#include "platform/reflection.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+namespace platform {
+
+using namespace detail;
+
+// --- the renderer ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+/// A renderer part queued for one camera.
+struct DrawItem {
+    RendererCache::Part* part;
+    const Material* material;
+    const Texture* texture; // the material's main texture; null: untextured
+    BlendMode blend;
+    int layer;
+    int order;
+    int queue;
+    float distance;
+    size_t sequence; // hierarchy order, then sub-mesh
+};
+
+/// Working buffers of building one part, kept to spare allocations.
+struct PartScratch {
+    std::vector<Vector4> clip;
+    std::vector<uint8_t> outside;
+    std::vector<Vector2> uvs;
+};
+
+} // namespace
+
+namespace {
+
+const char kCameraTargets = 0;
+
+using CameraTargets = std::vector<std::pair<Ref<Camera>, std::shared_ptr<RenderTexture>>>;
+
+CameraTargets& Targets(World& world) {
+    return world.Static<CameraTargets>(&kCameraTargets);
+}
+
+/// Clip-space planes a vertex lies outside of: x and y beyond a guard band of kGuard times the view (so that huge
+/// triangles stay within the rasteriser's range), z before the near or past the far plane.
+constexpr float kGuard = 4.0f;
+enum : uint8_t { kLeft = 1, kRight = 2, kBottom = 4, kTop = 8, kNear = 16, kFar = 32 };
+
+uint8_t Outcode(const Vector4& c) {
+    uint8_t code = 0;
+    if (c.x < -kGuard * c.w) code |= kLeft;
+    if (c.x > kGuard * c.w) code |= kRight;
+    if (c.y < -kGuard * c.w) code |= kBottom;
+    if (c.y > kGuard * c.w) code |= kTop;
+    if (c.z < -c.w) code |= kNear;
+    if (c.z > c.w) code |= kFar;
+    return code;
+}
+
+float PlaneDistance(const Vector4& c, uint8_t plane) {
+    switch (plane) {
+    case kLeft:
+        return c.x + kGuard * c.w;
+    case kRight:
+        return kGuard * c.w - c.x;
+    case kBottom:
+        return c.y + kGuard * c.w;
+    case kTop:
+        return kGuard * c.w - c.y;
+    case kNear:
+        return c.z + c.w;
+    default:
+        return c.w - c.z;
+    }
+}
+
+/// A vertex while it is clipped: clip-space position, UV in texture units, tinted colour.
+struct ClipVertex {
+    Vector4 clip;
+    Vector2 uv;
+    Color color;
+};
+
+/// A vertex on the target: pixels from the top left, UV in texture units (v up), tinted colour.
+struct ScreenVertex {
+    float x, y;
+    Vector2 uv;
+    Color color;
+};
+
+template <class V> V Lerp(const V& a, const V& b, float t);
+
+template <> ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+    return {Vector4::LerpUnclamped(a.clip, b.clip, t), Vector2::LerpUnclamped(a.uv, b.uv, t),
+            Color::LerpUnclamped(a.color, b.color, t)};
+}
+
+template <> ScreenVertex Lerp(const ScreenVertex& a, const ScreenVertex& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, Vector2::LerpUnclamped(a.uv, b.uv, t),
+            Color::LerpUnclamped(a.color, b.color, t)};
+}
+
+/// One Sutherland-Hodgman pass: keeps the part of the polygon where distance(v) >= 0.
+template <class V, class D> void ClipPolygon(std::vector<V>& poly, std::vector<V>& scratch, D distance) {
+    scratch.clear();
+    const size_t n = poly.size();
+    for (size_t i = 0; i < n; ++i) {
+        const V& a = poly[i];
+        const V& b = poly[(i + 1) % n];
+        const float da = distance(a), db = distance(b);
+        if (da >= 0) scratch.push_back(a);
+        if ((da >= 0) != (db >= 0)) scratch.push_back(Lerp(a, b, da / (da - db)));
+    }
+    poly.swap(scratch);
+}
+
+/// How the camera maps clip space onto its target.
+struct Viewport {
+    float x, y, width, height; // pixels, from the target's bottom left
+    int targetHeight;
+
+    void ToScreen(const Vector4& c, float& sx, float& sy) const {
+        const float invW = 1.0f / c.w;
+        sx = x + (c.x * invW * 0.5f + 0.5f) * width;
+        sy = static_cast<float>(targetHeight) - (y + (c.y * invW * 0.5f + 0.5f) * height);
+    }
+};
+
+/// The bands of one UV axis a texture samples from: [lo, hi] shown as (value + shift), or all at `fixed` for the
+/// stretched edges of a clamped texture.
+struct UvBand {
+    float lo, hi, shift;
+    bool fixed;
+    float fixedValue;
+};
+
+constexpr float kUvEpsilon = 1e-4f;
+constexpr int kMaxTiles = 64;
+
+void Bands(float lo, float hi, TextureWrapMode wrap, std::vector<UvBand>& out) {
+    out.clear();
+    const float inf = std::numeric_limits<float>::infinity();
+    if (wrap == TextureWrapMode::Clamp) {
+        if (lo < 0) out.push_back({-inf, 0, 0, true, 0});
+        if (hi > 0 && lo < 1) out.push_back({0, 1, 0, false, 0});
+        if (hi > 1) out.push_back({1, inf, 0, true, 1});
+        if (out.empty()) out.push_back({0, 1, 0, false, 0});
+        return;
+    }
+    float first = std::floor(lo + kUvEpsilon);
+    float last = std::ceil(hi - kUvEpsilon) - 1;
+    if (last < first) last = first;
+    if (last - first + 1 > kMaxTiles) last = first + kMaxTiles - 1;
+    for (float k = first; k <= last; k += 1)
+        out.push_back({k, k + 1, -k, false, 0});
+}
+
+/// Appends a screen polygon as a triangle fan.
+void EmitPolygon(const std::vector<ScreenVertex>& poly, bool textured, RendererCache::Part& part) {
+    if (poly.size() < 3) return;
+    const int base = static_cast<int>(part.xy.size() / 2);
+    for (const ScreenVertex& v : poly) {
+        part.xy.push_back(v.x);
+        part.xy.push_back(v.y);
+        part.colors.emplace_back(v.color);
+        if (textured) {
+            part.uv.push_back(Mathf::Clamp01(v.uv.x));
+            part.uv.push_back(1.0f - Mathf::Clamp01(v.uv.y));
+        }
+    }
+    for (int k = 1; k + 1 < static_cast<int>(poly.size()); ++k) {
+        part.indices.push_back(base);
+        part.indices.push_back(base + k);
+        part.indices.push_back(base + k + 1);
+    }
+    part.direct = false;
+}
+
+/// Cuts a screen polygon where its UVs cross the texture's edges and emits each piece with UVs inside 0..1: the
+/// texture tiles (Repeat) or its edges stretch (Clamp).
+void EmitSplitByUv(const std::vector<ScreenVertex>& poly, TextureWrapMode wrap, RendererCache::Part& part) {
+    float uLo = poly[0].uv.x, uHi = uLo, vLo = poly[0].uv.y, vHi = vLo;
+    for (const ScreenVertex& v : poly) {
+        uLo = std::min(uLo, v.uv.x);
+        uHi = std::max(uHi, v.uv.x);
+        vLo = std::min(vLo, v.uv.y);
+        vHi = std::max(vHi, v.uv.y);
+    }
+    std::vector<UvBand> uBands, vBands;
+    Bands(uLo, uHi, wrap, uBands);
+    Bands(vLo, vHi, wrap, vBands);
+    std::vector<ScreenVertex> column, piece, scratch;
+    for (const UvBand& ub : uBands) {
+        column = poly;
+        if (std::isfinite(ub.lo)) ClipPolygon(column, scratch, [&](const ScreenVertex& v) { return v.uv.x - ub.lo; });
+        if (std::isfinite(ub.hi)) ClipPolygon(column, scratch, [&](const ScreenVertex& v) { return ub.hi - v.uv.x; });
+        if (column.size() < 3) continue;
+        for (const UvBand& vb : vBands) {
+            piece = column;
+            if (std::isfinite(vb.lo))
+                ClipPolygon(piece, scratch, [&](const ScreenVertex& v) { return v.uv.y - vb.lo; });
+            if (std::isfinite(vb.hi))
+                ClipPolygon(piece, scratch, [&](const ScreenVertex& v) { return vb.hi - v.uv.y; });
+            if (piece.size() < 3) continue;
+            for (ScreenVertex& v : piece) {
+                v.uv.x = ub.fixed ? ub.fixedValue : v.uv.x + ub.shift;
+                v.uv.y = vb.fixed ? vb.fixedValue : v.uv.y + vb.shift;
+            }
+            EmitPolygon(piece, true, part);
+        }
+    }
+}
+
+bool InUnitRange(const Vector2& uv) {
+    return uv.x >= -kUvEpsilon && uv.x <= 1 + kUvEpsilon && uv.y >= -kUvEpsilon && uv.y <= 1 + kUvEpsilon;
+}
+
+Color VertexColor(const Mesh& mesh, size_t i, const Color& tint) {
+    return (mesh.colors().empty() ? Color::white() : mesh.colors()[i]) * tint;
+}
+
+/// Projects, clips and (for textures that leave 0..1) splits one sub-mesh for one camera.
+void BuildPart(RendererCache::Part& part, const Mesh& mesh, int subMesh, const Material& material,
+               const std::shared_ptr<Texture>& texture, const Matrix4x4& mvp, const Viewport& viewport,
+               PartScratch& scratch) {
+    const std::vector<Vector3>& vertices = mesh.vertices();
+    const std::vector<int>& triangles = mesh.GetTriangles(subMesh);
+    const size_t n = vertices.size();
+    const bool textured = texture != nullptr;
+    const TextureWrapMode wrap = textured ? texture->wrapMode : TextureWrapMode::Clamp;
+    const Vector2 scale = material.mainTextureScale(), offset = material.mainTextureOffset();
+    const Color tint = material.color();
+    const bool hasUv = !mesh.uv().empty();
+
+    part.direct = true;
+    part.textured = textured;
+    part.xy.assign(2 * n, 0.0f);
+    part.colors.resize(n);
+    part.uv.assign(textured ? 2 * n : 0, 0.0f);
+    part.indices.clear();
+    scratch.clip.resize(n);
+    scratch.outside.resize(n);
+    scratch.uvs.resize(n);
+
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& v = vertices[i];
+        const Vector4 c = mvp * Vector4(v.x, v.y, v.z, 1.0f);
+        scratch.clip[i] = c;
+        uint8_t code = Outcode(c);
+        if (code == 0) viewport.ToScreen(c, part.xy[2 * i], part.xy[2 * i + 1]);
+        part.colors[i] = Color32(VertexColor(mesh, i, tint));
+        if (textured) {
+            const Vector2 raw = hasUv ? mesh.uv()[i] : Vector2(0, 0);
+            const Vector2 uv{raw.x * scale.x + offset.x, raw.y * scale.y + offset.y};
+            scratch.uvs[i] = uv;
+            // Bit 64: the UV leaves the texture; triangles using it are split.
+            if (!InUnitRange(uv)) code |= 64;
+            part.uv[2 * i] = Mathf::Clamp01(uv.x);
+            part.uv[2 * i + 1] = 1.0f - Mathf::Clamp01(uv.y);
+        }
+        scratch.outside[i] = code;
+    }
+
+    std::vector<ClipVertex> clipPoly, clipScratch;
+    std::vector<ScreenVertex> screenPoly;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int ia = triangles[t], ib = triangles[t + 1], ic = triangles[t + 2];
+        if (ia < 0 || ib < 0 || ic < 0 || static_cast<size_t>(ia) >= n || static_cast<size_t>(ib) >= n ||
+            static_cast<size_t>(ic) >= n)
+            continue;
+        const uint8_t any = scratch.outside[ia] | scratch.outside[ib] | scratch.outside[ic];
+        const uint8_t all = scratch.outside[ia] & scratch.outside[ib] & scratch.outside[ic] & 63;
+        if (all) continue; // wholly beyond one plane
+        if (any == 0) {
+            part.indices.push_back(ia);
+            part.indices.push_back(ib);
+            part.indices.push_back(ic);
+            continue;
+        }
+        const uint8_t planes = any & 63;
+        screenPoly.clear();
+        if (planes == 0) {
+            for (int i : {ia, ib, ic})
+                screenPoly.push_back({part.xy[2 * i], part.xy[2 * i + 1], textured ? scratch.uvs[i] : Vector2(),
+                                      VertexColor(mesh, static_cast<size_t>(i), tint)});
+        } else {
+            clipPoly.clear();
+            for (int i : {ia, ib, ic})
+                clipPoly.push_back({scratch.clip[i], textured ? scratch.uvs[i] : Vector2(),
+                                    VertexColor(mesh, static_cast<size_t>(i), tint)});
+            for (uint8_t plane : {kNear, kFar, kLeft, kRight, kBottom, kTop}) {
+                if (!(planes & plane)) continue;
+                ClipPolygon(clipPoly, clipScratch,
+                            [plane](const ClipVertex& v) { return PlaneDistance(v.clip, plane); });
+                if (clipPoly.size() < 3) break;
+            }
+            if (clipPoly.size() < 3) continue;
+            for (const ClipVertex& v : clipPoly) {
+                ScreenVertex s{0, 0, v.uv, v.color};
+                viewport.ToScreen(v.clip, s.x, s.y);
+                screenPoly.push_back(s);
+            }
+        }
+        bool leaves = false;
+        if (textured)
+            for (const ScreenVertex& v : screenPoly)
+                leaves = leaves || !InUnitRange(v.uv);
+        if (leaves)
+            EmitSplitByUv(screenPoly, wrap, part);
+        else
+            EmitPolygon(screenPoly, textured, part);
+    }
+}
+
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+}
+
+} // namespace
+
+RenderModule::RenderModule(Engine& engine, RenderTarget target)
+    : m_engine(engine), m_backend(MakeSdlBackend(target)), m_draw(std::make_unique<CameraDraw>()) {
+    RegisterTextureAssets(engine.world().assets());
+}
+
+RenderModule::~RenderModule() = default;
+
+void RenderModule::SetTargetTexture(Camera& camera, std::shared_ptr<RenderTexture> texture) {
+    CameraTargets& targets = Targets(camera.world());
+    std::erase_if(targets, [&](const auto& entry) { return !entry.first || entry.first.handle() == camera.handle(); });
+    if (texture) targets.emplace_back(Ref<Camera>(&camera), std::move(texture));
+}
+
+std::shared_ptr<RenderTexture> RenderModule::TargetTexture(const Camera& camera) {
+    for (const auto& [ref, texture] : Targets(camera.world()))
+        if (ref.handle() == camera.handle() && ref) return texture;
+    return nullptr;
+}
+
+void RenderModule::CallCameraHandlers(Camera& camera, bool before) {
+    std::vector<Ref<Component>> components;
+    for (Component* c : camera.gameObject().components())
+        if (!c->isDead()) components.emplace_back(c);
+    const uint32_t moment = before ? kMomentPreRender : kMomentPostRender;
+    for (const Ref<Component>& ref : components) {
+        Component* c = ref.get();
+        if (!c || c->isDead() || !(c->type().moments() & moment) || !c->isEnabledSelf()) continue;
+        try {
+            if (before)
+                c->OnPreRender();
+            else
+                c->OnPostRender();
+        } catch (...) {
+            c->world().ReportFault(c, before ? "OnPreRender" : "OnPostRender", std::current_exception());
+        }
+    }
+}
+
+void RenderModule::Render(Engine& engine) {
+    World& world = engine.world();
+    ++m_frame;
+    m_stats = RenderStats{};
+    m_backend->BeginFrame(engine.input().screenWidth(), engine.input().screenHeight());
+
+    std::vector<Camera*> cameras = Camera::allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
+    // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
+    // their own (the class is final), the others (trails, particles) by deriving from Renderer.
+    const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
+    const TypeInfo* rendererType = &world.types().Get<Renderer>();
+    std::vector<std::pair<const TypeInfo*, bool>> drawsByType; // other types met, and whether they are renderers
+    auto isRenderer = [&](const TypeInfo* type) {
+        if (type == meshRendererType) return true;
+        for (const auto& [known, draws] : drawsByType)
+            if (known == type) return draws;
+        drawsByType.emplace_back(type, type->IsA(*rendererType));
+        return drawsByType.back().second;
+    };
+    for (const Ref<Camera>& ref : refs) {
+        Camera* camera = ref.get();
+        if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
+        CallCameraHandlers(*camera, true);
+        camera = ref.get();
+        if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
+        m_stats.cameraFog.push_back(RenderSettings::fog());
+        ++m_stats.cameras;
+        std::vector<Renderer*> renderers;
+        for (GameObject* go : world.AllObjects(false))
+            for (Component* c : go->components())
+                if (!c->isDead() && isRenderer(&c->type())) {
+                    auto* r = static_cast<Renderer*>(c);
+                    if (r->enabled()) renderers.push_back(r);
+                }
+        try {
+            DrawCamera(*camera, renderers);
+        } catch (...) {
+            m_backend->SetTarget(nullptr);
+            world.ReportFault(camera, "Render", std::current_exception());
+        }
+        CallCameraHandlers(*camera, false);
+    }
+    GUI::BeginPass();
+}
+
+/// One camera's draw: where it lands this frame, the parts it queued, and working buffers kept from camera to camera
+/// to spare allocations.
+struct RenderModule::CameraDraw {
+    int height = 0;        // the target's, pixels
+    uint64_t targetId = 0; // 0: the screen
+    Viewport viewport{};
+    PixelRect pixels; // the viewport in target pixels from the top left
+    Matrix4x4 view;
+    Matrix4x4 viewProjection;
+
+    std::vector<DrawItem> items;
+    std::vector<float> xy;
+    std::vector<Color32> colors;
+    std::vector<float> uv;
+    std::vector<int> indices;
+    PartScratch scratch;
+
+    /// The camera's part of a target of this size (pixels), and its view; false when it shows nothing.
+    bool Place(const Camera& camera, int width, int targetHeight, uint64_t target);
+    /// Queues every part of the renderers that the camera sees, rebuilding what changed since it was last drawn.
+    void Collect(const Camera& camera, const std::vector<Renderer*>& renderers, uint64_t frame, RenderStats& stats);
+    /// Puts the queue in drawing order: sorting layer, sorting order, render queue, back to front, hierarchy.
+    void Sort();
+    /// Hands the queue to the backend, one call per run of parts with one texture and blend mode.
+    void Submit(Backend& backend, RenderStats& stats);
+
+private:
+    void QueueRenderer(const Camera& camera, Renderer& renderer, const Mesh& mesh, const Matrix4x4& model,
+                       size_t& sequence, uint64_t frame, RenderStats& stats);
+    /// Brings the part up to date with its mesh, material and placement.
+    void Refresh(RendererCache::Part& part, const Mesh& mesh, int subMesh, const Material& material,
+                 const std::shared_ptr<Texture>& texture, const Matrix4x4& model, RenderStats& stats);
+};
+
+bool RenderModule::CameraDraw::Place(const Camera& camera, int width, int targetHeight, uint64_t target) {
+    height = targetHeight;
+    const Rect r = camera.rect;
+    const float x0 = Mathf::Clamp01(r.x), x1 = Mathf::Clamp01(r.x + r.width);
+    const float y0 = Mathf::Clamp01(r.y), y1 = Mathf::Clamp01(r.y + r.height);
+    viewport = Viewport{x0 * width, y0 * height, (x1 - x0) * width, (y1 - y0) * height, height};
+    if (viewport.width <= 0 || viewport.height <= 0) return false;
+
+    pixels.x = static_cast<int>(std::lround(viewport.x));
+    pixels.y = static_cast<int>(std::lround(height - (viewport.y + viewport.height)));
+    pixels.width = static_cast<int>(std::lround(viewport.x + viewport.width)) - pixels.x;
+    pixels.height = static_cast<int>(std::lround(height - viewport.y)) - pixels.y;
+
+    const float aspect = viewport.width / viewport.height;
+    Matrix4x4 projection;
+    if (camera.orthographic) {
+        const float half = camera.orthographicSize;
+        projection =
+            Matrix4x4::Ortho(-half * aspect, half * aspect, -half, half, camera.nearClipPlane, camera.farClipPlane);
+    } else {
+        projection = Matrix4x4::Perspective(camera.fieldOfView, aspect, camera.nearClipPlane, camera.farClipPlane);
+    }
+    view = camera.worldToCameraMatrix();
+    viewProjection = projection * view;
+    targetId = target;
+    return true;
+}
+
+void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<Renderer*>& renderers, uint64_t frame,
+                                       RenderStats& stats) {
+    items.clear();
+    const TypeInfo* meshFilterType = &camera.world().types().Get<MeshFilter>();
+    const TypeInfo* meshRendererType = &camera.world().types().Get<MeshRenderer>();
+    const Matrix4x4 worldModel = Matrix4x4::identity();
+    size_t sequence = 0;
+    for (Renderer* renderer : renderers) {
+        const GameObject& go = renderer->gameObject();
+        if (go.layer < 0 || go.layer > 31 || !((static_cast<uint32_t>(camera.cullingMask) >> go.layer) & 1u)) continue;
+        const Mesh* mesh = nullptr;
+        const bool inWorld = &renderer->type() != meshRendererType; // geometry made in world units
+        if (inWorld) {
+            mesh = renderer->WorldGeometry(camera);
+        } else {
+            for (const Component* c : go.components())
+                if (&c->type() == meshFilterType && !c->isDead()) {
+                    mesh = static_cast<const MeshFilter*>(c)->sharedMesh().get();
+                    break;
+                }
+        }
+        if (!mesh || mesh->vertexCount() == 0) continue;
+        const Matrix4x4& model = inWorld ? worldModel : renderer->transform().localToWorldMatrix();
+        QueueRenderer(camera, *renderer, *mesh, model, sequence, frame, stats);
+    }
+}
+
+void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& renderer, const Mesh& mesh,
+                                             const Matrix4x4& model, size_t& sequence, uint64_t frame,
+                                             RenderStats& stats) {
+    const float distance = -view.MultiplyPoint3x4(TransformBounds(mesh.bounds(), model).center).z;
+    const int layer = SortingLayer::GetLayerValueFromID(renderer.sortingLayerID());
+    auto& parts = renderer.m_cache->parts;
+    std::erase_if(parts, [&](const auto& p) { return p.lastFrame + 2 < frame; });
+    // Draw items point into the list: no reallocation while this renderer's parts are added.
+    parts.reserve(parts.size() + static_cast<size_t>(mesh.subMeshCount()));
+
+    for (int sub = 0; sub < mesh.subMeshCount(); ++sub, ++sequence) {
+        if (static_cast<size_t>(sub) >= renderer.m_materials.size()) break;
+        const Material* material = renderer.m_materials[static_cast<size_t>(sub)].get();
+        if (!material || mesh.GetTriangles(sub).empty()) continue;
+        std::shared_ptr<Texture> texture = material->shader()->textured() ? material->mainTexture() : nullptr;
+        if (texture && (texture->width() == 0 || texture->height() == 0)) texture = nullptr;
+
+        auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& p) {
+            return p.camera == camera.handle() && p.target == targetId && p.subMesh == sub;
+        });
+        if (it == parts.end()) {
+            parts.emplace_back();
+            it = parts.end() - 1;
+            it->camera = camera.handle();
+            it->target = targetId;
+            it->subMesh = sub;
+        }
+        RendererCache::Part& part = *it;
+        part.lastFrame = frame;
+        Refresh(part, mesh, sub, *material, texture, model, stats);
+        if (part.indices.empty()) continue;
+        items.push_back(DrawItem{&part, material, texture.get(), material->shader()->blendMode(), layer,
+                                 renderer.sortingOrder, material->renderQueue(), distance, sequence});
+    }
+}
+
+void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& mesh, int subMesh,
+                                       const Material& material, const std::shared_ptr<Texture>& texture,
+                                       const Matrix4x4& model, RenderStats& stats) {
+    const TextureWrapMode wrap = texture ? texture->wrapMode : TextureWrapMode::Clamp;
+    const bool samePlace = part.targetHeight == height && SameMatrix(part.model, model) &&
+                           SameMatrix(part.viewProjection, viewProjection) && part.viewport[0] == viewport.x &&
+                           part.viewport[1] == viewport.y && part.viewport[2] == viewport.width &&
+                           part.viewport[3] == viewport.height;
+    const bool sameSource = part.mesh == mesh.id() && part.geometryVersion == mesh.geometryVersion() &&
+                            part.material == material.id() && part.materialVersion == material.version() &&
+                            part.wrap == wrap && part.textured == (texture != nullptr);
+    if (samePlace && sameSource && part.colorVersion == mesh.colorVersion()) {
+        // Nothing changed: drawn as built.
+    } else if (samePlace && sameSource && part.direct) {
+        const Color tint = material.color();
+        for (size_t i = 0; i < part.colors.size(); ++i)
+            part.colors[i] = Color32(VertexColor(mesh, i, tint));
+        part.colorVersion = mesh.colorVersion();
+        ++stats.colorRewrites;
+    } else {
+        BuildPart(part, mesh, subMesh, material, texture, viewProjection * model, viewport, scratch);
+        part.mesh = mesh.id();
+        part.geometryVersion = mesh.geometryVersion();
+        part.colorVersion = mesh.colorVersion();
+        part.material = material.id();
+        part.materialVersion = material.version();
+        part.wrap = wrap;
+        part.model = model;
+        part.viewProjection = viewProjection;
+        part.viewport[0] = viewport.x;
+        part.viewport[1] = viewport.y;
+        part.viewport[2] = viewport.width;
+        part.viewport[3] = viewport.height;
+        part.targetHeight = height;
+        ++stats.meshesRebuilt;
+    }
+}
+
+void RenderModule::CameraDraw::Sort() {
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.distance != b.distance) return a.distance > b.distance; // back to front
+        return a.sequence < b.sequence;
+    });
+}
+
+void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
+    size_t i = 0;
+    while (i < items.size()) {
+        const DrawItem& first = items[i];
+        xy.clear();
+        colors.clear();
+        uv.clear();
+        indices.clear();
+        size_t j = i;
+        for (; j < items.size(); ++j) {
+            const DrawItem& item = items[j];
+            if (item.texture != first.texture || item.blend != first.blend) break;
+            const auto& part = *item.part;
+            const int base = static_cast<int>(xy.size() / 2);
+            xy.insert(xy.end(), part.xy.begin(), part.xy.end());
+            colors.insert(colors.end(), part.colors.begin(), part.colors.end());
+            uv.insert(uv.end(), part.uv.begin(), part.uv.end());
+            for (int index : part.indices)
+                indices.push_back(base + index);
+        }
+        DrawBatch batch;
+        const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;
+        batch.texture = texture ? &texture : nullptr;
+        batch.blend = first.blend;
+        batch.xy = xy.data();
+        batch.colors = colors.data();
+        batch.uv = first.texture ? uv.data() : nullptr;
+        batch.vertexCount = static_cast<int>(xy.size() / 2);
+        batch.indices = indices.data();
+        batch.indexCount = static_cast<int>(indices.size());
+        backend.Draw(batch);
+        ++stats.batches;
+        stats.triangles += batch.indexCount / 3;
+        stats.drawn += static_cast<int>(j - i);
+        i = j;
+    }
+}
+
+void RenderModule::DrawCamera(Camera& camera, const std::vector<Renderer*>& renderers) {
+    std::shared_ptr<RenderTexture> target = TargetTexture(camera);
+    int width = m_engine.input().screenWidth(), height = m_engine.input().screenHeight();
+    if (target) {
+        if (!target->IsCreated() && !target->Create()) return;
+        width = target->width();
+        height = target->height();
+    }
+    CameraDraw& draw = *m_draw;
+    if (!draw.Place(camera, width, height, target ? target->id() : 0)) return;
+    m_backend->SetTarget(target);
+    m_backend->SetClip(draw.pixels);
+    if (camera.clearFlags == CameraClearFlags::SolidColor || camera.clearFlags == CameraClearFlags::Skybox)
+        m_backend->Clear(draw.pixels, Color32(camera.backgroundColor));
+
+    draw.Collect(camera, renderers, m_frame, m_stats);
+    draw.Sort();
+    draw.Submit(*m_backend, m_stats);
+
+    // Read back what was drawn into a texture, for the materials that show it.
+    if (target) {
+        Image picture = m_backend->ReadTarget();
+        if (picture.width == target->m_width && picture.height == target->m_height) {
+            target->m_pixels = std::move(picture.pixels);
+            ++target->m_pixelsVersion;
+        }
+        m_backend->SetTarget(nullptr);
+    }
+}
+
+void RenderModule::EndFrame(Engine& engine) {
+    const std::shared_ptr<TouchScreenKeyboard> keyboard = engine.input().keyboard();
+    if (keyboard && keyboard->visible()) {
+        // The open keyboard's edit line, over everything: the text being typed and a caret, near the bottom.
+        std::vector<GUIDrawnLabel> labels = GUI::labels();
+        const float width = static_cast<float>(engine.input().screenWidth());
+        const float height = static_cast<float>(engine.input().screenHeight());
+        GUIDrawnLabel line;
+        line.style.fontSize = std::max(13, static_cast<int>(height / 24));
+        line.style.alignment = TextAnchor::MiddleCenter;
+        line.style.normal.textColor = Color(1, 1, 0.6f, 1);
+        line.position = Rect(0, height - 3.0f * static_cast<float>(line.style.fontSize), width,
+                             2.0f * static_cast<float>(line.style.fontSize));
+        line.text = "> " + keyboard->text + "_";
+        labels.push_back(std::move(line));
+        m_stats.labels = m_backend->DrawLabels(labels);
+    } else {
+        m_stats.labels = m_backend->DrawLabels(GUI::labels());
+    }
+    m_backend->EndFrame();
+    const double now = engine.world().time().time;
+    for (auto it = m_pendingShots.begin(); it != m_pendingShots.end();) {
+        if (it->first <= now + 1e-9) {
+            Screenshot(it->second);
+            it = m_pendingShots.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RenderModule::Shutdown(Engine&) {}
+
+Image RenderModule::ReadPixels() const {
+    if (m_frame == 0) {
+        Image black{m_engine.input().screenWidth(), m_engine.input().screenHeight(), {}};
+        black.pixels.assign(static_cast<size_t>(black.width) * static_cast<size_t>(black.height),
+                            Color32(0, 0, 0, 255));
+        return black;
+    }
+    return m_backend->ReadPixels();
+}
+
+bool RenderModule::Screenshot(const std::filesystem::path& file) const {
+    const std::vector<uint8_t> png = EncodePng(ReadPixels());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!png.empty() && out)
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !out) {
+        m_engine.world().log().Write(LogLevel::Error, "screenshot: cannot write " + file.string());
+        return false;
+    }
+    return true;
+}
+
+void RenderModule::ScreenshotAt(double gameSeconds, std::filesystem::path file) {
+    m_pendingShots.emplace_back(gameSeconds, std::move(file));
+}
+
+RenderModule& InstallRenderer(Engine& engine, RenderTarget target) {
+    if (RenderModule* existing = engine.module<RenderModule>()) return *existing;
+    auto module = std::make_unique<RenderModule>(engine, target);
+    RenderModule& ref = *module;
+    engine.AddModule(std::move(module));
+    return ref;
+}
+
+} // namespace platform

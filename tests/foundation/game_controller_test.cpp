@@ -339,14 +339,14 @@ TEST_F(GameControllerTest, AFaultMarksTheSlotAndEndsThatFramesTouchPass) {
     w.PressTouch(1, {300, 300});
     Frame();
     EXPECT_TRUE(Slot(0).m_bError);
-    EXPECT_EQ(c->m_TouchError, &Slot(0));
+    EXPECT_EQ(c->m_TouchError, 0);
     ExpectSlot(Slot(0), S::Pressing, S::Swiping, {100, 100}); // the controller's own handler ran first
     ExpectSlot(Slot(1), S::None, S::None, {0, 0});            // never read
     EXPECT_FALSE(Slot(1).m_bError);
     EXPECT_EQ(c->TouchCount(), 1);
 
     Frame(); // the next poll starts clean
-    EXPECT_EQ(c->m_TouchError, nullptr);
+    EXPECT_EQ(c->m_TouchError, CGame_Controller::kNoSlot);
 }
 
 /// Reads slot 0 in its frame handler, as the shell and the sprites do.

@@ -669,10 +669,10 @@ TEST_F(SwiperWorld, EnablingDropsTheHeldTouchAndCanResetTheOffset) {
 
     w.PressTouch(0, Screen({0, 0}));
     w.RunFrames(1);
-    ASSERT_NE(controller->m_Touch, nullptr);
+    ASSERT_NE(controller->Touch(), nullptr);
     swiper->gameObject().SetActive(false);
     swiper->gameObject().SetActive(true);
-    EXPECT_EQ(controller->m_Touch, nullptr) << "the finger that opened the list does not drag it";
+    EXPECT_EQ(controller->Touch(), nullptr) << "the finger that opened the list does not drag it";
     EXPECT_EQ(swiper->m_OffsetPosition, Vector3(0, 0, 0));
     EXPECT_FLOAT_EQ(ContentY(), 0);
     EXPECT_FLOAT_EQ(swiper->m_DisableSwiperTimer, 0.05f);

@@ -17,6 +17,8 @@
 #include "presentation/mesh/quad_object.h"
 #include "presentation/register.h"
 
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -94,8 +96,7 @@ protected:
     /// Runs whole frames until exactly `n` more fixed steps have run (a frame is shorter than a step).
     void Steps(int n) {
         const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(n);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
+        pegfall::testing::RunFixedSteps(w, n);
         ASSERT_EQ(w.world().time().fixedStepCount, target);
     }
 

@@ -14,6 +14,9 @@
 #include "presentation/graphics/quad_button.h"
 #include "presentation/register.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -24,30 +27,25 @@
 
 using namespace platform;
 using marlint::Audio::CAudioLibrary;
+using pegfall::testing::CallCounter;
 using platform::testing::TestWorld;
 using Type = CAudioLibrary::_AudioType;
 
 namespace {
 
-class Recorder : public Behaviour {
-public:
-    int calls = 0;
-    void Ping() { ++calls; }
-};
-
 void RegisterAll(TypeRegistry& reg) {
     if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
-    reg.type<Recorder>("Test.AudioRecorder").method("Ping", &Recorder::Ping);
+    pegfall::testing::RegisterRecorders(reg);
 }
 
-ComponentMessenger::MessageData Call(Recorder* receiver) {
+ComponentMessenger::MessageData Call(CallCounter* receiver) {
     ComponentMessenger::MessageData m;
     m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({"Ping"});
+    m.SetMethods({"Called"});
     m.SetSelectedID(0);
-    m.SetMethod("Ping");
+    m.SetMethod("Called");
     return m;
 }
 
@@ -86,10 +84,7 @@ protected:
     CAudioLibrary* lib = nullptr;
 
     void SetUp() override {
-        Game* shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
+        pegfall::testing::MakeLoggingShell(w);
         lib = MakeLibrary(w);
         Steps(1);
     }
@@ -116,11 +111,7 @@ protected:
     }
 
     /// Runs frames until `count` more fixed steps have run.
-    void Steps(int count) {
-        const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(count);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
-    }
+    void Steps(int count) { pegfall::testing::RunFixedSteps(w, count); }
 
     size_t Sources() const { return lib->gameObject().GetComponents<AudioSource>().size(); }
 
@@ -236,7 +227,7 @@ TEST_F(AudioWorld, TheSwitchesAndVolumeCommands) {
         SCOPED_TRACE(std::string(row.method) + " " + row.command);
         TestWorld world{RegisterAll};
         CAudioLibrary* library = MakeLibrary(world);
-        auto* recorder = world.Create("Recorder")->AddComponent<Recorder>();
+        auto* recorder = world.Create("Recorder")->AddComponent<CallCounter>();
         library->m_OnVolumeEnabledMessages = {Call(recorder)};
         library->m_OnVolumeDisabledMessages = {Call(recorder), Call(recorder)};
         if (row.stored) PlayerPrefs::SetString("audioenabled", row.stored);
@@ -360,7 +351,7 @@ TEST_F(AudioWorld, FadeEndModes) {
         {"music1,1,0.5,0.2,1", false, 1},
         {"music1,1,0.5,0.2,2", true, 0},
     };
-    auto* recorder = w.Create("Recorder")->AddComponent<Recorder>();
+    auto* recorder = w.Create("Recorder")->AddComponent<CallCounter>();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         ClearSounds();

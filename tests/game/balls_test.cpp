@@ -60,20 +60,12 @@ using marlint::UI::Widgets::CEditBox;
 using marlint::UI::Widgets::CSlider;
 using marlint::UI::Widgets::CToggle;
 using ostrik::CAtlasManager;
+using pegfall::testing::Call;
 using pegfall::testing::CallCounter;
 using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using platform::testing::TestWorld;
 
 namespace {
-
-ComponentMessenger::MessageData Call(Component* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
-}
 
 /// The ball template the game ships (data/templates/Ball.json): an active template whose root carries the body, the
 /// collider, the trail and the ball component, with the ball image on a child.

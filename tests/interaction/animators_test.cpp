@@ -17,6 +17,7 @@
 #include "presentation/mesh/quad_object.h"
 #include "presentation/register.h"
 
+#include "tests/support/recorders.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 
 using namespace platform;
 using namespace marlint::UI::Modifiers;
+using pegfall::testing::Call;
 using platform::testing::TestWorld;
 
 namespace {
@@ -61,15 +63,6 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterInteractionTypes(reg);
     reg.type<Recorder>("Test.Recorder").method("Finished", &Recorder::Finished).method("Allowed", &Recorder::Allowed);
     reg.type<CountingAnimComp>("Test.CountingAnimComp").base<CBaseTransformAnimComp>();
-}
-
-ComponentMessenger::MessageData Call(Recorder* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
 }
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what = "") {

@@ -16,6 +16,7 @@
 #include "presentation/register.h"
 
 #include "tests/support/pixel_shell.h"
+#include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ using marlint::UI::CSprite;
 using marlint::UI::Widgets::CSwiper;
 using marlint::UI::Widgets::CSwiperMaxScrollArea;
 using ostrik::CAtlasManager;
+using pegfall::testing::Call;
 using platform::testing::TestWorld;
 using State = CSwiper::_DragState;
 using Axis = enums::_LockAxis;
@@ -66,15 +68,6 @@ void RegisterAll(TypeRegistry& reg) {
         .method("Snapped", &Recorder::Snapped)
         .method("Swiped", &Recorder::Swiped);
     reg.type<StepCounter>("Test.StepCounter");
-}
-
-ComponentMessenger::MessageData Call(Recorder* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
 }
 
 std::string Image(const std::string& file, const std::string& id) {

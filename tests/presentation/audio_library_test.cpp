@@ -27,6 +27,7 @@
 
 using namespace platform;
 using marlint::Audio::CAudioLibrary;
+using pegfall::testing::Call;
 using pegfall::testing::CallCounter;
 using platform::testing::TestWorld;
 using Type = CAudioLibrary::_AudioType;
@@ -38,15 +39,6 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
     pegfall::testing::RegisterRecorders(reg);
-}
-
-ComponentMessenger::MessageData Call(CallCounter* receiver) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({"Called"});
-    m.SetSelectedID(0);
-    m.SetMethod("Called");
-    return m;
 }
 
 /// A mono clip of `seconds`.
@@ -228,8 +220,8 @@ TEST_F(AudioWorld, TheSwitchesAndVolumeCommands) {
         TestWorld world{RegisterAll};
         CAudioLibrary* library = MakeLibrary(world);
         auto* recorder = world.Create("Recorder")->AddComponent<CallCounter>();
-        library->m_OnVolumeEnabledMessages = {Call(recorder)};
-        library->m_OnVolumeDisabledMessages = {Call(recorder), Call(recorder)};
+        library->m_OnVolumeEnabledMessages = {Call(recorder, "Called")};
+        library->m_OnVolumeDisabledMessages = {Call(recorder, "Called"), Call(recorder, "Called")};
         if (row.stored) PlayerPrefs::SetString("audioenabled", row.stored);
         world.RunSeconds(0.05);
         library->gameObject().SendMessage(row.method, Arg(row.command));
@@ -358,7 +350,7 @@ TEST_F(AudioWorld, FadeEndModes) {
         recorder->calls = 0;
         const auto music = lib->Play("music1,1,1,1");
         lib->Fade(row.command);
-        music->m_Modifiers.back()->m_OnModifierFinishMessages = {Call(recorder)};
+        music->m_Modifiers.back()->m_OnModifierFinishMessages = {Call(recorder, "Called")};
         w.RunSeconds(1.0);
         EXPECT_EQ(recorder->calls, 1) << "the finish list runs once";
         EXPECT_EQ(lib->m_ActiveSounds.size(), row.kept ? 1u : 0u);

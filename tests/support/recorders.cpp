@@ -20,6 +20,17 @@ void RegisterEverySubsystemAndRecorders(platform::TypeRegistry& registry) {
     RegisterRecorders(registry);
 }
 
+ComponentMessenger::MessageData Call(platform::Component* receiver, const std::string& method,
+                                     const std::string& arguments) {
+    ComponentMessenger::MessageData m;
+    m.m_Script = platform::Ref<platform::Component>(receiver);
+    m.SetMethods({method});
+    m.SetSelectedID(0);
+    m.SetMethod(method);
+    m.m_Arguments = arguments;
+    return m;
+}
+
 ComponentMessenger::MessageData NoteCall(NoteTaker* notes, const std::string& text) {
     ComponentMessenger::MessageData m;
     m.m_Script = platform::Ref<platform::Component>(notes);

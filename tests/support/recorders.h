@@ -1,6 +1,6 @@
 #pragma once
 // Components that record the messages they receive, for tests whose message lists, rules and dialogs call into the
-// scene: a note taker keeping every text it is sent, and a call counter.
+// scene: a note taker keeping every text it is sent, and a call counter; and the message entries that reach them.
 
 #include "foundation/messages/message_data.h"
 #include "platform/object.h"
@@ -32,6 +32,10 @@ void RegisterRecorders(platform::TypeRegistry& registry);
 
 /// Every subsystem's types (RegisterEverySubsystem) and the recorders.
 void RegisterEverySubsystemAndRecorders(platform::TypeRegistry& registry);
+
+/// A message entry that calls `method` of `receiver`, with `arguments` as its text.
+ComponentMessenger::MessageData Call(platform::Component* receiver, const std::string& method,
+                                     const std::string& arguments = "");
 
 /// A message entry that sends "Note" with `text` to `notes`.
 ComponentMessenger::MessageData NoteCall(NoteTaker* notes, const std::string& text);

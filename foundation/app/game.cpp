@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/gui.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/screen.h"
 #include "platform/time.h"
 #include "presentation/graphics/graphic_info.h"
@@ -21,7 +22,6 @@
 
 #include <charconv>
 #include <exception>
-#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
@@ -35,13 +35,9 @@ constexpr const char* kProcessGenericClicks = "ProcessGenericClicks";
 /// The frame-time smoothing factor: each frame moves the label's value this part of the way to the frame's length.
 constexpr float kFrameTimeSmoothing = 0.1f;
 
-/// The hooks of this file that have said, in this world, that what they stand for has not arrived yet.
-platform::WorldStatic<std::set<std::string>> s_ReportedHooks;
-
 /// Says once per world that `hook` waits for a part of the engine not built yet.
 void ReportHookOnce(const std::string& hook, const std::string& text, const platform::Object* context) {
-    if (!s_ReportedHooks.get().insert(hook).second) return;
-    platform::Debug::Log("[ " + hook + ": " + text + " ]", context);
+    platform::LogOnce(hook, "[ " + hook + ": " + text + " ]", context);
 }
 
 /// A stored whole number of seconds or games: decimal digits with an optional '+' and blanks around them. Any other
@@ -126,7 +122,7 @@ void Game::Update() {
     CheckOrientation();
 
     if (CGame_Controller* controller = m_Controller.get()) {
-        if (controller->m_Touch) {
+        if (controller->Touch()) {
             controller->m_Released = false;
             const platform::Vector2 clicked = controller->m_ClickedPosition.at(0);
             m_PreviousPosition = platform::Vector3(clicked.x, clicked.y, 0);
@@ -140,13 +136,13 @@ void Game::Update() {
                 marlint::UI::CSprite* blocker = m_ClickSettings.m_ClickAreaBlockers[i].get();
                 if (blocker && blocker->gameObject().activeInHierarchy()) blocker->UIBlockCheck();
             }
-            BroadcastClicks(false);
+            BroadcastClicks(ClickPhase::Press);
         } else {
-            for (int id = 0; id < kTouchSlots; ++id) {
+            for (int id = 0; id < CGame_Controller::kSlotCount; ++id) {
                 if (controller->m_BaseTouch.at(static_cast<std::size_t>(id)).m_PrevState !=
                     CGame_Controller::_STATE::Released)
                     continue;
-                BroadcastClicks(true);
+                BroadcastClicks(ClickPhase::Release);
                 controller->m_Released = false;
             }
         }
@@ -266,7 +262,7 @@ void Game::ResetCameraOrientation(int frameCount) {
 
 void Game::ConvertTouches(CGame_Controller& controller) {
     std::size_t n = 0;
-    for (int id = 0; id < kTouchSlots; ++id) {
+    for (int id = 0; id < CGame_Controller::kSlotCount; ++id) {
         const CGame_Controller::CTouch& slot = controller.m_BaseTouch.at(static_cast<std::size_t>(id));
         if (!IsHeld(slot.m_PrevState)) continue;
         const platform::Vector2 pixels = slot.m_vPosition;
@@ -277,13 +273,17 @@ void Game::ConvertTouches(CGame_Controller& controller) {
     }
 }
 
-void Game::BroadcastClicks(bool activeOnly) {
+void Game::BroadcastClicks(ClickPhase phase) {
+    if (!m_ProcessMethod) m_ProcessMethod = world().types().Intern(kProcessGenericClicks);
+    const platform::MethodId method = *m_ProcessMethod;
+    const bool activeOnly = phase == ClickPhase::Release;
+    const platform::Arg notDoubleClicked(false);
     // The list is read again at each turn: a receiver may change it.
     for (std::size_t i = 0; i < m_ProcessGenericClicks.size(); ++i) {
         platform::GameObject* receiver = m_ProcessGenericClicks[i].get();
         if (!receiver || (activeOnly && !receiver->activeInHierarchy())) continue;
         try {
-            receiver->SendMessage(kProcessGenericClicks, platform::Arg(false));
+            receiver->SendMessage(method, notDoubleClicked);
         } catch (const std::exception&) {
             world().ReportFault(receiver, kProcessGenericClicks, std::current_exception());
         }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,8 +187,6 @@ public:
     static constexpr int kFrameTimeFontSize = 32;
     /// Calls of CheckOrientation that fit the cameras after an enable.
     static constexpr int kOrientationChecks = 10;
-    /// Touch slots converted per frame.
-    static constexpr int kTouchSlots = 10;
 
     Game();
     ~Game() override;
@@ -344,14 +343,18 @@ private:
     void FitCameras();
     /// Writes the world points of the pressed and swiping slots into the controller, lowest slot first.
     void ConvertTouches(CGame_Controller& controller);
-    /// Sends "ProcessGenericClicks" (false) to each receiver that exists (and, when asked, is active in the
-    /// hierarchy). A fault in one receiver is reported and the others still receive it.
-    void BroadcastClicks(bool activeOnly);
+    /// Which touch moment a click broadcast stands for.
+    enum class ClickPhase { Press, Release };
+    /// Sends "ProcessGenericClicks" (false) to each receiver that exists; on a release only to those active in the
+    /// hierarchy. A fault in one receiver is reported and the others still receive it.
+    void BroadcastClicks(ClickPhase phase);
     /// The click, drag and focus steps of the fixed step.
     void StepTimers(float deltaSeconds);
     void ServeMainThreadFlags();
 
     mutable std::mutex m_NPAStashelLock;
+    /// "ProcessGenericClicks" interned in this world, taken on the first broadcast.
+    std::optional<platform::MethodId> m_ProcessMethod;
 };
 
 void RegisterGameTypes(platform::TypeRegistry& registry);

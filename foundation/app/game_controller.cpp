@@ -15,6 +15,12 @@ bool IsDown(const CTouch& touch) {
     return touch.m_State == _STATE::Pressing || touch.m_State == _STATE::Swiping;
 }
 
+/// The slot at `index`, or nullptr when the index names none.
+template <class Slots> auto* SlotAt(Slots& slots, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < slots.size() ? &slots[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
+}
+
 /// Whole pixels, truncated toward zero.
 int Whole(float pixels) {
     return static_cast<int>(pixels);
@@ -29,9 +35,9 @@ CGame_Controller::CGame_Controller() {
 CGame_Controller::~CGame_Controller() = default;
 
 void CGame_Controller::MakeSlots() {
-    m_Touch = nullptr;
-    m_TouchError = nullptr;
-    m_TempTouch = nullptr;
+    m_Touch = kNoSlot;
+    m_TouchError = kNoSlot;
+    m_TempTouch = kNoSlot;
     m_ClickedPosition.assign(kSlotCount, platform::Vector2{0, 0});
     m_ConvertedPos.assign(kSlotCount, platform::Vector3{0, 0, 0});
     m_BaseTouch.assign(kSlotCount, CTouch{});
@@ -61,7 +67,7 @@ void CGame_Controller::MouseInput() {
 }
 
 void CGame_Controller::Update() {
-    m_TouchError = nullptr;
+    m_TouchError = kNoSlot;
     if (!m_InputEnabled) return;
 
     if (m_pMouseInput) m_pMouseInput->CheckForInput(m_TempTouch, m_BaseTouch, m_AllowSwipe);
@@ -92,7 +98,7 @@ void CGame_Controller::Update() {
         }
     }
 
-    m_Touch = GetFirstTouch();
+    m_Touch = FirstTouchSlot();
 }
 
 void CGame_Controller::Enable(const std::string& text) {
@@ -111,10 +117,22 @@ void CGame_Controller::GetPosition(int id, platform::Vector2& position) const {
     position = m_BaseTouch[static_cast<std::size_t>(id)].m_vPosition;
 }
 
+CGame_Controller::CTouch* CGame_Controller::Touch() {
+    return SlotAt(m_BaseTouch, m_Touch);
+}
+
+const CGame_Controller::CTouch* CGame_Controller::Touch() const {
+    return SlotAt(m_BaseTouch, m_Touch);
+}
+
 CGame_Controller::CTouch* CGame_Controller::GetFirstTouch() {
-    for (CTouch& touch : m_BaseTouch)
-        if (IsDown(touch)) return &touch;
-    return nullptr;
+    return SlotAt(m_BaseTouch, FirstTouchSlot());
+}
+
+int CGame_Controller::FirstTouchSlot() const {
+    for (std::size_t i = 0; i < m_BaseTouch.size(); ++i)
+        if (IsDown(m_BaseTouch[i])) return static_cast<int>(i);
+    return kNoSlot;
 }
 
 int CGame_Controller::HowManyTouches() const {
@@ -133,7 +151,7 @@ void CGame_Controller::ClearTouch(CTouch& touch) {
 }
 
 void CGame_Controller::ClearAndDisable(float /*unused*/) {
-    m_Touch = nullptr;
+    m_Touch = kNoSlot;
     for (CTouch& touch : m_BaseTouch) {
         touch.m_State = _STATE::None;
         touch.m_PrevState = _STATE::None;
@@ -174,14 +192,14 @@ void CGame_Controller::Cancelled(CTouch& touch) {
 
 // --- pollers -----------------------------------------------------------------------------------------------------
 
-void TouchInput::CheckForInput(CTouch*& touchcheck, std::vector<CTouch>& touches, bool allowswipe) {
+void TouchInput::CheckForInput(int& touchcheck, std::vector<CTouch>& touches, bool allowswipe) {
     const int count = platform::Input::touchCount();
     for (int i = 0; i < count; ++i) {
         try {
             const platform::Touch touch = platform::Input::GetTouch(i);
             if (touch.fingerId < 0 || touch.fingerId >= CGame_Controller::kSlotCount) continue;
-            touchcheck = &touches.at(static_cast<std::size_t>(touch.fingerId));
-            CTouch& slot = *touchcheck;
+            CTouch& slot = touches.at(static_cast<std::size_t>(touch.fingerId));
+            touchcheck = touch.fingerId;
             const int x = Whole(touch.position.x);
             const int y = Whole(touch.position.y);
 
@@ -202,26 +220,26 @@ void TouchInput::CheckForInput(CTouch*& touchcheck, std::vector<CTouch>& touches
             if (touch.phase == platform::TouchPhase::Canceled && IsDown(slot)) cancelledDelegate(slot);
         } catch (const std::exception& fault) {
             platform::CountDroppedFault(fault);
-            if (touchcheck) touchcheck->m_bError = true;
+            if (CTouch* slot = SlotAt(touches, touchcheck)) slot->m_bError = true;
             return;
         }
     }
-    touchcheck = nullptr;
+    touchcheck = CGame_Controller::kNoSlot;
 }
 
-void MouseInput::CheckForInput(CTouch*& touchcheck, std::vector<CTouch>& touches, bool allowswipe) {
+void MouseInput::CheckForInput(int& touchcheck, std::vector<CTouch>& touches, bool allowswipe) {
     try {
-        touchcheck = &touches.at(0);
-        CTouch& slot = *touchcheck;
+        CTouch& slot = touches.at(0);
+        touchcheck = 0;
         if (platform::Input::GetMouseButton(0)) {
             const platform::Vector3 mouse = platform::Input::mousePosition();
             pressDelegate(slot, Whole(mouse.x), Whole(mouse.y), allowswipe);
         }
         if (platform::Input::GetMouseButtonUp(0)) releasedDelegate(slot, 0);
-        touchcheck = nullptr;
+        touchcheck = CGame_Controller::kNoSlot;
     } catch (const std::exception& fault) {
         platform::CountDroppedFault(fault);
-        if (touchcheck) touchcheck->m_bError = true;
+        if (CTouch* slot = SlotAt(touches, touchcheck)) slot->m_bError = true;
     }
 }
 

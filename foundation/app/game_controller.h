@@ -94,8 +94,10 @@ public:
     /// (touch): the device took the touch away.
     using CancelledDelegate = std::function<void(CTouch& touch)>;
 
-    /// Number of slots (finger ids 0 to 9).
+    /// Number of touch slots (finger ids 0 to 9): the one count every reader of the slots uses.
     static constexpr int kSlotCount = 10;
+    /// A slot index that names no slot.
+    static constexpr int kNoSlot = -1;
 
     CGame_Controller();
     ~CGame_Controller() override;
@@ -131,16 +133,18 @@ public:
     std::vector<platform::Vector3> m_ConvertedPos;
     std::vector<platform::Vector3>& ConvertedPos() { return m_ConvertedPos; }
 
-    /// Scratch: the slot the touch poller is reading (left on the slot whose read failed), else nullptr.
-    CTouch* m_TouchError = nullptr;
-    /// Scratch: the slot the mouse poller is reading (left on it when the read failed), else nullptr.
-    CTouch* m_TempTouch = nullptr;
+    /// Scratch: the index of the slot the touch poller is reading (left on the slot whose read failed), else kNoSlot.
+    int m_TouchError = kNoSlot;
+    /// Scratch: the index of the slot the mouse poller is reading (left on it when the read failed), else kNoSlot.
+    int m_TempTouch = kNoSlot;
 
-    /// The current touch: the lowest slot in Pressing or Swiping after the latest poll, or nullptr. Points into
-    /// m_BaseTouch.
-    CTouch* m_Touch = nullptr;
-    CTouch* Touch() const { return m_Touch; }
-    void setTouch(CTouch* touch) { m_Touch = touch; }
+    /// The current touch: the index of the lowest slot in Pressing or Swiping after the latest poll, or kNoSlot.
+    int m_Touch = kNoSlot;
+    /// The current touch's slot, or nullptr; valid until the slots are made again (keep the index, not the pointer).
+    CTouch* Touch();
+    const CTouch* Touch() const;
+    /// Sets the current touch by slot index (kNoSlot for none).
+    void setTouch(int slot) { m_Touch = slot; }
 
     /// Set when any slot is released; cleared by the application shell.
     bool m_Released = false;
@@ -164,6 +168,8 @@ public:
     void GetPosition(int id, platform::Vector2& position) const;
     /// The lowest slot in Pressing or Swiping, or nullptr.
     CTouch* GetFirstTouch();
+    /// The index of the lowest slot in Pressing or Swiping, or kNoSlot.
+    int FirstTouchSlot() const;
     /// Slots in Pressing or Swiping.
     int HowManyTouches() const;
     bool HaveWeAnyTouches() const;
@@ -195,10 +201,10 @@ public:
     CGame_Controller::DelegateEvent<CGame_Controller::ReleasedDelegate> releasedDelegate;
     CGame_Controller::DelegateEvent<CGame_Controller::CancelledDelegate> cancelledDelegate;
 
-    /// One pass over this frame's touches in the platform's order. `touchcheck` holds the slot being read and is
-    /// cleared after the last touch; a fault marks that slot's m_bError and ends the pass (touchcheck stays on it).
-    void CheckForInput(CGame_Controller::CTouch*& touchcheck, std::vector<CGame_Controller::CTouch>& touches,
-                       bool allowswipe);
+    /// One pass over this frame's touches in the platform's order. `touchcheck` holds the index of the slot being
+    /// read and is set to kNoSlot after the last touch; a fault marks that slot's m_bError and ends the pass
+    /// (touchcheck stays on it).
+    void CheckForInput(int& touchcheck, std::vector<CGame_Controller::CTouch>& touches, bool allowswipe);
 };
 
 /// Polls the left mouse button into slot 0.
@@ -208,9 +214,9 @@ public:
     CGame_Controller::DelegateEvent<CGame_Controller::ReleasedDelegate> releasedDelegate;
 
     /// While the button is held, a press at the whole-pixel mouse position every frame; in the frame it goes up, a
-    /// release with tap count 0. A fault marks slot 0's m_bError.
-    void CheckForInput(CGame_Controller::CTouch*& touchcheck, std::vector<CGame_Controller::CTouch>& touches,
-                       bool allowswipe);
+    /// release with tap count 0. A fault marks slot 0's m_bError. `touchcheck` holds slot 0's index while it is
+    /// read and kNoSlot afterwards.
+    void CheckForInput(int& touchcheck, std::vector<CGame_Controller::CTouch>& touches, bool allowswipe);
 };
 
 void RegisterControllerTypes(platform::TypeRegistry& registry);

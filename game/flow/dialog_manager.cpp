@@ -5,6 +5,7 @@
 #include "foundation/storage/meta_data.h"
 #include "platform/culture.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/time.h"
 
 #include <algorithm>
@@ -43,9 +44,6 @@ void Activate(const std::vector<platform::Ref<platform::GameObject>>& objects, b
     for (const platform::Ref<platform::GameObject>& object : objects)
         object->SetActive(active);
 }
-
-/// Whether the missing registry has been reported in this world.
-platform::WorldStatic<bool> s_NoRegistryReported;
 
 Game& Shell() {
     Game* game = Game::Instance();
@@ -137,10 +135,8 @@ void CDialogManager::StoreCounts() {
     // Without a registry the showing goes on with the counts kept in memory; failing here would leave the request
     // pending and show the dialog again on every step.
     if (!meta) {
-        if (!s_NoRegistryReported.get()) {
-            s_NoRegistryReported = true;
-            platform::Debug::Log("[ CDialogManager: no preference registry; the show counts are not stored ]", this);
-        }
+        platform::LogOnce("CDialogManager: no preference registry",
+                          "[ CDialogManager: no preference registry; the show counts are not stored ]", this);
         return;
     }
     meta->SetKeyValue(m_StashelName, BuildViewString(), false);

@@ -15,25 +15,11 @@
 #include "interaction/messages/click_list.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
 #include <string>
-
-namespace {
-
-/// Each missing link is reported once per world.
-platform::WorldStatic<bool> s_NoSelectionReported;
-platform::WorldStatic<bool> s_NoFacadeReported;
-platform::WorldStatic<bool> s_NoDialogManagerReported;
-
-void ReportOnce(platform::WorldStatic<bool>& reported, const std::string& text, const platform::Object* context) {
-    if (reported.get()) return;
-    reported = true;
-    platform::Debug::Log(text, context);
-}
-
-} // namespace
 
 void CGameManager::OnEnable() {
     m_IsPaused = false;
@@ -51,8 +37,9 @@ void CGameManager::FixedUpdate() {
             if (m_PlinkoSelectionComp)
                 m_PlinkoSelectionComp->ForceLoad();
             else
-                ReportOnce(s_NoSelectionReported,
-                           "[ CGameManager: no table selection linked; its stored options are not reloaded ]", this);
+                platform::LogOnce("CGameManager: no table selection",
+                                  "[ CGameManager: no table selection linked; its stored options are not reloaded ]",
+                                  this);
         }
     }
     if (m_ShowAdvertOnMainThread) ShowAdvertisingObjectUsingMainThread();
@@ -60,8 +47,8 @@ void CGameManager::FixedUpdate() {
 
 void CGameManager::ShowAdvertisingObjectUsingMainThread() {
     if (!m_AdvertMediationServerComp) {
-        ReportOnce(s_NoFacadeReported, "[ CGameManager: no advert facade linked; the advert request stays pending ]",
-                   this);
+        platform::LogOnce("CGameManager: no advert facade",
+                          "[ CGameManager: no advert facade linked; the advert request stays pending ]", this);
         return;
     }
     Advertising::CAdMediationServer& facade = *m_AdvertMediationServerComp;
@@ -101,7 +88,8 @@ void CGameManager::EnterNameCompleted(const std::string&) {
     if (CDialogManager* dialogs = CDialogManager::Instance())
         dialogs->HideDialogViaName("enterName");
     else
-        ReportOnce(s_NoDialogManagerReported, "[ CGameManager: no dialog manager; \"enterName\" not hidden ]", this);
+        platform::LogOnce("CGameManager: no dialog manager",
+                          "[ CGameManager: no dialog manager; \"enterName\" not hidden ]", this);
     // The game services keep the name for the leaderboards; without them there is nobody to tell.
     platform::Debug::Log("[ CGameManager: no game services; the player's name " + name + " is not passed on ]", this);
 }

@@ -15,6 +15,7 @@
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/world.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/text/bitmap_font.h"
@@ -27,8 +28,6 @@ using marlint::UI::CSprite;
 using marlint::UI::Modifiers::CSetTransform;
 
 namespace {
-
-platform::WorldStatic<bool> s_NoTitleReported;
 
 void SetActiveIfPresent(const platform::Ref<platform::GameObject>& object, bool active) {
     if (object) object->SetActive(active);
@@ -86,11 +85,8 @@ void CSelectPlinkoTable::OnEnable() {
 
     int family = 0;
     if (!Family(family)) {
-        if (!s_NoTitleReported.get()) {
-            s_NoTitleReported = true;
-            platform::Debug::LogWarning("[ CSelectPlinkoTable: no title linked; the family's tables are not laid out ]",
-                                        this);
-        }
+        platform::LogWarningOnce("CSelectPlinkoTable: no title",
+                                 "[ CSelectPlinkoTable: no title linked; the family's tables are not laid out ]", this);
         return;
     }
     const bool plinko = family == 0;

@@ -14,14 +14,13 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
 #include <string>
 
 namespace {
-
-platform::WorldStatic<bool> s_NoDialogManagerReported;
 
 // The advert facade does not offer its interstitial or its driver's load switches yet. Until it does, each request is
 // dropped with one log line, whether the facade is missing or only its operation.
@@ -83,10 +82,9 @@ void CTitle::AreButtonsAllowed() {
     Game& shell = *Game::m_Instance.get();
     shell.setPassedRules(false);
     const CDialogManager* dialogs = CDialogManager::Instance();
-    if (!dialogs && !s_NoDialogManagerReported.get()) {
-        s_NoDialogManagerReported = true;
-        platform::Debug::Log("[ CTitle: no dialog manager; no dialog can be open, so the buttons are allowed ]", this);
-    }
+    if (!dialogs)
+        platform::LogOnce("CTitle: no dialog manager",
+                          "[ CTitle: no dialog manager; no dialog can be open, so the buttons are allowed ]", this);
     if (!dialogs || !dialogs->IsDialogOpen()) shell.setPassedRules(true);
 }
 

@@ -7,6 +7,7 @@
 #include "game/table/items/light.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
@@ -19,12 +20,9 @@ namespace {
 
 /// The selection screen the updater reads its options from, or nullptr (said once per world) when it has none.
 CSelectPlinkoTable* OptionsScreen(const platform::Ref<CSelectPlinkoTable>& screen) {
-    static platform::WorldStatic<bool> warned;
     if (CSelectPlinkoTable* selection = screen.get()) return selection;
-    if (!warned.get()) {
-        warned = true;
-        platform::Debug::LogWarning("[ CRNGValuesUpdater : no table selection to read the options from ]");
-    }
+    platform::LogWarningOnce("CRNGValuesUpdater: no table selection",
+                             "[ CRNGValuesUpdater : no table selection to read the options from ]");
     return nullptr;
 }
 

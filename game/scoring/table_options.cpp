@@ -5,19 +5,15 @@
 #include "interaction/widgets/edit_box.h"
 #include "interaction/widgets/toggle.h"
 #include "platform/culture.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/log_once.h"
 
 namespace scoring_detail {
 
 CSelectPlinkoTable* GameSelectionScreen() {
-    static platform::WorldStatic<bool> warned;
     if (CGameManager* manager = CGameManager::Instance.get().get())
         if (CSelectPlinkoTable* selection = manager->m_PlinkoSelectionComp.get()) return selection;
-    if (!warned.get()) {
-        warned = true;
-        platform::Debug::LogWarning("[ CScoreArea : no game manager or table selection to read the ball count from ]");
-    }
+    platform::LogWarningOnce("CScoreArea: no table selection",
+                             "[ CScoreArea : no game manager or table selection to read the ball count from ]");
     return nullptr;
 }
 

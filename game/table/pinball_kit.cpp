@@ -22,6 +22,7 @@
 #include "platform/engine.h"
 #include "platform/keycode_value.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/physics2d.h"
 #include "platform/scene.h"
 #include "platform/world.h"
@@ -36,21 +37,11 @@
 
 namespace {
 
-/// Each missing link of a class still being completed is reported once per world.
-platform::WorldStatic<bool> s_NoMainReported;
-platform::WorldStatic<bool> s_NoSelectionReported;
-platform::WorldStatic<bool> s_NoResolutionModifierReported;
-
-void ReportOnce(platform::WorldStatic<bool>& reported, const std::string& text, const platform::Object* context) {
-    if (reported.get()) return;
-    reported = true;
-    platform::Debug::Log(text, context);
-}
-
 /// The main screen through the game manager, or nullptr (reported once).
 CMain* MainScreen(const platform::Object* context) {
     if (CGameManager::Instance && CGameManager::Instance->m_MainComp) return CGameManager::Instance->m_MainComp.get();
-    ReportOnce(s_NoMainReported, "[ CPinballKit: no main screen linked to the game manager; skipped ]", context);
+    platform::LogOnce("CPinballKit: no main screen",
+                      "[ CPinballKit: no main screen linked to the game manager; skipped ]", context);
     return nullptr;
 }
 
@@ -59,7 +50,8 @@ CMain* MainScreen(const platform::Object* context) {
 CSelectPlinkoTable* Selection(const platform::Object* context) {
     if (CGameManager::Instance && CGameManager::Instance->m_PlinkoSelectionComp)
         return CGameManager::Instance->m_PlinkoSelectionComp.get();
-    ReportOnce(s_NoSelectionReported, "[ CPinballKit: no game manager with a table selection; skipped ]", context);
+    platform::LogOnce("CPinballKit: no table selection",
+                      "[ CPinballKit: no game manager with a table selection; skipped ]", context);
     return nullptr;
 }
 
@@ -237,8 +229,9 @@ void CPinballKit::SetCameraOffsetOnStart() {
     if (m_SwiperResolutionModifierComp)
         m_SwiperResolutionModifierComp->SetOriginalPositions(platform::Vector3(0, 0, 0), platform::Vector3(0, 2200, 0));
     else
-        ReportOnce(s_NoResolutionModifierReported,
-                   "[ CPinballKit.SetCameraOffsetOnStart: no swiper resolution modifier; base limits not set ]", this);
+        platform::LogOnce("CPinballKit.SetCameraOffsetOnStart: no swiper resolution modifier",
+                          "[ CPinballKit.SetCameraOffsetOnStart: no swiper resolution modifier; base limits not set ]",
+                          this);
     m_SwiperComp->SetOffsetPosition(platform::Vector3(0, 2200, 0));
 }
 

@@ -9,25 +9,21 @@
 #include "game/table/pinball_kit.h"
 #include "platform/culture.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/render.h"
 #include "platform/world.h"
 #include "presentation/graphics/sprite.h"
 
 #include <memory>
 
-namespace {
-platform::WorldStatic<bool> s_NoHelpManagerReported;
-} // namespace
-
 void CPlinko::OnEnable() {
     if (CPinballKit::Instance) CPinballKit::Instance->m_BaseGameComp = this;
     if (!CGameManager::Instance) return;
     if (CGameManager::Instance->m_HelpManagerComp) {
         CGameManager::Instance->m_HelpManagerComp->ShowDialog("scaleDialog");
-    } else if (!s_NoHelpManagerReported.get()) {
-        s_NoHelpManagerReported = true;
-        platform::Debug::Log("[ CPlinko: no help manager linked to the game manager; \"scaleDialog\" not shown ]",
-                             this);
+    } else {
+        platform::LogOnce("CPlinko: no help manager",
+                          "[ CPlinko: no help manager linked to the game manager; \"scaleDialog\" not shown ]", this);
     }
 }
 

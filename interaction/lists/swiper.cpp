@@ -2,6 +2,7 @@
 
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
+#include "foundation/util/units.h"
 #include "foundation/util/util.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -201,8 +202,8 @@ void CSwiper::Reset() {
 void CSwiper::ProcessGenericClicks(bool /*doubleClicked*/) {
     if (!m_SwipingEnabled) return;
     const CGame_Controller* controller = CGame_Controller::Instance();
-    if (!controller || !controller->m_Touch) return;
-    if (controller->m_Touch->m_PrevState != CGame_Controller::_STATE::Pressing) return;
+    const CGame_Controller::CTouch* touch = controller ? controller->Touch() : nullptr;
+    if (!touch || touch->m_PrevState != CGame_Controller::_STATE::Pressing) return;
     if (m_DragState == _DragState::None || m_DragState == _DragState::CalcInertia) m_DragState = _DragState::Started;
 }
 
@@ -321,7 +322,7 @@ bool CSwiper::TouchOnBlocker() const {
         if (!blocker) continue;
         Vector3 point = touch;
         if (const platform::GameObject* offset = blocker->m_ButtonData.m_ClickOffset.get())
-            point += offset->transform().position() * 100.0f;
+            point += offset->transform().position() * kDesignPixelsPerWorldUnit;
         if (Util::IsClickWithinArea(point, &blocker->gameObject())) return true;
     }
     return false;
@@ -358,7 +359,7 @@ void CSwiper::BeginDrag() {
 }
 
 void CSwiper::FollowTouch() {
-    if (!Controller().m_Touch) {
+    if (!Controller().Touch()) {
         m_DragState = _DragState::Released;
     } else if (m_AllowSwipeOutSideArea || AreaContains(ConvertedTouch() * Shell().m_GlobalCameraScale)) {
         m_DragInfo.m_Time += platform::Time::deltaTime();

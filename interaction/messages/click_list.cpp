@@ -49,7 +49,7 @@ _STATE FirstSlotState() {
 
 void CGenericClickList::Update() {
     if (CGame_Controller* controller = CGame_Controller::Instance()) {
-        const std::size_t slots = std::min<std::size_t>(controller->m_BaseTouch.size(), kTouchSlots);
+        const std::size_t slots = std::min<std::size_t>(controller->m_BaseTouch.size(), CGame_Controller::kSlotCount);
         for (std::size_t i = 0; i < slots; ++i) {
             const _STATE state = controller->m_BaseTouch[i].m_PrevState;
             if (state == _STATE::Released) m_HasClicked = false;
@@ -186,7 +186,7 @@ void CGenericClickMessages::FixedUpdate() {
 
     // Any held touch counts, wherever it is on the screen.
     const CGame_Controller* controller = CGame_Controller::Instance();
-    if (!controller || !controller->m_Touch || !m_AllowClick || m_InternalClickTimer > 0) return;
+    if (!controller || !controller->Touch() || !m_AllowClick || m_InternalClickTimer > 0) return;
 
     m_InternalClickTimer = m_ClickTimer;
     // The list is read again at each turn: a rule may change it.

@@ -6,6 +6,7 @@
 // Screens switch whole lists off and on with short commands: "0" off, "1" on, "1,0.25" off now and on a quarter of a
 // second later, so that the tap that closes a dialog cannot fall through to the screen beneath.
 
+#include "foundation/app/game_controller.h"
 #include "foundation/messages/message_data.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -25,9 +26,6 @@ public:
     /// When the list reacts to a touch.
     enum class _ClickType { SingleClick = 0, DoubleClick = 1, OnRelease = 2 };
     BOOST_DESCRIBE_NESTED_ENUM(_ClickType, SingleClick, DoubleClick, OnRelease)
-
-    /// Touch slots scanned for releases each frame.
-    static constexpr int kTouchSlots = 10;
 
     // --- the data model, in declaration order -----------------------------------------------------------------------
     /// The list handles clicks only while set.
@@ -85,7 +83,7 @@ private:
     void Collect();
 
     /// Per slot: the slot read Pressing or Swiping at the last frame this list ran.
-    std::array<bool, kTouchSlots> m_SlotHeld{};
+    std::array<bool, CGame_Controller::kSlotCount> m_SlotHeld{};
     /// "ProcessGenericClicks" interned in this world, taken on first use.
     std::optional<platform::MethodId> m_ProcessMethod;
 };

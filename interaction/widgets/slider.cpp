@@ -2,6 +2,7 @@
 
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
+#include "foundation/util/units.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -154,7 +155,7 @@ void CSlider::ProcessGenericClicks(bool /*doubleClicked*/) {
     CGame_Controller& controller = *CGame_Controller::m_Instance.get();
     // The shell also broadcasts in the frame after a touch ends, when the released slot's point has been zeroed:
     // only a held touch moves the value, or every release would set the value found at the world origin.
-    if (!controller.m_Touch) return;
+    if (!controller.Touch()) return;
 
     const Vector3 converted = controller.m_ConvertedPos.at(0);
     Vector3 p(converted.x * m_ClickPositionMultiplier, converted.y * m_ClickPositionMultiplier, converted.z);
@@ -176,7 +177,7 @@ void CSlider::ProcessGenericClicks(bool /*doubleClicked*/) {
     switch (m_Axis) {
     case enums::_DIRECTION::Horizontal: {
         const float t = converted.x + offsetX;
-        const float c = Fraction(t - (100 * bar.x - w / 2), w);
+        const float c = Fraction(t - (kDesignPixelsPerWorldUnit * bar.x - w / 2), w);
         m_ActualValue = min + (max - min) * c;
         break;
     }

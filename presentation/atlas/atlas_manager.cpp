@@ -4,6 +4,7 @@
 #include "foundation/util/util.h"
 #include "platform/culture.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "presentation/graphics/sprite.h"
 
 #include <cstddef>
@@ -17,9 +18,6 @@ namespace {
 
 /// The shader sheets are drawn with when the application shell names none.
 constexpr const char* kSheetShader = "Particles/Alpha Blended";
-
-/// Whether the sprites' missing regeneration has been reported in this world.
-platform::WorldStatic<bool> s_SpriteRefreshReported;
 
 std::string ReplaceAll(std::string text, std::string_view what, std::string_view with) {
     if (what.empty()) return text;
@@ -234,12 +232,10 @@ void CAtlasManager::RefreshGameObjects() {
         CSprite* sprite = ref.get();
         if (!sprite) continue;
         if (!RefreshSprite(*sprite, regenerate)) {
-            if (!s_SpriteRefreshReported.get()) {
-                s_SpriteRefreshReported = true;
-                platform::Debug::Log("[ CAtlasManager.RefreshGameObjects: sprites cannot regenerate until their mesh "
-                                     "is built; no sprite is refreshed ]",
-                                     this);
-            }
+            platform::LogOnce("CAtlasManager.RefreshGameObjects: no sprite regeneration",
+                              "[ CAtlasManager.RefreshGameObjects: sprites cannot regenerate until their mesh is "
+                              "built; no sprite is refreshed ]",
+                              this);
             return;
         }
     }

@@ -4,14 +4,13 @@
 #include "foundation/app/game_controller.h"
 #include "platform/culture.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "presentation/audio/audio_library.h"
 #include "presentation/graphics/sprite.h"
 
 namespace marlint::UI {
 
 namespace {
-
-platform::WorldStatic<bool> s_AudioHookReported;
 
 /// Touch slot 0 of the touch input, or nullptr without one.
 CGame_Controller::CTouch* SlotZero(CGame_Controller* controller) {
@@ -32,10 +31,9 @@ void CQuadButton::PlayAudioCommand(const std::string& command) {
     }
     // No library in the scene: the press stays silent; the command is kept and said once per world.
     m_PlayedAudioCommands.get().push_back(command);
-    if (s_AudioHookReported.get()) return;
-    s_AudioHookReported = true;
-    platform::Debug::Log("[ CQuadButton.PlayAudioCommand: no audio library in the scene; \"" + command +
-                         "\" and later commands are not played ]");
+    platform::LogOnce("CQuadButton.PlayAudioCommand: no audio library",
+                      "[ CQuadButton.PlayAudioCommand: no audio library in the scene; \"" + command +
+                          "\" and later commands are not played ]");
 }
 
 void CQuadButton::PlayPressSound() const {

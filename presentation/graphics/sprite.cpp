@@ -2,6 +2,7 @@
 
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
+#include "foundation/util/units.h"
 #include "foundation/util/util.h"
 #include "platform/camera.h"
 #include "platform/culture.h"
@@ -94,11 +95,13 @@ void CSprite::UpdateSize(bool force) {
         const platform::Vector4& m = m_Misc.m_Margin; // left, top, right, bottom
         Vector3 local = transform().localPosition();
         if (m.x != 0 || m.z != 0) {
-            if (game) quad->m_RenderedSize.x = 100 * (game->m_UIData.m_CalcPixelWidth - m.x - m.z);
+            if (game)
+                quad->m_RenderedSize.x = kDesignPixelsPerWorldUnit * (game->m_UIData.m_CalcPixelWidth - m.x - m.z);
             local.x = (m.x - m.z) / 2;
         }
         if (m.y != 0 || m.w != 0) {
-            if (game) quad->m_RenderedSize.y = 100 * (game->m_UIData.m_CalcPixelHeight - m.y - m.w);
+            if (game)
+                quad->m_RenderedSize.y = kDesignPixelsPerWorldUnit * (game->m_UIData.m_CalcPixelHeight - m.y - m.w);
             local.y = (m.w - m.y) / 2;
         }
         transform().setLocalPosition(local);
@@ -284,7 +287,8 @@ void CSprite::ProcessClicks(bool /*doubleClicked*/) {
             const auto index = static_cast<std::size_t>(id);
             const bool released = controller.m_BaseTouch.at(index).m_PrevState == CGame_Controller::_STATE::Released;
             Vector3 position = released ? game.m_PreviousPositionConverted : controller.m_ConvertedPos.at(index);
-            if (button.m_ClickOffset) position += button.m_ClickOffset->transform().position() * 100.0f;
+            if (button.m_ClickOffset)
+                position += button.m_ClickOffset->transform().position() * kDesignPixelsPerWorldUnit;
             if (position.sqrMagnitude() < 1e-10f) continue;
             if (!Util::IsClickWithinArea(position * button.m_CameraClickScale, &gameObject())) continue;
 

@@ -1,14 +1,8 @@
 #include "presentation/graphics/vector_shapes.h"
 
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/log_once.h"
 
 namespace marlint {
-
-namespace {
-/// Whether the missing triangle build has been reported in this world.
-platform::WorldStatic<bool> s_BuildReported;
-} // namespace
 
 void CVectorShapes::Dirty() {
     m_Dirty = true;
@@ -21,10 +15,8 @@ void CVectorShapes::SetRadius(const platform::Vector2& radius) {
 
 void CVectorShapes::Generate(bool /*forceUpdate*/, bool /*updateUV*/, bool /*stripColourData*/) {
     m_Dirty = true;
-    if (!s_BuildReported.get()) {
-        s_BuildReported = true;
-        platform::Debug::Log("[ CVectorShapes.Generate: shapes are not drawn until the shape builder exists ]", this);
-    }
+    platform::LogOnce("CVectorShapes.Generate: no shape builder",
+                      "[ CVectorShapes.Generate: shapes are not drawn until the shape builder exists ]", this);
 }
 
 } // namespace marlint

@@ -3,23 +3,15 @@
 #include "foundation/app/game.h"
 #include "game/table/pinball_kit.h"
 #include "interaction/lists/swiper.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/log_once.h"
 
 #include <cmath>
-
-namespace {
-platform::WorldStatic<bool> s_NoShellReported;
-}
 
 const CUIData* CSwiperResolutionModifier::ScreenRecord() {
     if (Game* shell = m_GameComp.get()) return &shell->m_UIData;
     if (Game* shell = Game::Instance()) return &shell->m_UIData;
-    if (!s_NoShellReported.get()) {
-        s_NoShellReported = true;
-        platform::Debug::LogWarning("[ CSwiperResolutionModifier: no application shell to read the screen from ]",
-                                    this);
-    }
+    platform::LogWarningOnce("CSwiperResolutionModifier: no application shell",
+                             "[ CSwiperResolutionModifier: no application shell to read the screen from ]", this);
     return nullptr;
 }
 

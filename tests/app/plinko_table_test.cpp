@@ -15,6 +15,7 @@
 #include "tests/support/runner.h"
 
 #include "tests/support/all_types.h"
+#include "tests/support/determinism_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -63,19 +64,15 @@ public:
     }
     /// The balls' positions after the run, rounded to 1e-4, and the score, as one hash.
     std::uint64_t Hash() {
-        std::uint64_t h = 1469598103934665603ull;
-        const auto mix = [&](std::int64_t v) {
-            h ^= static_cast<std::uint64_t>(v);
-            h *= 1099511628211ull;
-        };
+        pegfall::testing::DeterminismHash hash;
         for (const auto& body : Balls().m_Balls) {
             if (!body) continue;
             const Vector3 p = body->transform().position();
-            mix(std::llround(p.x * 10000));
-            mix(std::llround(p.y * 10000));
+            hash.Mix(std::llround(p.x * 10000));
+            hash.Mix(std::llround(p.y * 10000));
         }
-        mix(Score().m_GameScore);
-        return h;
+        hash.Mix(Score().m_GameScore);
+        return hash.value();
     }
 };
 

@@ -136,6 +136,24 @@ TEST_F(GameControllerTest, TwoFingersFillSlotsZeroAndOne) {
     EXPECT_TRUE(c->TouchReleased());
 }
 
+// The controller keeps the current touch as a slot index: slots that move in memory (the list grows and is
+// copied) still give the right slot, and no pointer into the old storage is left behind.
+TEST_F(GameControllerTest, TheCurrentTouchFollowsItsSlotWhenTheSlotStorageMoves) {
+    w.PressTouch(1, {300, 400});
+    Frame();
+    ASSERT_EQ(c->m_Touch, 1);
+    c->m_BaseTouch.reserve(c->m_BaseTouch.capacity() * 4 + 16);
+    c->m_BaseTouch.push_back(CTouch{});
+    ASSERT_NE(c->Touch(), nullptr);
+    EXPECT_EQ(c->Touch(), &Slot(1));
+    EXPECT_EQ(c->Touch()->m_vPosition, Vector2(300, 400));
+
+    c->setTouch(CGame_Controller::kNoSlot);
+    EXPECT_EQ(c->Touch(), nullptr);
+    c->setTouch(42);
+    EXPECT_EQ(c->Touch(), nullptr) << "an index past the slots names none";
+}
+
 TEST_F(GameControllerTest, DragSwipesWithDistanceDirectionAndHeldTime) {
     // Four frames of movement, 100 px right and 200 px up each (bottom-left pixels), then up at the end point.
     w.PressTouch(0, {100, 920});
@@ -339,14 +357,14 @@ TEST_F(GameControllerTest, AFaultMarksTheSlotAndEndsThatFramesTouchPass) {
     w.PressTouch(1, {300, 300});
     Frame();
     EXPECT_TRUE(Slot(0).m_bError);
-    EXPECT_EQ(c->m_TouchError, &Slot(0));
+    EXPECT_EQ(c->m_TouchError, 0);
     ExpectSlot(Slot(0), S::Pressing, S::Swiping, {100, 100}); // the controller's own handler ran first
     ExpectSlot(Slot(1), S::None, S::None, {0, 0});            // never read
     EXPECT_FALSE(Slot(1).m_bError);
     EXPECT_EQ(c->TouchCount(), 1);
 
     Frame(); // the next poll starts clean
-    EXPECT_EQ(c->m_TouchError, nullptr);
+    EXPECT_EQ(c->m_TouchError, CGame_Controller::kNoSlot);
 }
 
 /// Reads slot 0 in its frame handler, as the shell and the sprites do.

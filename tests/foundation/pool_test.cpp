@@ -8,6 +8,8 @@
 #include "platform/scene.h"
 #include "platform/testing/test_world.h"
 
+#include "tests/support/recorders.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -16,6 +18,7 @@
 #include <vector>
 
 using namespace platform;
+using pegfall::testing::NoteTaker;
 using platform::testing::TestWorld;
 using PoolManager::CPoolGroup;
 using PoolManager::CPoolItem;
@@ -23,15 +26,9 @@ using PoolManager::CPoolManager;
 
 namespace {
 
-class Journal : public Behaviour {
-public:
-    std::vector<std::string> lines;
-    void Note(std::string text) { lines.push_back(text); }
-};
-
 void RegisterTestTypes(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
-    reg.type<Journal>("Test.Journal").method("Note", &Journal::Note);
+    pegfall::testing::RegisterRecorders(reg);
 }
 
 /// A scene with a shell that logs category General, a journal, the given objects (JSON members of the object list)
@@ -40,7 +37,7 @@ std::string PoolScene(const std::string& objects, const std::string& managerFiel
     return R"json({ "objects": [
       { "name": "Shell", "components": [ { "type": "Game", "fields": {
           "m_LogSettings": { "m_OnScreen": false, "m_LogTypes": 1 } } } ] },
-      { "name": "Journal", "components": [ { "type": "Test.Journal" } ] },
+      { "name": "Journal", "components": [ { "type": "Test.NoteTaker" } ] },
       )json" +
            objects +
            R"json(,
@@ -228,7 +225,7 @@ TEST(PoolBuild, CopiesOfAnActiveTemplateRunTheirEnableListsDuringTheBuild) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld w(RegisterTestTypes);
-        const std::string note = R"json({ "m_Script": { "ref": "Journal", "component": "Test.Journal" },
+        const std::string note = R"json({ "m_Script": { "ref": "Journal", "component": "Test.NoteTaker" },
                                           "m_Methods": ["Note"], "m_Arguments": ")json";
         w.LoadScene(PoolScene(R"json(
           { "name": "Templates", "active": false, "children": [
@@ -241,12 +238,12 @@ TEST(PoolBuild, CopiesOfAnActiveTemplateRunTheirEnableListsDuringTheBuild) {
                                   note + R"json(off" } ] } } ] } ] })json",
                               R"json("m_Prefabs": [
                 { "m_Name": "Burst", "m_Amount": 2, "m_Object": { "ref": "Templates/Burst" } } ])json"));
-        Journal& journal = *w.world().Find("Journal")->GetComponent<Journal>();
-        EXPECT_EQ(journal.lines, c.duringBuild);
+        NoteTaker& journal = *w.world().Find("Journal")->GetComponent<NoteTaker>();
+        EXPECT_EQ(journal.m_Notes, c.duringBuild);
 
-        journal.lines.clear();
+        journal.m_Notes.clear();
         Manager(w).GetNextFromGroupAndShow("Burst", Vector3(0, 1, 0));
-        EXPECT_EQ(journal.lines, std::vector<std::string>{"on"}) << "showing a copy runs its enable list once";
+        EXPECT_EQ(journal.m_Notes, std::vector<std::string>{"on"}) << "showing a copy runs its enable list once";
     }
 }
 

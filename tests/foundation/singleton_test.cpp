@@ -5,11 +5,15 @@
 #include "foundation/register.h"
 #include "platform/testing/test_world.h"
 
+#include "tests/support/recorders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace platform;
+using pegfall::testing::NoteCall;
+using pegfall::testing::NoteTaker;
 using platform::testing::TestWorld;
 using Manager = ecs::CEntitySystemManager;
 
@@ -22,23 +26,9 @@ int ExactLines(const DebugLog& log, const std::string& text, LogLevel level) {
                                           [&](const LogEntry& e) { return e.text == text && e.level == level; }));
 }
 
-class Journal : public Behaviour {
-public:
-    std::vector<std::string> lines;
-    void Note(std::string text) { lines.push_back(text); }
-};
-
 void RegisterTestTypes(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
-    reg.type<Journal>("Test.Journal").method("Note", &Journal::Note);
-}
-
-ComponentMessenger::MessageData Note(Journal* journal, std::string text) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = journal;
-    m.SetMethods({"Note"});
-    m.m_Arguments = std::move(text);
-    return m;
+    pegfall::testing::RegisterRecorders(reg);
 }
 
 } // namespace
@@ -86,12 +76,12 @@ TEST(Singleton, RegistrationDeclaresTheSingletonBase) {
 
 TEST(BaseQuorin, EachActivationAndDeactivationRunsItsListInOrder) {
     TestWorld w(RegisterTestTypes);
-    auto* journal = w.Create("Journal")->AddComponent<Journal>();
+    auto* journal = w.Create("Journal")->AddComponent<NoteTaker>();
     GameObject* object = w.Create("Quorin");
     object->SetActive(false);
     auto* quorin = object->AddComponent<CBaseQuorin>();
-    quorin->m_OnEnableMessages = {Note(journal, "enable 1"), Note(journal, "enable 2")};
-    quorin->m_OnDisableMessages = {Note(journal, "disable 1"), Note(journal, "disable 2")};
+    quorin->m_OnEnableMessages = {NoteCall(journal, "enable 1"), NoteCall(journal, "enable 2")};
+    quorin->m_OnDisableMessages = {NoteCall(journal, "disable 1"), NoteCall(journal, "disable 2")};
 
     for (int i = 0; i < 2; ++i) {
         object->SetActive(true);
@@ -99,11 +89,11 @@ TEST(BaseQuorin, EachActivationAndDeactivationRunsItsListInOrder) {
     }
     const std::vector<std::string> expected = {"enable 1", "enable 2", "disable 1", "disable 2",
                                                "enable 1", "enable 2", "disable 1", "disable 2"};
-    EXPECT_EQ(journal->lines, expected);
+    EXPECT_EQ(journal->m_Notes, expected);
 
     // Switching the component itself runs the lists as well.
-    journal->lines.clear();
+    journal->m_Notes.clear();
     object->SetActive(true);
     quorin->setEnabled(false);
-    EXPECT_EQ(journal->lines, (std::vector<std::string>{"enable 1", "enable 2", "disable 1", "disable 2"}));
+    EXPECT_EQ(journal->m_Notes, (std::vector<std::string>{"enable 1", "enable 2", "disable 1", "disable 2"}));
 }

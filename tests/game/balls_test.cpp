@@ -37,10 +37,14 @@
 #include "presentation/text/bitmap_font.h"
 
 #include "tests/support/pixel_shell.h"
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -56,51 +60,20 @@ using marlint::UI::Widgets::CEditBox;
 using marlint::UI::Widgets::CSlider;
 using marlint::UI::Widgets::CToggle;
 using ostrik::CAtlasManager;
+using pegfall::testing::Call;
+using pegfall::testing::CallCounter;
+using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using platform::testing::TestWorld;
 
 namespace {
 
-/// Counts the calls a message list makes to it.
-class CallCounter : public Behaviour {
-public:
-    int calls = 0;
-    void Called() { ++calls; }
-};
-
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    reg.type<CallCounter>("Test.CallCounter").method("Called", &CallCounter::Called);
+/// The ball template the game ships (data/templates/Ball.json): an active template whose root carries the body, the
+/// collider, the trail and the ball component, with the ball image on a child.
+std::string ShippedBallTemplate() {
+    std::ifstream in(std::string(PEGFALL_DATA_DIR) + "/templates/Ball.json");
+    if (!in) throw std::runtime_error("the shipped ball template cannot be read");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
-
-ComponentMessenger::MessageData Call(Component* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
-}
-
-/// The ball as a table ships it: an inactive template whose root carries the body, the collider, the trail and the
-/// ball component, with the ball image on a child.
-constexpr const char* kBallTemplate = R"({ "objects": [ {
-  "name": "Ball", "active": false, "scale": [0.3, 0.3, 1],
-  "components": [
-    { "type": "Rigidbody2D", "fields": { "collisionDetection": "Continuous" } },
-    { "type": "CircleCollider2D", "fields": { "radius": 0.5, "sharedMaterial": { "friction": 0.2, "bounciness": 0 } } },
-    { "type": "TrailRenderer", "fields": { "time": 0.4, "startWidth": 0.1, "endWidth": 0, "emitting": false } },
-    { "type": "CBall", "fields": {
-        "m_RigidBody": { "ref": "Ball", "component": "Rigidbody2D" },
-        "m_TrailRenderComp": { "ref": "Ball", "component": "TrailRenderer" },
-        "m_BallGraphic": { "ref": "Ball/Image", "component": "marlint.UI.CSprite" },
-        "m_Colour": [1, 0.8, 0.2, 1] } } ],
-  "children": [ { "name": "Image", "scale": [0.01, 0.01, 1],
-      "components": [ { "type": "marlint.UI.CSprite", "fields": { "m_Misc": { "m_Filename": "ball.png" } } } ] } ]
-} ] })";
 
 /// One atlas image line.
 std::string Image(int id, const std::string& file) {
@@ -113,7 +86,7 @@ std::string Image(int id, const std::string& file) {
 /// score area), the table selection with its option widgets, and the ball manager with the ball template.
 class BallTable : public ::testing::Test {
 protected:
-    TestWorld w{RegisterAll};
+    TestWorld w{RegisterEverySubsystemAndRecorders};
     Game* shell = nullptr;
     CGame_Controller* controller = nullptr;
     CAudioLibrary* audio = nullptr;
@@ -132,7 +105,7 @@ protected:
     CallCounter* allDroppedOpened = nullptr;
 
     void SetUp() override {
-        w.WriteDataFile("templates/Ball.json", kBallTemplate);
+        w.WriteDataFile("templates/Ball.json", ShippedBallTemplate());
         MakeShell();
         MakeAtlas();
         MakeAudio();
@@ -254,11 +227,7 @@ protected:
     }
 
     /// Runs frames until `count` more fixed steps have run.
-    void Steps(int count) {
-        const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(count);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
-    }
+    void Steps(int count) { pegfall::testing::RunFixedSteps(w, count); }
 
     void Open(const std::string& dialog) { ASSERT_TRUE(help->ShowDialog(dialog)) << dialog; }
     void CloseDialog() { help->HideDialog(); }
@@ -932,7 +901,7 @@ TEST_F(BallTable, ABallFadesInAndStartsItsTrailOnTheTenthStep) {
     CBall& ball = BallComp(0);
     TrailRenderer& trail = *ball.m_TrailRenderComp;
     EXPECT_FALSE(trail.emitting);
-    EXPECT_EQ(trail.startColor, Color(1, 0.8f, 0.2f, 0));
+    EXPECT_EQ(trail.startColor, Color(0.9f, 0.9f, 1, 0)) << "the shipped ball's colour, its alpha faded out";
 
     Steps(9);
     EXPECT_FALSE(trail.emitting);
@@ -943,7 +912,7 @@ TEST_F(BallTable, ABallFadesInAndStartsItsTrailOnTheTenthStep) {
     EXPECT_NEAR(ball.m_BallAlpha, 0.2f, 1e-5f);
     EXPECT_NEAR(ball.m_BallGraphic->m_ColourAndMaterial.m_Colour.a, 0.2f, 1e-5f);
     EXPECT_NEAR(trail.startColor.a, 0.2f * 0.075f, 1e-6f);
-    EXPECT_EQ(trail.startColor.r, 1.0f);
+    EXPECT_EQ(trail.startColor.r, 0.9f);
 
     Steps(300); // 6 s
     EXPECT_EQ(ball.m_BallAlpha, 1.0f);
@@ -1020,8 +989,8 @@ constexpr const char* kBallScene = R"({ "objects": [
 ] })";
 
 TEST(BallScene, EveryBallComponentLoadsFromSceneData) {
-    TestWorld w(RegisterAll);
-    w.WriteDataFile("templates/Ball.json", kBallTemplate);
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    w.WriteDataFile("templates/Ball.json", ShippedBallTemplate());
     w.LoadScene(kBallScene);
     auto get = [&](const std::string& path) -> GameObject& {
         for (GameObject* object : w.world().AllObjects(true))

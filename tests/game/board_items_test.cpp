@@ -26,6 +26,8 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/recorders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,31 +38,18 @@
 
 using namespace platform;
 using marlint::Audio::CAudioLibrary;
+using pegfall::testing::CallCounter;
+using pegfall::testing::CallMessage;
+using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using platform::testing::TestWorld;
 using LightState = CLight::_LightState;
 using LightType = CLight::_LightType;
 
 namespace {
 
-/// Counts the calls a message list makes to it.
-class Recorder : public Behaviour {
-public:
-    int calls = 0;
-    void Ping() { ++calls; }
-};
-
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterBoardGameTypes(reg);
-    reg.type<Recorder>("Test.ItemRecorder").method("Ping", &Recorder::Ping);
-}
-
-/// A message list of one call to the recorder `name`.
+/// A message list of one call to the call counter `name`.
 std::string Pings(const std::string& name) {
-    return R"([ { "m_Script": { "ref": ")" + name +
-           R"(", "component": "Test.ItemRecorder" }, "m_Methods": ["Ping"], "m_SelectedID": 0 } ])";
+    return "[ " + CallMessage(name) + " ]";
 }
 
 /// A light at (x, 0) of this score, with a trigger child of radius 1 and off- and on-sprite children; the trigger's
@@ -85,7 +74,7 @@ std::string LightObject(const std::string& name, float x, int score, const std::
         { "name": "Off", "components": [ { "type": "marlint.UI.CSprite" } ] },
         { "name": "On", "active": false, "components": [ { "type": "marlint.UI.CSprite" } ] } ] },
       { "name": ")" +
-           name + R"(Hits", "components": [ { "type": "Test.ItemRecorder" } ] })";
+           name + R"(Hits", "components": [ { "type": "Test.CallCounter" } ] })";
 }
 
 /// A hole at (x, 0) of this score with a trigger child of radius 1; its messages ping "<name>Hits".
@@ -104,7 +93,7 @@ std::string HoleObject(const std::string& name, float x, int score, const std::s
               "m_ParentBaseItem": { "ref": ")" +
            name + R"(", "component": "CHole" } } } ] } ] },
       { "name": ")" +
-           name + R"(Hits", "components": [ { "type": "Test.ItemRecorder" } ] })";
+           name + R"(Hits", "components": [ { "type": "Test.CallCounter" } ] })";
 }
 
 /// The table around the items of a test: a shell that logs category General, an audio library, a pool of three
@@ -163,7 +152,7 @@ std::shared_ptr<AudioClip> Clip(const std::string& name, double seconds) {
 
 class BoardItems : public ::testing::Test {
 protected:
-    TestWorld w{RegisterAll};
+    TestWorld w{RegisterEverySubsystemAndRecorders};
 
     /// Loads the board with these items, makes its table current, gives the audio library effect items of every
     /// sound name the tests use, and runs the first frame (start handlers, the kit's initialisation).
@@ -203,7 +192,7 @@ protected:
     CBall& Ball() { return Get<CBall>("Ball"); }
     Rigidbody2D& BallBody() { return Get<Rigidbody2D>("Ball"); }
     Collider2D& BallCollider() { return Get<CircleCollider2D>("Ball"); }
-    int Hits(const std::string& recorder) { return Get<Recorder>(recorder).calls; }
+    int Hits(const std::string& recorder) { return Get<CallCounter>(recorder).calls; }
 
     /// Moves the ball (at rest) to a point.
     void PlaceBall(Vector2 position, Vector2 velocity = {0, 0}) {
@@ -459,7 +448,7 @@ std::string LightGroup(float resetSeconds) {
                            { "ref": "L3", "component": "CLight" } ],
              "m_OnAllLightsActiveMessages": )" +
            Pings("GroupHits") + R"( } } ] },
-           { "name": "GroupHits", "components": [ { "type": "Test.ItemRecorder" } ] })";
+           { "name": "GroupHits", "components": [ { "type": "Test.CallCounter" } ] })";
 }
 } // namespace
 
@@ -523,7 +512,7 @@ std::string ContactItem(const std::string& type, int score, const std::string& m
             "m_Collider2D": { "ref": "Item", "component": "CircleCollider2D" },
             "m_VFXData": [ { "m_PoolResourceName": "Spark" } ], ")" +
            messagesField + R"(": )" + Pings("ItemHits") + R"( } } ] },
-      { "name": "ItemHits", "components": [ { "type": "Test.ItemRecorder" } ] })";
+      { "name": "ItemHits", "components": [ { "type": "Test.CallCounter" } ] })";
 }
 } // namespace
 

@@ -14,6 +14,9 @@
 #include "platform/testing/test_world.h"
 #include "presentation/register.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,16 +26,11 @@
 #include <vector>
 
 using namespace platform;
+using pegfall::testing::NoteMessage;
+using pegfall::testing::NoteTaker;
 using platform::testing::TestWorld;
 
 namespace {
-
-/// Notes every text sent to it, in order.
-class NoteTaker : public Behaviour {
-public:
-    std::vector<std::string> m_Notes;
-    void Note(const std::string& text) { m_Notes.push_back(text); }
-};
 
 /// A rule receiver that answers with its field.
 class Rule : public Behaviour {
@@ -42,19 +40,8 @@ public:
 };
 
 void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    reg.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
+    pegfall::testing::RegisterEverySubsystemAndRecorders(reg);
     reg.type<Rule>("Test.Rule").field("m_Answer", &Rule::m_Answer).method("Allow", &Rule::Allow);
-}
-
-std::string Note(const std::string& text) {
-    return R"({ "m_Script": { "ref": "Notes", "component": "Test.NoteTaker" }, "m_Methods": ["Note"],
-                "m_SelectedID": 0, "m_Arguments": ")" +
-           text + R"(" })";
 }
 
 /// A rule entry asking the object "Yes" or "No"; `enabled` false or no receiver makes it one that is not asked.
@@ -89,7 +76,7 @@ std::string EntryJson(const Entry& e) {
     return R"({ "m_Name": ")" + e.name + R"(", "m_MaxTimesOpened": )" + std::to_string(e.maxTimes) +
            R"(, "m_MinTimeBeforeCloseAllowed": )" + std::to_string(e.minTime) + R"(, "m_DialogObjects": [ { "ref": ")" +
            ObjectName(e.name) + R"(" } ], "m_ShowRules": [ )" + e.showRules + R"( ], "m_Show": [ )" +
-           Note("show " + e.name) + R"( ], "m_Hide": [ )" + Note("hide " + e.name) + " ] }";
+           NoteMessage("show " + e.name) + R"( ], "m_Hide": [ )" + NoteMessage("hide " + e.name) + " ] }";
 }
 
 /// The scene: shell (General log on), registry with the group "default", the note taker, the rule answers, one
@@ -116,8 +103,9 @@ std::string Scene(const std::vector<Entry>& entries, const std::string& managerE
            objects +
            R"(
         { "name": "Dialogs", "components": [ { "type": "CDialogManager", "fields": { )" +
-           managerExtras + R"( "m_OnOpenDialogMessages": [ )" + Note("open") + R"( ], "m_OnCloseDialogMessages": [ )" +
-           Note("close") + R"( ], "m_DialogData": [ )" + data + " ] } } ] } ] }";
+           managerExtras + R"( "m_OnOpenDialogMessages": [ )" + NoteMessage("open") +
+           R"( ], "m_OnCloseDialogMessages": [ )" + NoteMessage("close") + R"( ], "m_DialogData": [ )" + data +
+           " ] } } ] } ] }";
 }
 
 using State = CDialogManager::_State;
@@ -139,17 +127,9 @@ public:
     }
 
     /// Runs whole frames until `n` more fixed steps have run.
-    void Steps(int n) {
-        const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(n);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
-    }
+    void Steps(int n) { pegfall::testing::RunFixedSteps(w, n); }
 
-    GameObject& Object(const std::string& name) {
-        for (GameObject* go : w.world().AllObjects(true))
-            if (go->name == name) return *go;
-        throw std::logic_error("no object " + name);
-    }
+    GameObject& Object(const std::string& name) { return pegfall::testing::ObjectNamed(w, name); }
     bool Shown(const std::string& dialog) { return Object(ObjectName(dialog)).activeSelf(); }
 
     /// Asks for the dialog and runs the two steps that show it.

@@ -40,6 +40,7 @@
 #include "presentation/text/bitmap_font.h"
 
 #include "tests/support/all_types.h"
+#include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -329,10 +330,7 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
 class DialogTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
+        shell = pegfall::testing::MakeLoggingShell(w);
         shell->m_UIData.m_DesignedScreenWidth = 1080;
         shell->m_UIData.m_DesignedScreenHeight = 1920;
         shell->m_UIData.m_ShowFPS = false;
@@ -355,16 +353,8 @@ protected:
         score = &Get<CScoreArea>("Tables/Table1/ScoreArea_Table1");
     }
 
-    GameObject& Object(const std::string& path) {
-        for (GameObject* go : w.world().AllObjects(true))
-            if (go->path() == path) return *go;
-        throw std::logic_error("no object " + path);
-    }
-    template <class T> T& Get(const std::string& path) {
-        T* c = Object(path).GetComponent<T>();
-        if (!c) throw std::logic_error("no such component on " + path);
-        return *c;
-    }
+    GameObject& Object(const std::string& path) { return pegfall::testing::ObjectAt(w, path); }
+    template <class T> T& Get(const std::string& path) { return pegfall::testing::ComponentAt<T>(w, path); }
     bool Active(const std::string& path) { return Object(path).activeSelf(); }
     std::string Text(const std::string& path) { return Get<CBaseBitmapFont>(path).m_Settings.m_UnmodifiedText; }
     CGenericClickList& List(const std::string& name) { return Get<CGenericClickList>("Lists/" + name); }

@@ -21,6 +21,8 @@
 #include "presentation/text/bitmap_font.h"
 
 #include "tests/support/all_types.h"
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -29,28 +31,16 @@
 #include <vector>
 
 using namespace platform;
+using pegfall::testing::NoteTaker;
+using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using platform::testing::TestWorld;
 using State = CGameManager::_State;
 
 namespace {
 
-/// Notes every text sent to it, in order.
-class NoteTaker : public Behaviour {
-public:
-    std::vector<std::string> m_Notes;
-    void Note(const std::string& text) { m_Notes.push_back(text); }
-};
-
-void RegisterAll(TypeRegistry& reg) {
-    pegfall::testing::RegisterEverySubsystem(reg);
-    reg.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
-}
-
 /// Any object of that name, active or not.
 GameObject& Any(TestWorld& w, const std::string& name) {
-    for (GameObject* go : w.world().AllObjects(true))
-        if (go->name == name) return *go;
-    throw std::logic_error("no object " + name);
+    return pegfall::testing::ObjectNamed(w, name);
 }
 
 std::string TextOf(TestWorld& w, const std::string& label) {
@@ -100,7 +90,7 @@ protected:
         ASSERT_EQ(manager->m_State, State::Title);
     }
 
-    TestWorld w{RegisterAll};
+    TestWorld w{RegisterEverySubsystemAndRecorders};
     CGameManager* manager = nullptr;
     NoteTaker* notes = nullptr;
     CMetaData* registry = nullptr;
@@ -133,7 +123,7 @@ TEST_F(GameStates, TheFirstSecondIsInitialisingThenTheTitleWithTheSelectionsOpti
 }
 
 TEST(GameStatesAlone, AManagerWithoutScreensOrSelectionStillReachesTheTitle) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystemAndRecorders);
     w.LoadScene(R"({ "objects": [ { "name": "Manager", "components": [ { "type": "CGameManager" } ] } ] })");
     w.RunSeconds(0.9);
     CGameManager& manager = *CGameManager::Instance.get();
@@ -320,7 +310,7 @@ TEST_F(GameStates, TheHudIsInitialisedThirtyStepsAfterTheRegistryLoaded) {
 }
 
 TEST(GameStatesAlone, TheHudWaitsForTheRegistry) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystemAndRecorders);
     w.LoadScene(R"({ "objects": [
       { "name": "Registry", "components": [ { "type": "CMetaData", "enabled": false } ] },
       { "name": "Hud", "components": [ { "type": "CHUD" } ] } ] })");
@@ -335,7 +325,7 @@ TEST(GameStatesAlone, TheHudWaitsForTheRegistry) {
 // ---------------------------------------------------------------------------------------
 
 TEST(GameStatesAlone, TheOverlayShowsTheVersionAndTheStampTheDateAndTime) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystemAndRecorders);
     w.LoadScene(R"({ "objects": [
       { "name": "Shell", "components": [ { "type": "Game", "fields": {
           "m_LogSettings": { "m_OnScreen": false, "m_LogTypes": 1 } } } ] },

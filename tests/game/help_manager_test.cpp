@@ -12,6 +12,9 @@
 #include "platform/testing/test_world.h"
 #include "presentation/register.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -20,31 +23,12 @@
 #include <vector>
 
 using namespace platform;
+using pegfall::testing::NoteMessage;
+using pegfall::testing::NoteTaker;
+using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using platform::testing::TestWorld;
 
 namespace {
-
-/// Notes every text sent to it, in order.
-class NoteTaker : public Behaviour {
-public:
-    std::vector<std::string> m_Notes;
-    void Note(const std::string& text) { m_Notes.push_back(text); }
-};
-
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    reg.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
-}
-
-std::string Note(const std::string& text) {
-    return R"({ "m_Script": { "ref": "Notes", "component": "Test.NoteTaker" }, "m_Methods": ["Note"],
-                "m_SelectedID": 0, "m_Arguments": ")" +
-           text + R"(" })";
-}
 
 /// A dialog object: inactive, with a fader whose fade-out list deactivates it.
 std::string DialogObject(const std::string& name) {
@@ -61,7 +45,7 @@ std::string DialogEntry(const std::string& name, const std::string& object, bool
     return R"({ "m_Name": ")" + name + R"(", "m_SingleUse": )" + (singleUse ? "true" : "false") +
            R"(, "m_Stashel": ")" + key + R"(", "m_FadeComp": { "ref": ")" + object +
            R"(", "component": "marlint.UI.Modifiers.CFadeGraphicsArray" }, "m_OnOpenMessages": [ )" +
-           Note("open " + name) + R"( ], "m_OnCloseMessages": [ )" + Note("close " + name) + " ] }";
+           NoteMessage("open " + name) + R"( ], "m_OnCloseMessages": [ )" + NoteMessage("close " + name) + " ] }";
 }
 
 class HelpManagerTest : public ::testing::Test {
@@ -74,7 +58,7 @@ protected:
                     DialogObject("HintDialog") + R"(,
             { "name": "Help", "components": [ { "type": "CHelpManager", "fields": {
                 "m_OnOpenMessages": [ )" +
-                    Note("open manager") + R"( ], "m_OnCloseMessages": [ )" + Note("close manager") +
+                    NoteMessage("open manager") + R"( ], "m_OnCloseMessages": [ )" + NoteMessage("close manager") +
                     R"( ],
                 "m_Dialogs": [ )" +
                     DialogEntry("scaleDialog", "ScaleDialog") + "," +
@@ -90,15 +74,11 @@ protected:
         notes = w.world().Find("Notes")->GetComponent<NoteTaker>();
     }
     /// Any object of that name, active or not.
-    GameObject& Object(const std::string& name) {
-        for (GameObject* go : w.world().AllObjects(true))
-            if (go->name == name) return *go;
-        throw std::logic_error("no object " + name);
-    }
+    GameObject& Object(const std::string& name) { return pegfall::testing::ObjectNamed(w, name); }
     bool Active(const std::string& name) { return Object(name).activeSelf(); }
     std::string OpenName() const { return help->m_OpenDialog ? help->m_OpenDialog->m_Name : std::string("-"); }
 
-    TestWorld w{RegisterAll};
+    TestWorld w{RegisterEverySubsystemAndRecorders};
     CHelpManager* help = nullptr;
     NoteTaker* notes = nullptr;
 };

@@ -11,6 +11,8 @@
 #include "presentation/graphics/vector_shapes.h"
 #include "presentation/register.h"
 
+#include "tests/support/all_types.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,17 +21,11 @@
 #include <vector>
 
 using namespace platform;
+using pegfall::testing::RegisterEverySubsystem;
 using platform::testing::TestWorld;
 using State = CPhysicsFlipper::_State;
 
 namespace {
-
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterBoardGameTypes(reg);
-}
 
 template <class T> T& Get(TestWorld& w, const std::string& path) {
     GameObject* go = w.world().Find(path);
@@ -63,7 +59,7 @@ std::string FlipperScene() {
 
 // The state machine step by step, with the engine's own calls switched off so that each step is one call.
 TEST(PhysicsFlipper, PressReleaseIdleDrivesTheMotorPerSide) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(FlipperScene());
     w.RunFrames(1);
     CPhysicsFlipper& left = Get<CPhysicsFlipper>(w, "Left");
@@ -102,7 +98,7 @@ TEST(PhysicsFlipper, PressReleaseIdleDrivesTheMotorPerSide) {
 
 // Through the physics: a held flipper swings up to its limit and falls back when every key is let go.
 TEST(PhysicsFlipper, HingeMotorSwingsTheFlippersUpWhileHeld) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(FlipperScene());
     w.RunSeconds(0.3);
     Rigidbody2D& leftBody = Get<Rigidbody2D>(w, "Left");
@@ -140,7 +136,7 @@ float RotationZ(TestWorld& w) {
 } // namespace
 
 TEST(PhysicsObjectRotation, FollowsItsCurveAndRestartsEachCycle) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(kRotorScene);
     CPhysicsObjectRotation& rotor = Get<CPhysicsObjectRotation>(w, "Rotor");
 
@@ -182,7 +178,7 @@ std::string ShapeScene(const std::string& objects) {
 } // namespace
 
 TEST(PhysicsPolyLine, BuildsItsEdgeColliderFromThePointList) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(ShapeScene(R"({ "name": "Line", "components": [
         { "type": "EdgeCollider2D" },
         { "type": "CPhysicsPolyLine", "fields": { "m_Score": 7,
@@ -212,7 +208,7 @@ TEST(PhysicsPolyLine, BuildsItsEdgeColliderFromThePointList) {
 // A solid polygon keeps the scene's own collider: a twelve-sided outline is split into convex pieces the physics can
 // take, and balls rest on it.
 TEST(PhysicsSolidPolygon, KeepsItsSceneColliderSplitIntoPieces) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     std::string points;
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * 3.14159265f / 6;
@@ -238,7 +234,7 @@ TEST(PhysicsSolidPolygon, KeepsItsSceneColliderSplitIntoPieces) {
 }
 
 TEST(PhysicsCircle, SizesItsColliderAndShapeFromTheDesignerRadius) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(R"({ "objects": [ { "name": "Circle", "components": [
         { "type": "CircleCollider2D" }, { "type": "marlint.CVectorShapes" },
         { "type": "CPhysicsCircle", "fields": { "m_Radius": 0.4,
@@ -268,7 +264,7 @@ TEST(PhysicsItems, InitialiseGivesTheTriggerChildTheScore) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.collider ? " with collider" : " without collider"));
-        TestWorld w(RegisterAll);
+        TestWorld w(RegisterEverySubsystem);
         const std::string collider =
             c.collider ? R"("m_Collider2D": { "ref": "Item", "component": "CircleCollider2D" },)" : "";
         w.LoadScene(R"({ "objects": [ { "name": "Item", "components": [ { "type": "CircleCollider2D" },

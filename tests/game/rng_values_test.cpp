@@ -15,6 +15,8 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/all_types.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,19 +27,11 @@
 #include <vector>
 
 using namespace platform;
+using pegfall::testing::RegisterEverySubsystem;
 using platform::testing::TestWorld;
 using Bias = CRNGValuesUpdater::_ValueBias;
 
 namespace {
-
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    if (!reg.Find("CSelectPlinkoTable")) RegisterGameFlowTypes(reg);
-}
 
 /// One entry of the updater and the item it controls.
 struct Entry {
@@ -137,7 +131,7 @@ std::string Scene(const Options& o) {
 /// A world with the scene of `options`; Show() enables the table and with it the updater.
 class Table {
 public:
-    explicit Table(const Options& options) : m_world(RegisterAll) {
+    explicit Table(const Options& options) : m_world(RegisterEverySubsystem) {
         m_world.LoadScene(Scene(options));
         m_updater = m_world.world().FindObjectOfType<CRNGValuesUpdater>(true);
     }

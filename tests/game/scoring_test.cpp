@@ -19,6 +19,9 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/all_types.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -29,31 +32,14 @@
 
 using namespace platform;
 using marlint::UI::CBaseBitmapFont;
+using pegfall::testing::ObjectAt;
+using pegfall::testing::RegisterEverySubsystem;
 using platform::testing::TestWorld;
 
 namespace {
 
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    if (!reg.Find("CSelectPlinkoTable")) RegisterGameFlowTypes(reg);
-}
-
-/// The object at a "Root/Child" path, active or not.
-GameObject& ObjectAt(TestWorld& w, const std::string& path) {
-    for (GameObject* go : w.world().AllObjects(true))
-        if (go->path() == path) return *go;
-    throw std::logic_error("no object at " + path);
-}
-
 template <class T> T& Get(TestWorld& w, const std::string& path) {
-    GameObject* go = &ObjectAt(w, path);
-    T* c = go ? go->GetComponent<T>() : nullptr;
-    if (!c) throw std::logic_error("no such component at " + path);
-    return *c;
+    return pegfall::testing::ComponentAt<T>(w, path);
 }
 
 /// The text last given to a label.
@@ -131,7 +117,7 @@ TEST(ScoreArea, AddToScoreClampsTheGameScoreAndPassesThePointsAsGiven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("start " + std::to_string(c.start) + " points " + std::to_string(c.points));
-        TestWorld w(RegisterAll);
+        TestWorld w(RegisterEverySubsystem);
         w.LoadScene(ScoreScene(R"(, "m_IncrementScore": false)"));
         CScoreArea& area = Get<CScoreArea>(w, "Score");
         area.m_GameScore = c.start;
@@ -151,7 +137,7 @@ TEST(ScoreArea, AddToScoreClampsTheGameScoreAndPassesThePointsAsGiven) {
 }
 
 TEST(ScoreArea, WithoutALastDroppedListPointsStillCount) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(ScoreScene(R"(, "m_IncrementScore": false)"));
     CScoreArea& area = Get<CScoreArea>(w, "Score");
     area.m_LastDroppedUIComp = nullptr;
@@ -171,7 +157,7 @@ protected:
     CScoreArea& area() { return Get<CScoreArea>(w, "Score"); }
     int Shown() { return std::stoi(TextOf(w, "Score/S0")); }
 
-    TestWorld w{RegisterAll};
+    TestWorld w{RegisterEverySubsystem};
 };
 
 TEST_F(ScoreCountUp, AGainAfterASecondShowsInFullOnTheNextStep) {
@@ -215,7 +201,7 @@ TEST_F(ScoreCountUp, AGainHalfASecondLaterCountsTheRestUpOverTheNextSecond) {
 // --- new game and balls -----------------------------------------------------------------------------------------
 
 TEST(ScoreArea, NewGameResetsTheLabelsAndTheBallCounterStopsAtZero) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(ScoreScene(R"(, "m_IncrementScore": false)"));
     CScoreArea& area = Get<CScoreArea>(w, "Score");
     area.AddToScore(300, true);
@@ -247,7 +233,7 @@ TEST(ScoreArea, NewGameResetsTheLabelsAndTheBallCounterStopsAtZero) {
 }
 
 TEST(ScoreArea, NewGameReadsTheBallCountAndInfiniteBallsFromTheSelection) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     // The selection keeps infinite balls in the preferences; a stored choice wins over the scene's.
     PlayerPrefs::SetString("plinkoInfiniteBalls", "1");
     w.LoadScene(R"({ "objects": [
@@ -307,7 +293,7 @@ TEST(ScoreArea, PerHoleCountersAddOnesOrTheCurrentHoleValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.method) + "(\"" + c.argument + "\")");
-        TestWorld w(RegisterAll);
+        TestWorld w(RegisterEverySubsystem);
         w.LoadScene(ScoreScene());
         ObjectAt(w, "Score").SendMessage(c.method, Arg(std::string(c.argument)));
         CScoreArea& area = Get<CScoreArea>(w, "Score");
@@ -321,7 +307,7 @@ TEST(ScoreArea, PerHoleCountersAddOnesOrTheCurrentHoleValue) {
 // --- the last-dropped list --------------------------------------------------------------------------------------
 
 TEST(LastDroppedUI, KeepsThe249NewestValuesNewestFirst) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(ScoreScene());
     CLastDroppedUI& list = Get<CLastDroppedUI>(w, "Drawn");
 
@@ -355,7 +341,7 @@ TEST(LastDroppedUI, TheTabClosesAndOpensThroughItsAnimations) {
     using marlint::UI::Modifiers::CRotateTransformAnimate;
     using marlint::UI::Modifiers::CTransformAnimate;
     using Tab = CLastDroppedUI::_TabState;
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(R"({ "objects": [ { "name": "Tab", "components": [
         { "type": "marlint.UI.Modifiers.CTransformAnimate" },
         { "type": "marlint.UI.Modifiers.CRotateTransformAnimate" },
@@ -401,7 +387,7 @@ TEST(ScoreLozenge, TakesTheColourOfItsMultiplierElseTheFirst) {
     const Case cases[] = {{true, 2, green}, {true, 1, red}, {true, 3, red}, {true, 2.5f, red}, {false, 2, white}};
     for (const Case& c : cases) {
         SCOPED_TRACE("multiplier " + std::to_string(c.multiplier));
-        TestWorld w(RegisterAll);
+        TestWorld w(RegisterEverySubsystem);
         const std::string colours = c.withColours ? R"([ { "m_Multiplier": 1, "m_Colour": [1, 0, 0, 1] },
                                                         { "m_Multiplier": 2, "m_Colour": [0, 1, 0, 1] } ])"
                                                   : "[]";
@@ -426,7 +412,7 @@ TEST(ScoreLozenge, TakesTheColourOfItsMultiplierElseTheFirst) {
 // --- the scrolling name -----------------------------------------------------------------------------------------
 
 TEST(TextScroll, ScrollsTheUpperCasedNameThroughTheWindowInACycle) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(ScoreScene());
     CTextScroll& scroll = Get<CTextScroll>(w, "Score/Name");
     scroll.setEnabled(false);
@@ -453,7 +439,7 @@ TEST(TextScroll, ScrollsTheUpperCasedNameThroughTheWindowInACycle) {
 }
 
 TEST(TextScroll, StepsOnceTheTimerReachesItsTime) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystem);
     w.LoadScene(ScoreScene());
     CTextScroll& scroll = Get<CTextScroll>(w, "Score/Name");
     scroll.SetAndResetName("Classic");

@@ -32,6 +32,9 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -40,6 +43,7 @@
 
 using namespace platform;
 using marlint::UI::CBaseBitmapFont;
+using pegfall::testing::NoteTaker;
 using platform::testing::TestWorld;
 using FadeState = marlint::UI::Modifiers::CFadeGraphicsArray::_State;
 
@@ -56,21 +60,9 @@ public:
     void Initialise() override { s_Initialised.get().push_back(name()); }
 };
 
-/// Notes every text sent to it.
-class NoteTaker : public Behaviour {
-public:
-    std::vector<std::string> m_Notes;
-    void Note(const std::string& text) { m_Notes.push_back(text); }
-};
-
 void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
+    pegfall::testing::RegisterEverySubsystemAndRecorders(reg);
     reg.type<OrderItem>("Test.OrderItem").base<CBaseItem>();
-    reg.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
 }
 
 std::string Label(const std::string& name) {
@@ -163,10 +155,7 @@ std::string KitScene(bool showDrawnList = true) {
 class KitWorld : public ::testing::Test {
 protected:
     void Load(const std::string& scene) {
-        shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
+        shell = pegfall::testing::MakeLoggingShell(w);
         w.LoadScene(scene, LoadSceneMode::Additive);
         kit = &Get<CPinballKit>("Kit");
         kit->m_CurrentTableUI = kit->m_GameDataUI.at(0);
@@ -174,16 +163,8 @@ protected:
     void SetUp() override { Load(KitScene()); }
 
     /// Any object of that name, active or not.
-    GameObject& Object(const std::string& name) {
-        for (GameObject* go : w.world().AllObjects(true))
-            if (go->name == name) return *go;
-        throw std::logic_error("no object " + name);
-    }
-    template <class T> T& Get(const std::string& name) {
-        T* c = Object(name).GetComponent<T>();
-        if (!c) throw std::logic_error("no such component on " + name);
-        return *c;
-    }
+    GameObject& Object(const std::string& name) { return pegfall::testing::ObjectNamed(w, name); }
+    template <class T> T& Get(const std::string& name) { return pegfall::testing::ComponentNamed<T>(w, name); }
     /// Activates the kit, as the table selection does, and runs until its first fixed step has passed.
     void StartKit() {
         Object("Kit").SetActive(true);

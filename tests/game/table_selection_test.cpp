@@ -28,6 +28,9 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,25 +46,11 @@ using marlint::UI::Widgets::CEditBox;
 using marlint::UI::Widgets::CSlider;
 using marlint::UI::Widgets::CSwiper;
 using marlint::UI::Widgets::CToggle;
+using pegfall::testing::NoteTaker;
+using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using platform::testing::TestWorld;
 
 namespace {
-
-/// Notes every text sent to it, in order.
-class NoteTaker : public Behaviour {
-public:
-    std::vector<std::string> m_Notes;
-    void Note(const std::string& text) { m_Notes.push_back(text); }
-};
-
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    reg.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
-}
 
 std::string Ref(const std::string& path, const std::string& component = "") {
     if (component.empty()) return R"({ "ref": ")" + path + R"(" })";
@@ -265,16 +254,8 @@ protected:
         w->RunSeconds(0.05); // the widgets' first fixed steps
     }
 
-    GameObject& Object(const std::string& path) {
-        for (GameObject* go : w->world().AllObjects(true))
-            if (go->path() == path) return *go;
-        throw std::logic_error("no object " + path);
-    }
-    template <class T> T& Get(const std::string& path) {
-        T* c = Object(path).GetComponent<T>();
-        if (!c) throw std::logic_error("no such component at " + path);
-        return *c;
-    }
+    GameObject& Object(const std::string& path) { return pegfall::testing::ObjectAt(*w, path); }
+    template <class T> T& Get(const std::string& path) { return pegfall::testing::ComponentAt<T>(*w, path); }
     bool Active(const std::string& path) { return Object(path).activeSelf(); }
     CSelectPlinkoTable& Screen() { return Get<CSelectPlinkoTable>("Selection"); }
     CPinballKit& Kit() { return Get<CPinballKit>("Kit"); }
@@ -285,7 +266,7 @@ protected:
     std::string CountText() { return Get<marlint::UI::CBaseBitmapFont>("Selection/Count").m_Settings.m_UnmodifiedText; }
     float MinimumX() { return Get<CSwiper>("Selection/List").m_MinPosition.x; }
 
-    std::unique_ptr<TestWorld> w = std::make_unique<TestWorld>(RegisterAll);
+    std::unique_ptr<TestWorld> w = std::make_unique<TestWorld>(RegisterEverySubsystemAndRecorders);
     /// Faults that escaped an engine callback or a send are logged at error level.
     int Errors() {
         int count = 0;
@@ -315,7 +296,7 @@ TEST_F(TableSelection, ShowsTheChosenFamilysButtonsInARowWithTheirCount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("family " + std::to_string(c.family) + ": " + c.label);
-        w = std::make_unique<TestWorld>(RegisterAll);
+        w = std::make_unique<TestWorld>(RegisterEverySubsystemAndRecorders);
         Start(c.buttons, c.family);
         CSelectPlinkoTable& screen = Screen();
 
@@ -413,7 +394,7 @@ TEST_F(TableSelection, OptionsAreKeptAndReachTheNextGame) {
 
     // The next start, on the same preferences.
     w->engine().Shutdown();
-    auto next = std::make_unique<TestWorld>(RegisterAll, *w);
+    auto next = std::make_unique<TestWorld>(RegisterEverySubsystemAndRecorders, *w);
     w = std::move(next);
     Start({"Plinko"});
     CSelectPlinkoTable& again = Screen();
@@ -613,7 +594,7 @@ TEST_F(TableSelection, TheFamilysTableDialogOpensUnlessADialogIsOpen) {
     for (const Case& c : {Case{0, false, "plinkoTableSelection"}, Case{1, false, "pachinkoTableSelection"},
                           Case{0, true, "scaleDialog"}, Case{2, false, "-"}}) {
         SCOPED_TRACE(c.opened);
-        w = std::make_unique<TestWorld>(RegisterAll);
+        w = std::make_unique<TestWorld>(RegisterEverySubsystemAndRecorders);
         Start({"Plinko"}, c.family);
         if (c.dialogOpen) {
             ASSERT_TRUE(Get<CHelpManager>("Help").ShowDialog("scaleDialog"));

@@ -27,6 +27,8 @@
 #include "presentation/text/bitmap_font.h"
 
 #include "tests/support/all_types.h"
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,28 +40,14 @@ using namespace platform;
 using marlint::UI::Modifiers::CFadeGraphicsArray;
 using marlint::UI::Modifiers::CGenericClickList;
 using marlint::UI::Modifiers::CTransformAnimate;
+using pegfall::testing::NoteMessage;
+using pegfall::testing::NoteTaker;
+using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using platform::testing::TestWorld;
 using Panel = CMain::_DialogState;
 
 namespace {
 
-/// Notes every text sent to it, in order.
-class NoteTaker : public Behaviour {
-public:
-    std::vector<std::string> m_Notes;
-    void Note(const std::string& text) { m_Notes.push_back(text); }
-};
-
-void RegisterAll(TypeRegistry& reg) {
-    pegfall::testing::RegisterEverySubsystem(reg);
-    reg.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
-}
-
-std::string Note(const std::string& text) {
-    return R"({ "m_Script": { "ref": "Notes", "component": "Test.NoteTaker" }, "m_Methods": ["Note"],
-                "m_SelectedID": 0, "m_Arguments": ")" +
-           text + R"(" })";
-}
 std::string Ref(const std::string& path, const std::string& type) {
     return R"({ "ref": ")" + path + R"(", "component": ")" + type + R"(" })";
 }
@@ -103,7 +91,7 @@ std::string ScreensScene(bool registryEnabled = true) {
       "m_FadeComp": )" +
            Ref("Title", fader) + R"(,
       "m_OnEnabledMessages": [ )" +
-           Note("title shown") + R"( ] } } ] },
+           NoteMessage("title shown") + R"( ] } } ] },
   { "name": "WatchVideo", "active": false, "components": [ )" +
            Fader("WatchVideo") + R"( ] },
   { "name": "Help", "components": [ { "type": "CHelpManager", "fields": { "m_Dialogs": [
@@ -172,16 +160,8 @@ protected:
     }
     void SetUp() override { Load(); }
 
-    GameObject& Object(const std::string& name) {
-        for (GameObject* go : w.world().AllObjects(true))
-            if (go->name == name) return *go;
-        throw std::logic_error("no object " + name);
-    }
-    template <class T> T& Get(const std::string& name) {
-        T* c = Object(name).GetComponent<T>();
-        if (!c) throw std::logic_error("no such component on " + name);
-        return *c;
-    }
+    GameObject& Object(const std::string& name) { return pegfall::testing::ObjectNamed(w, name); }
+    template <class T> T& Get(const std::string& name) { return pegfall::testing::ComponentNamed<T>(w, name); }
     bool Active(const std::string& name) { return Object(name).activeSelf(); }
     std::string Clock() { return Get<marlint::UI::CBaseBitmapFont>("Clock").m_Settings.m_UnmodifiedText; }
     /// Hides the title and shows it again.
@@ -198,7 +178,7 @@ protected:
     }
     int Interstitials() { return w.log().Count("interstitial skipped"); }
 
-    TestWorld w{RegisterAll};
+    TestWorld w{RegisterEverySubsystemAndRecorders};
     CTitle* title = nullptr;
     CMain* main = nullptr;
     NoteTaker* notes = nullptr;
@@ -316,7 +296,7 @@ TEST_F(Screens, TheTitlesButtonRuleRefusesWhileTheDialogManagerHasADialogOpen) {
 }
 
 TEST(ScreensAlone, WithoutADialogManagerTheTitlesButtonsAreAllowed) {
-    TestWorld w(RegisterAll);
+    TestWorld w(RegisterEverySubsystemAndRecorders);
     w.LoadScene(R"({ "objects": [ { "name": "Shell", "components": [ { "type": "Game" } ] },
       { "name": "Title", "components": [ { "type": "CTitle" } ] } ] })");
     w.RunFrames(1);

@@ -17,6 +17,9 @@
 #include "presentation/mesh/quad_object.h"
 #include "presentation/register.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,6 +28,7 @@
 
 using namespace platform;
 using namespace marlint::UI::Modifiers;
+using pegfall::testing::Call;
 using platform::testing::TestWorld;
 
 namespace {
@@ -61,15 +65,6 @@ void RegisterAll(TypeRegistry& reg) {
     reg.type<CountingAnimComp>("Test.CountingAnimComp").base<CBaseTransformAnimComp>();
 }
 
-ComponentMessenger::MessageData Call(Recorder* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
-}
-
 void ExpectNear(const Vector3& actual, const Vector3& expected, const std::string& what = "") {
     EXPECT_NEAR(actual.x, expected.x, kTol) << what;
     EXPECT_NEAR(actual.y, expected.y, kTol) << what;
@@ -94,8 +89,7 @@ protected:
     /// Runs whole frames until exactly `n` more fixed steps have run (a frame is shorter than a step).
     void Steps(int n) {
         const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(n);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
+        pegfall::testing::RunFixedSteps(w, n);
         ASSERT_EQ(w.world().time().fixedStepCount, target);
     }
 

@@ -17,6 +17,7 @@
 #include "presentation/register.h"
 
 #include "tests/support/pixel_shell.h"
+#include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ using marlint::UI::CSprite;
 using marlint::UI::Modifiers::CGenericClickList;
 using marlint::UI::Modifiers::CGenericClickMessages;
 using ostrik::CAtlasManager;
+using pegfall::testing::Call;
 using platform::testing::TestWorld;
 using ClickType = CGenericClickList::_ClickType;
 
@@ -66,16 +68,6 @@ void RegisterAll(TypeRegistry& reg) {
         .method("ProcessGenericClicks", &ClickProbe::ProcessGenericClicks)
         .method("Clicked", &ClickProbe::Clicked)
         .method("Allowed", &ClickProbe::Allowed);
-}
-
-ComponentMessenger::MessageData Call(Component* receiver, const std::string& method, const std::string& text = "") {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    m.m_Arguments = text;
-    return m;
 }
 
 /// The shell with one world unit per pixel, the touch controller, an atlas of two button images and a probe.

@@ -16,6 +16,9 @@
 
 #include "tests/presentation/font_fixture.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,24 +33,13 @@ using marlint::UI::CSprite;
 using marlint::UI::Modifiers::CFadeGraphicsArray;
 using marlint::UI::Modifiers::CObjectFadeManager;
 using marlint::UI::Modifiers::CSetMaxAlpha;
+using pegfall::testing::NoteCall;
+using pegfall::testing::NoteTaker;
 using platform::testing::TestWorld;
 using State = CFadeGraphicsArray::_State;
 using OnEnable = CFadeGraphicsArray::_FadeTypeOnEnable;
 
 namespace {
-
-/// Records the argument of every call of "Hit".
-class Recorder : public Behaviour {
-public:
-    std::vector<std::string> calls;
-    void Hit(const std::string& argument) { calls.push_back(argument); }
-    int Count(const std::string& argument) const {
-        int n = 0;
-        for (const std::string& call : calls)
-            n += call == argument ? 1 : 0;
-        return n;
-    }
-};
 
 /// A graphic whose regeneration always fails.
 class ThrowingGraphic : public CBaseGraphic {
@@ -60,18 +52,8 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
-    reg.type<Recorder>("Test.Recorder").method("Hit", &Recorder::Hit);
+    pegfall::testing::RegisterRecorders(reg);
     reg.type<ThrowingGraphic>("Test.ThrowingGraphic").base<CBaseGraphic>();
-}
-
-/// A message entry that calls the recorder's "Hit" with `argument`.
-ComponentMessenger::MessageData HitEntry(Recorder* recorder, const std::string& argument) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(recorder);
-    m.SetMethods({"Hit"});
-    m.SetSelectedID(0);
-    m.m_Arguments = argument;
-    return m;
 }
 
 constexpr float kTol = 1e-4f;
@@ -80,22 +62,15 @@ class FadeWorld : public ::testing::Test {
 protected:
     TestWorld w{RegisterAll};
     Game* shell = nullptr;
-    Recorder* recorder = nullptr;
+    NoteTaker* recorder = nullptr;
 
     void SetUp() override {
-        shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
-        recorder = w.Create("Recorder")->AddComponent<Recorder>();
+        shell = pegfall::testing::MakeLoggingShell(w);
+        recorder = w.Create("Recorder")->AddComponent<NoteTaker>();
     }
 
     /// Runs whole frames until `n` more fixed steps have run (a 60 Hz frame holds at most one 0.02 s step).
-    void Steps(int n) {
-        const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(n);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
-    }
+    void Steps(int n) { pegfall::testing::RunFixedSteps(w, n); }
 
     /// A 10 x 10 sprite with no atlas image; it builds its mesh on its first fixed step.
     CSprite* MakeSprite(const std::string& name, GameObject* parent = nullptr) {
@@ -117,8 +92,8 @@ protected:
         fader->m_FadeOffAnim = AnimationCurve::Linear(0, 1, seconds, 0);
         for (CBaseGraphic* g : graphics)
             fader->m_GraphicObjects.emplace_back(g);
-        fader->m_OnFadeIn.push_back(HitEntry(recorder, "in"));
-        fader->m_OnFadeOut.push_back(HitEntry(recorder, "out"));
+        fader->m_OnFadeIn.push_back(NoteCall(recorder, "in"));
+        fader->m_OnFadeOut.push_back(NoteCall(recorder, "out"));
         return fader;
     }
 
@@ -165,7 +140,7 @@ TEST_F(FadeWorld, FadeCommandTable) {
         EXPECT_EQ(fader->m_AnimStarted, c.started);
         EXPECT_NEAR(fader->m_TimerThroughAnim, c.timer, kTol);
         EXPECT_NEAR(Alpha(*sprite), c.alpha, kTol);
-        EXPECT_TRUE(recorder->calls.empty()) << "no command runs a list at once";
+        EXPECT_TRUE(recorder->m_Notes.empty()) << "no command runs a list at once";
     }
 }
 
@@ -320,7 +295,7 @@ TEST_F(FadeWorld, LoopReplaysTheCurveButFiresItsListOnce) {
 TEST_F(FadeWorld, OnEnableTypesAndTheCurveTheyChoose) {
     for (OnEnable type : {OnEnable::None, OnEnable::InstantFadeOn, OnEnable::InstantFadeOff}) {
         SCOPED_TRACE(static_cast<int>(type));
-        recorder->calls.clear();
+        recorder->m_Notes.clear();
         CSprite* sprite = MakeSprite("Sprite");
         Steps(1);
         sprite->SetAlpha(0.4f);
@@ -373,8 +348,8 @@ TEST_F(FadeWorld, DisableFreezesAndEnableRestartsFromTheStartOffset) {
     CFadeGraphicsArray* fader = MakeFader({sprite});
     fader->m_AlphaOffOnDisable = true;
     fader->m_StartTimeOffset = 0.1f;
-    fader->m_OnEnableMessages.push_back(HitEntry(recorder, "enabled"));
-    fader->m_OnDisableMessages.push_back(HitEntry(recorder, "disabled"));
+    fader->m_OnEnableMessages.push_back(NoteCall(recorder, "enabled"));
+    fader->m_OnDisableMessages.push_back(NoteCall(recorder, "disabled"));
     fader->gameObject().SetActive(true);
     Steps(20);
     const float frozen = fader->m_TimerThroughAnim;

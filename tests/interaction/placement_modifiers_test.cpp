@@ -15,6 +15,9 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,32 +29,18 @@ using marlint::UI::CBaseBitmapFont;
 using marlint::UI::CSprite;
 using marlint::UI::Modifiers::CObjectEnableCounter;
 using marlint::UI::Modifiers::CSetTransform;
+using pegfall::testing::NoteCall;
+using pegfall::testing::NoteTaker;
 using platform::testing::TestWorld;
 
 namespace {
-
-/// Records the argument of every call of "Hit".
-class Recorder : public Behaviour {
-public:
-    std::vector<std::string> calls;
-    void Hit(const std::string& argument) { calls.push_back(argument); }
-};
 
 void RegisterAll(TypeRegistry& reg) {
     if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
-    reg.type<Recorder>("Test.Recorder").method("Hit", &Recorder::Hit);
-}
-
-ComponentMessenger::MessageData HitEntry(Recorder* recorder, const std::string& argument) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(recorder);
-    m.SetMethods({"Hit"});
-    m.SetSelectedID(0);
-    m.m_Arguments = argument;
-    return m;
+    pegfall::testing::RegisterRecorders(reg);
 }
 
 constexpr float kTol = 1e-4f;
@@ -76,21 +65,14 @@ class ModifierWorld : public ::testing::Test {
 protected:
     TestWorld w{RegisterAll};
     Game* shell = nullptr;
-    Recorder* recorder = nullptr;
+    NoteTaker* recorder = nullptr;
 
     void SetUp() override {
-        shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
-        recorder = w.Create("Recorder")->AddComponent<Recorder>();
+        shell = pegfall::testing::MakeLoggingShell(w);
+        recorder = w.Create("Recorder")->AddComponent<NoteTaker>();
     }
 
-    void Steps(int n) {
-        const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(n);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
-    }
+    void Steps(int n) { pegfall::testing::RunFixedSteps(w, n); }
 
     /// A 10 x 10 sprite with no atlas image; it builds its mesh on its first fixed step.
     CSprite* MakeSprite(const std::string& name) {
@@ -274,21 +256,21 @@ TEST(EnableCounter, AllowsItsViewsThenRefuses) {
          {Case{1, "arrrr", "0"}, Case{3, "aaarr", "0"}, Case{0, "aaaaa", nullptr}, Case{-1, "aaaaa", nullptr}}) {
         SCOPED_TRACE(c.maxViews);
         TestWorld world(RegisterAll);
-        auto* rec = world.Create("Recorder")->AddComponent<Recorder>();
+        auto* rec = world.Create("Recorder")->AddComponent<NoteTaker>();
         GameObject* go = world.Create("Page");
         go->SetActive(false);
         auto* counter = go->AddComponent<CObjectEnableCounter>();
         counter->m_MaxViewsAllowed = c.maxViews;
         counter->m_StashelRef = "pageViews";
-        counter->m_OnEnableAllowedMessages.push_back(HitEntry(rec, "a"));
-        counter->m_OnEnableDisallowedMessages.push_back(HitEntry(rec, "r"));
-        counter->m_OnDisableMessages.push_back(HitEntry(rec, "off"));
+        counter->m_OnEnableAllowedMessages.push_back(NoteCall(rec, "a"));
+        counter->m_OnEnableDisallowedMessages.push_back(NoteCall(rec, "r"));
+        counter->m_OnDisableMessages.push_back(NoteCall(rec, "off"));
         std::string seen;
         for (int i = 0; i < 5; ++i) {
             go->SetActive(true);
-            seen += rec->calls.back();
+            seen += rec->m_Notes.back();
             go->SetActive(false);
-            EXPECT_EQ(rec->calls.back(), "off");
+            EXPECT_EQ(rec->m_Notes.back(), "off");
         }
         EXPECT_EQ(seen, c.pattern);
         if (c.stored)
@@ -299,20 +281,20 @@ TEST(EnableCounter, AllowsItsViewsThenRefuses) {
 }
 
 TEST(EnableCounter, StoredViewsSurviveARestartAndResetStashelRefillsThem) {
-    const auto makeCounter = [](TestWorld& world, Recorder*& rec) {
-        rec = world.Create("Recorder")->AddComponent<Recorder>();
+    const auto makeCounter = [](TestWorld& world, NoteTaker*& rec) {
+        rec = world.Create("Recorder")->AddComponent<NoteTaker>();
         GameObject* go = world.Create("Page");
         go->SetActive(false);
         auto* counter = go->AddComponent<CObjectEnableCounter>();
         counter->m_MaxViewsAllowed = 2;
         counter->m_StashelRef = "pageViews";
-        counter->m_OnEnableAllowedMessages.push_back(HitEntry(rec, "a"));
-        counter->m_OnEnableDisallowedMessages.push_back(HitEntry(rec, "r"));
+        counter->m_OnEnableAllowedMessages.push_back(NoteCall(rec, "a"));
+        counter->m_OnEnableDisallowedMessages.push_back(NoteCall(rec, "r"));
         return counter;
     };
     auto first = std::make_unique<TestWorld>(RegisterAll);
     {
-        Recorder* rec = nullptr;
+        NoteTaker* rec = nullptr;
         CObjectEnableCounter* counter = makeCounter(*first, rec);
         counter->ResetStashel();
         EXPECT_FALSE(PlayerPrefs::HasKey("pageViews")) << "nothing stored yet: nothing to reset";
@@ -323,20 +305,20 @@ TEST(EnableCounter, StoredViewsSurviveARestartAndResetStashelRefillsThem) {
 
     TestWorld second(RegisterAll, *first);
     first.reset();
-    Recorder* rec = nullptr;
+    NoteTaker* rec = nullptr;
     CObjectEnableCounter* counter = makeCounter(second, rec);
     GameObject& go = counter->gameObject();
     go.SetActive(true);
     go.SetActive(false);
     go.SetActive(true);
-    EXPECT_EQ(rec->calls, (std::vector<std::string>{"a", "r"})) << "one view was left from the last run";
+    EXPECT_EQ(rec->m_Notes, (std::vector<std::string>{"a", "r"})) << "one view was left from the last run";
     EXPECT_EQ(PlayerPrefs::GetInt("pageViews"), 0);
 
     go.SetActive(false);
     go.SendMessage("ResetStashel", Arg());
     EXPECT_EQ(PlayerPrefs::GetInt("pageViews"), 2);
     go.SetActive(true);
-    EXPECT_EQ(rec->calls.back(), "a");
+    EXPECT_EQ(rec->m_Notes.back(), "a");
     EXPECT_EQ(PlayerPrefs::GetInt("pageViews"), 1);
 
     // An empty key is never reset.

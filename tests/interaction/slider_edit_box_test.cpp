@@ -24,6 +24,7 @@
 #include "tests/presentation/font_fixture.h"
 
 #include "tests/support/pixel_shell.h"
+#include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ using marlint::UI::CSprite;
 using marlint::UI::Widgets::CEditBox;
 using marlint::UI::Widgets::CSlider;
 using ostrik::CAtlasManager;
+using pegfall::testing::Call;
 using platform::testing::TestWorld;
 using Calls = std::vector<std::string>;
 
@@ -68,15 +70,6 @@ void RegisterAll(TypeRegistry& reg) {
         .method("Edited", &Probe::Edited)
         .method("Finished", &Probe::Finished)
         .method("Empty", &Probe::Empty);
-}
-
-ComponentMessenger::MessageData Call(Component* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
 }
 
 std::optional<std::string> Stored(const std::string& key) {

@@ -16,6 +16,7 @@
 #include "presentation/register.h"
 
 #include "tests/support/pixel_shell.h"
+#include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ using marlint::UI::CSprite;
 using marlint::UI::Widgets::CSwiper;
 using marlint::UI::Widgets::CSwiperMaxScrollArea;
 using ostrik::CAtlasManager;
+using pegfall::testing::Call;
 using platform::testing::TestWorld;
 using State = CSwiper::_DragState;
 using Axis = enums::_LockAxis;
@@ -66,15 +68,6 @@ void RegisterAll(TypeRegistry& reg) {
         .method("Snapped", &Recorder::Snapped)
         .method("Swiped", &Recorder::Swiped);
     reg.type<StepCounter>("Test.StepCounter");
-}
-
-ComponentMessenger::MessageData Call(Recorder* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
 }
 
 std::string Image(const std::string& file, const std::string& id) {
@@ -658,10 +651,10 @@ TEST_F(SwiperWorld, EnablingDropsTheHeldTouchAndCanResetTheOffset) {
 
     w.PressTouch(0, Screen({0, 0}));
     w.RunFrames(1);
-    ASSERT_NE(controller->m_Touch, nullptr);
+    ASSERT_NE(controller->Touch(), nullptr);
     swiper->gameObject().SetActive(false);
     swiper->gameObject().SetActive(true);
-    EXPECT_EQ(controller->m_Touch, nullptr) << "the finger that opened the list does not drag it";
+    EXPECT_EQ(controller->Touch(), nullptr) << "the finger that opened the list does not drag it";
     EXPECT_EQ(swiper->m_OffsetPosition, Vector3(0, 0, 0));
     EXPECT_FLOAT_EQ(ContentY(), 0);
     EXPECT_FLOAT_EQ(swiper->m_DisableSwiperTimer, 0.05f);

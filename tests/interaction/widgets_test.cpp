@@ -10,6 +10,8 @@
 #include "platform/engine.h"
 #include "platform/testing/test_world.h"
 
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,9 +138,7 @@ template <class T> T& Get(TestWorld& w, const std::string& name) {
 
 /// An object by name, inactive ones too.
 GameObject& Named(TestWorld& w, const std::string& name) {
-    for (GameObject* go : w.world().AllObjects(true))
-        if (go->name == name) return *go;
-    throw std::logic_error("no object " + name);
+    return pegfall::testing::ObjectNamed(w, name);
 }
 
 std::vector<std::string>& Calls(TestWorld& w, const std::string& probe) {

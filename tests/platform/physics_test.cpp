@@ -4,9 +4,11 @@
 #include "platform/physics2d.h"
 #include "platform/testing/test_world.h"
 
+#include "tests/support/determinism_hash.h"
+
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdint>
 
 using namespace platform;
 using platform::testing::TestWorld;
@@ -475,21 +477,16 @@ std::string BoardScene(int balls) {
     return R"({"objects": [)" + objects + "]}";
 }
 
+/// Every object's world position and rotation, bit for bit.
 uint64_t HashTransforms(World& world) {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&](float f) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        for (int i = 0; i < 4; ++i)
-            h = (h ^ ((bits >> (8 * i)) & 0xFF)) * 1099511628211ull;
-    };
+    pegfall::testing::DeterminismHash hash;
     for (GameObject* go : world.AllObjects()) {
         Vector3 p = go->transform().position();
         Quaternion q = go->transform().rotation();
         for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w})
-            mix(f);
+            hash.MixBits(f);
     }
-    return h;
+    return hash.value();
 }
 
 TEST(PhysicsDeterminism, TwoRunsGiveBitIdenticalTransformsAfterAThousandSteps) {
@@ -505,6 +502,8 @@ TEST(PhysicsDeterminism, TwoRunsGiveBitIdenticalTransformsAfterAThousandSteps) {
     }
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_NE(hashes[0], start);
+    // Recorded from this board; a change to the physics, its step or the board changes it on purpose.
+    EXPECT_EQ(hashes[0], 1596436014155344668ull) << "the recorded run changed: " << hashes[0];
 }
 
 } // namespace

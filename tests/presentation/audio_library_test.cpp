@@ -14,6 +14,9 @@
 #include "presentation/graphics/quad_button.h"
 #include "presentation/register.h"
 
+#include "tests/support/recorders.h"
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -24,31 +27,18 @@
 
 using namespace platform;
 using marlint::Audio::CAudioLibrary;
+using pegfall::testing::Call;
+using pegfall::testing::CallCounter;
 using platform::testing::TestWorld;
 using Type = CAudioLibrary::_AudioType;
 
 namespace {
 
-class Recorder : public Behaviour {
-public:
-    int calls = 0;
-    void Ping() { ++calls; }
-};
-
 void RegisterAll(TypeRegistry& reg) {
     if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
-    reg.type<Recorder>("Test.AudioRecorder").method("Ping", &Recorder::Ping);
-}
-
-ComponentMessenger::MessageData Call(Recorder* receiver) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({"Ping"});
-    m.SetSelectedID(0);
-    m.SetMethod("Ping");
-    return m;
+    pegfall::testing::RegisterRecorders(reg);
 }
 
 /// A mono clip of `seconds`.
@@ -86,10 +76,7 @@ protected:
     CAudioLibrary* lib = nullptr;
 
     void SetUp() override {
-        Game* shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
+        pegfall::testing::MakeLoggingShell(w);
         lib = MakeLibrary(w);
         Steps(1);
     }
@@ -116,11 +103,7 @@ protected:
     }
 
     /// Runs frames until `count` more fixed steps have run.
-    void Steps(int count) {
-        const uint64_t target = w.world().time().fixedStepCount + static_cast<uint64_t>(count);
-        while (w.world().time().fixedStepCount < target)
-            w.RunFrames(1);
-    }
+    void Steps(int count) { pegfall::testing::RunFixedSteps(w, count); }
 
     size_t Sources() const { return lib->gameObject().GetComponents<AudioSource>().size(); }
 
@@ -236,9 +219,9 @@ TEST_F(AudioWorld, TheSwitchesAndVolumeCommands) {
         SCOPED_TRACE(std::string(row.method) + " " + row.command);
         TestWorld world{RegisterAll};
         CAudioLibrary* library = MakeLibrary(world);
-        auto* recorder = world.Create("Recorder")->AddComponent<Recorder>();
-        library->m_OnVolumeEnabledMessages = {Call(recorder)};
-        library->m_OnVolumeDisabledMessages = {Call(recorder), Call(recorder)};
+        auto* recorder = world.Create("Recorder")->AddComponent<CallCounter>();
+        library->m_OnVolumeEnabledMessages = {Call(recorder, "Called")};
+        library->m_OnVolumeDisabledMessages = {Call(recorder, "Called"), Call(recorder, "Called")};
         if (row.stored) PlayerPrefs::SetString("audioenabled", row.stored);
         world.RunSeconds(0.05);
         library->gameObject().SendMessage(row.method, Arg(row.command));
@@ -360,14 +343,14 @@ TEST_F(AudioWorld, FadeEndModes) {
         {"music1,1,0.5,0.2,1", false, 1},
         {"music1,1,0.5,0.2,2", true, 0},
     };
-    auto* recorder = w.Create("Recorder")->AddComponent<Recorder>();
+    auto* recorder = w.Create("Recorder")->AddComponent<CallCounter>();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         ClearSounds();
         recorder->calls = 0;
         const auto music = lib->Play("music1,1,1,1");
         lib->Fade(row.command);
-        music->m_Modifiers.back()->m_OnModifierFinishMessages = {Call(recorder)};
+        music->m_Modifiers.back()->m_OnModifierFinishMessages = {Call(recorder, "Called")};
         w.RunSeconds(1.0);
         EXPECT_EQ(recorder->calls, 1) << "the finish list runs once";
         EXPECT_EQ(lib->m_ActiveSounds.size(), row.kept ? 1u : 0u);

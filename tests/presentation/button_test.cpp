@@ -13,6 +13,7 @@
 #include "presentation/register.h"
 
 #include "tests/support/pixel_shell.h"
+#include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ using marlint::UI::_ButtonType;
 using marlint::UI::CQuadButton;
 using marlint::UI::CSprite;
 using ostrik::CAtlasManager;
+using pegfall::testing::Call;
 using platform::testing::TestWorld;
 
 namespace {
@@ -55,15 +57,6 @@ void RegisterAll(TypeRegistry& reg) {
         .method("Clicked", &Recorder::Clicked)
         .method("Released", &Recorder::Released)
         .method("Allowed", &Recorder::Allowed);
-}
-
-ComponentMessenger::MessageData Call(Recorder* receiver, const std::string& method) {
-    ComponentMessenger::MessageData m;
-    m.m_Script = Ref<Component>(receiver);
-    m.SetMethods({method});
-    m.SetSelectedID(0);
-    m.SetMethod(method);
-    return m;
 }
 
 class ButtonWorld : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "presentation/text/bitmap_font.h"
 #include "presentation/text/font_manager.h"
 
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -89,12 +91,7 @@ protected:
     Game* shell = nullptr;
     marlint::UI::CFontManager* fonts = nullptr;
 
-    void SetUp() override {
-        shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = platform::Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
-    }
+    void SetUp() override { shell = pegfall::testing::MakeLoggingShell(w); }
 
     /// A manager, registered as the instance, loaded (letters scanned) from the given library.
     marlint::UI::CFontManager* MakeManager(const std::string& xml = TestLibrary()) {

@@ -15,6 +15,8 @@
 #include "presentation/mesh/quad_object.h"
 #include "presentation/mesh/register_mesh.h"
 
+#include "tests/support/scene_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,12 +54,7 @@ protected:
     platform::testing::TestWorld w{RegisterTestTypes};
     Game* shell = nullptr;
 
-    void SetUp() override {
-        shell = w.Create("Shell")->AddComponent<Game>();
-        Game::m_Instance = platform::Ref<Game>(shell);
-        shell->m_LogSettings.m_OnScreen = false;
-        shell->m_LogSettings.m_LogTypes = static_cast<Logging::_LogType>((1 << 18) - 1);
-    }
+    void SetUp() override { shell = pegfall::testing::MakeLoggingShell(w); }
 
     /// An atlas image on a sheet that has a material.
     static std::shared_ptr<ostrik::CImageData> Image(platform::Vector4 uv, platform::Vector2 trimSize) {

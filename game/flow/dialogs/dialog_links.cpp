@@ -9,6 +9,7 @@
 #include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
 #include "platform/log.h"
+#include "platform/log_once.h"
 #include "platform/reflection.h"
 
 #include <map>
@@ -16,13 +17,6 @@
 namespace dialogs_detail {
 
 namespace {
-
-/// Per method name: the two advert-facade cases already logged (no facade; a facade without the call).
-struct FacadeReports {
-    bool noFacade = false;
-    bool noMethod = false;
-};
-platform::WorldStatic<std::map<std::string, FacadeReports, std::less<>>> s_FacadeReports;
 
 CGameManager& Manager() {
     return *CGameManager::Instance.get();
@@ -83,30 +77,21 @@ void FadeOffObject(const platform::Ref<platform::GameObject>& object) {
 }
 
 void AskAdvertFacade(std::string_view method, std::string_view caller, const platform::Object* context) {
-    auto& reports = s_FacadeReports.get();
-    auto entry = reports.find(method);
-    if (entry == reports.end()) entry = reports.emplace(std::string(method), FacadeReports{}).first;
-    FacadeReports& reported = entry->second;
-
     Advertising::CAdMediationServer* facade = Advertising::CAdMediationServer::Instance.get().get();
     if (!facade) {
-        if (!reported.noFacade) {
-            reported.noFacade = true;
-            platform::Debug::Log(
-                "[ " + std::string(caller) + ": no advert facade; " + std::string(method) + " skipped ]", context);
-        }
+        platform::LogOnce("AskAdvertFacade: no facade for " + std::string(method),
+                          "[ " + std::string(caller) + ": no advert facade; " + std::string(method) + " skipped ]",
+                          context);
         return;
     }
     // The facade is reached by name, so that the call arrives once the facade takes it.
     platform::TypeRegistry& types = platform::World::Current().types();
     const std::optional<platform::MethodId> id = types.FindMethodId(method);
     if (!id || !facade->type().FindMethods(*id)) {
-        if (!reported.noMethod) {
-            reported.noMethod = true;
-            platform::Debug::Log("[ " + std::string(caller) + ": the advert facade takes no " + std::string(method) +
-                                     " call yet; skipped ]",
-                                 context);
-        }
+        platform::LogOnce("AskAdvertFacade: no facade call " + std::string(method),
+                          "[ " + std::string(caller) + ": the advert facade takes no " + std::string(method) +
+                              " call yet; skipped ]",
+                          context);
         return;
     }
     facade->gameObject().SendMessage(method);

@@ -1,6 +1,7 @@
 #include "game/flow/dialogs/scale_dialog.h"
 
 #include "foundation/app/game.h"
+#include "foundation/util/units.h"
 #include "foundation/util/util.h"
 #include "game/flow/dialogs/dialog_links.h"
 #include "game/flow/dialogs/score_dialogs.h"
@@ -70,7 +71,7 @@ float CScaleTableDialog::FullSizeScrollRange(float heightOverWidth) const {
 }
 
 float CScaleTableDialog::FittedOffset(float sliderValue) const {
-    float a = m_TableOffset.Evaluate(sliderValue) * -100;
+    float a = m_TableOffset.Evaluate(sliderValue) * -kDesignPixelsPerWorldUnit;
     if (m_DoWeHaveNotch) a -= kNotchDrop;
     return a;
 }

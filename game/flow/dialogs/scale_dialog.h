@@ -60,7 +60,7 @@ public:
     platform::Ref<CSelectPlinkoTable> m_TableSelectionComp;
     /// The fitted scale factor at the camera's pixel width over height.
     platform::AnimationCurve m_TableScale;
-    /// The fitted table's offset (x -100 units) at the slider's value.
+    /// The fitted table's offset at the slider's value, world units (times -kDesignPixelsPerWorldUnit).
     platform::AnimationCurve m_TableOffset;
     /// The full-size scroll range (x kTableHeight) at the screen's pixel height over width.
     platform::AnimationCurve m_AspectRatioPosition;

@@ -9,6 +9,7 @@
 //
 // Units: label offsets are the labels' layout units; the drawn-value window and swipe bound are world units.
 
+#include "foundation/util/units.h"
 #include "platform/math.h"
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -35,11 +36,11 @@ class CAllBallsDroppedDialog : public platform::Behaviour {
 public:
     /// The drawn-value list scrolls only beyond this many values.
     static constexpr int kVisibleValues = 16;
-    /// The swipe distance per value beyond kVisibleValues: 0.75 x 100.
-    static constexpr float kSwipePerValue = 0.75f * 100;
+    /// The swipe distance per value beyond kVisibleValues, design pixels: 0.75 world units.
+    static constexpr float kSwipePerValue = 0.75f * kDesignPixelsPerWorldUnit;
     /// A drawn-value label is shown only while its world y lies within this window (both ends included). The
-    /// dialog is drawn by the UI camera, whose world units are design pixels: the window is -6.8 to 7.14 in units of
-    /// 100 design pixels, the same 100 that turns the 0.75 per value above into the swipe distance.
+    /// dialog is drawn by the UI camera, whose world units are design pixels: the window is -6.8 to 7.14 world units
+    /// times kDesignPixelsPerWorldUnit.
     static constexpr float kWindowBottom = -680;
     static constexpr float kWindowTop = 714;
     /// Seconds between refreshes of the score label.

@@ -4,12 +4,7 @@
 #include "game/flow/dialogs/dialog_links.h"
 #include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
-#include "platform/log.h"
-#include "platform/world.h"
-
-namespace {
-platform::WorldStatic<bool> s_NoConsentReported;
-}
+#include "platform/log_once.h"
 
 void CSettings::OnEnable() {
     SwitchLists("0");
@@ -31,10 +26,8 @@ void CSettings::Close() {
 
 bool CSettings::IsConsentRequired() const {
     if (const GDPRConsent* consent = m_GDPRConsentComp.get()) return consent->m_IsConsentRequried;
-    if (!s_NoConsentReported.get()) {
-        s_NoConsentReported = true;
-        platform::Debug::Log("[ CSettings: no consent component; the consent button stays hidden ]", this);
-    }
+    platform::LogOnce("CSettings: no consent component",
+                      "[ CSettings: no consent component; the consent button stays hidden ]", this);
     return false;
 }
 

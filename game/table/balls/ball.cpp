@@ -60,6 +60,18 @@ void CBall::UpdateBallViaMultiplier(float multiplier, float currentAlpha) {
     m_BallGraphic->ModifyColourAndAlpha(currentAlpha, 1);
 }
 
+void CBall::StopAndMark(platform::Rigidbody2D& body) {
+    Stop(body);
+    m_IsWithinBallPit = true;
+}
+
+void CBall::Stop(platform::Rigidbody2D& body) {
+    body.setRotation(0);
+    body.setVelocity(platform::Vector2(0, 0));
+    body.setAngularVelocity(0);
+    body.Sleep();
+}
+
 void CBall::ApplyTrailAlpha() {
     if (!m_TrailRenderComp) return;
     platform::Color colour = m_Colour;

@@ -57,6 +57,11 @@ public:
     void SetCollisionMessageEnabled(bool enabled) { m_CollisionMessageEnabled = enabled; }
     /// Sets or clears the removal mark.
     void IsWithinBallPit(bool within) { m_IsWithinBallPit = within; }
+    /// Catches the ball: `body`, the ball's body as the catcher reached it, stops where it is (Stop) and the removal
+    /// mark is set.
+    void StopAndMark(platform::Rigidbody2D& body);
+    /// Stops `body` where it is (rotation 0, no linear or angular velocity) and puts it to sleep.
+    static void Stop(platform::Rigidbody2D& body);
 
     /// The trail's fade-in alpha, 0 to 0.3.
     float TrailAlpha() const noexcept { return m_TrailAlpha; }

@@ -1,6 +1,7 @@
 #include "game/table/balls/ball_manager.h"
 
 #include "foundation/app/game_controller.h"
+#include "foundation/util/units.h"
 #include "game/flow/select_plinko_table.h"
 #include "game/table/balls/ball.h"
 #include "game/table/balls/table_links.h"
@@ -12,19 +13,9 @@
 namespace {
 /// A tapped ball starts up to this far, world units, left or right of the touch.
 constexpr float kDropSpread = 0.15f;
-/// Touch points are converted to world points of the UI camera; the board is a hundred times smaller.
-constexpr float kTouchToBoard = 0.01f;
 constexpr float kNewBallMinVolume = 0.02f;
 constexpr float kNewBallMaxVolume = 0.04f;
 constexpr float kChuteVolume = 0.35f;
-
-/// Stops a ball where it is and puts it to sleep.
-void StopBall(platform::Rigidbody2D& body) {
-    body.setRotation(0);
-    body.setVelocity(platform::Vector2(0, 0));
-    body.setAngularVelocity(0);
-    body.Sleep();
-}
 } // namespace
 
 void CBallManager::FixedUpdate() {
@@ -59,7 +50,7 @@ void CBallManager::DropPlinkoBall() {
     // A released slot's converted point is zero, so a drop without a finger down starts at x 0.
     const CGame_Controller& controller = *CGame_Controller::m_Instance.get();
     const float touchX = controller.m_ConvertedPos.at(0).x;
-    const float x = touchX * kTouchToBoard + platform::Random::Range(-kDropSpread, kDropSpread);
+    const float x = touchX * kWorldUnitsPerDesignPixel + platform::Random::Range(-kDropSpread, kDropSpread);
     // The drop height is read before the ball exists: a table without a drop position drops nothing.
     if (!kit.m_CurrentTableUI) throw platform::MissingReference("CBallManager.DropPlinkoBall: no current table");
     const float y = kit.m_CurrentTableUI->m_DropPositions.at(0)->transform().position().y;
@@ -113,8 +104,10 @@ void CBallManager::ResetBalls() {
     for (const platform::Ref<platform::Rigidbody2D>& ref : m_Balls) {
         platform::Rigidbody2D* body = ref.get();
         if (!body) continue;
-        StopBall(*body);
-        if (CBall* ball = body->GetComponent<CBall>()) ball->m_IsWithinBallPit = true;
+        if (CBall* ball = body->GetComponent<CBall>())
+            ball->StopAndMark(*body);
+        else
+            CBall::Stop(*body);
     }
 }
 

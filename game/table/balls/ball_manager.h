@@ -52,9 +52,9 @@ public:
     /// The tap drop: refused while the table is left, while "scaleDialog" or "pauseDialog" is open, or when the
     /// chosen number of balls has been dropped (unless infinite balls are allowed); otherwise DropPlinkoBall.
     void AddPlinkoBall();
-    /// Drops a ball at the x of touch slot 0 (world x × 0.01, plus up to ±0.15 at random) and the height of the
-    /// current table's drop position 0; plays "newBall", counts the drop and lowers the balls-left label. Nothing
-    /// while the table is left.
+    /// Drops a ball at the x of touch slot 0 (world x × kWorldUnitsPerDesignPixel, plus up to ±0.15 at random) and the
+    /// height of the current table's drop position 0; plays "newBall", counts the drop and lowers the balls-left label.
+    /// Nothing while the table is left.
     void DropPlinkoBall();
     /// The same drop at the x and y of `position` (z is not used).
     void DropPlinkoBallAtPosition(platform::Vector3 position);

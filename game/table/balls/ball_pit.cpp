@@ -16,11 +16,7 @@ void CBallPit::OnTriggerStay2D(platform::Collider2D& other) {
         CBall* ball = body->GetComponent<CBall>();
         if (!ball || ball->m_IsWithinBallPit) continue;
 
-        body->setRotation(0);
-        body->setVelocity(platform::Vector2(0, 0));
-        body->setAngularVelocity(0);
-        body->Sleep();
-        ball->m_IsWithinBallPit = true;
+        ball->StopAndMark(*body);
         if (m_ResetBallToChute) {
             manager.MoveBallToInitialStartPosition();
             CPinballKit::Instance->ResetFlipperButtons();

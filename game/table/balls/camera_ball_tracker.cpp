@@ -1,15 +1,11 @@
 #include "game/table/balls/camera_ball_tracker.h"
 
 #include "foundation/app/game.h"
+#include "foundation/util/units.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
 #include "platform/render.h"
 #include "presentation/graphics/sprite.h"
-
-namespace {
-/// The shell's pixel height is in UI units; the board is a hundred times smaller.
-constexpr float kPixelsToBoard = 0.01f;
-} // namespace
 
 bool CCameraBallTracker::IsPinballTable() const {
     const auto& table = m_PinballKitComp->m_CurrentTableUI;
@@ -37,7 +33,7 @@ void CCameraBallTracker::OnRenderObject() {
     m_PreviousPosition = m_CameraPivotPosition;
     TakeBallPosition();
     m_CameraPivotPosition = tracking.position() - m_Offset;
-    m_CalculatedHeight = m_GameComp->m_UIData.m_CalcPixelHeight * 0.5f * kPixelsToBoard;
+    m_CalculatedHeight = m_GameComp->m_UIData.m_CalcPixelHeight * 0.5f * kWorldUnitsPerDesignPixel;
     m_CalulatedLerp =
         platform::Vector3::Lerp(m_CameraPivotPosition, m_TempBallPosition, platform::Mathf::Clamp01(m_LerpValue));
 

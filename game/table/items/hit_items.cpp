@@ -1,5 +1,6 @@
 #include "game/table/items/hit_items.h"
 
+#include "foundation/util/units.h"
 #include "game/table/balls/ball.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/graphics/vector_shapes.h"
@@ -35,7 +36,7 @@ void CPin::SetDefaultValues() {
 }
 
 void CPin::UpdateComponentData() {
-    CircleOf(m_Collider2D).setRadius(m_Radius * m_Rescale * 100);
+    CircleOf(m_Collider2D).setRadius(m_Radius * m_Rescale * kDesignPixelsPerWorldUnit);
 }
 
 void CPin::OnCollisionEnter2D(platform::Collision2D& collision) {
@@ -64,7 +65,7 @@ void CCircleBumper::SetDefaultValues() {
 }
 
 void CCircleBumper::UpdateComponentData() {
-    const float r = m_Radius * m_Rescale * 100;
+    const float r = m_Radius * m_Rescale * kDesignPixelsPerWorldUnit;
     CircleOf(m_Collider2D).setRadius(r);
     if (m_VectorShapeComp) {
         m_VectorShapeComp->SetColour(m_Colour, -1);

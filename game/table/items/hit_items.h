@@ -21,7 +21,7 @@ class CPin : public CBaseItem {
 public:
     /// No code reads it.
     bool m_Active = true;
-    /// Designer radius; the collider's radius is m_Radius * m_Rescale * 100.
+    /// Designer radius; the collider's radius is m_Radius * m_Rescale * kDesignPixelsPerWorldUnit.
     float m_Radius = 50;
     std::vector<ComponentMessenger::MessageData> m_OnHitMessages;
 
@@ -32,7 +32,7 @@ public:
     void Initialise() override;
     /// m_Radius 0.15, then UpdateComponentData.
     void SetDefaultValues() override;
-    /// The circle collider's radius becomes m_Radius * m_Rescale * 100.
+    /// The circle collider's radius becomes m_Radius * m_Rescale * kDesignPixelsPerWorldUnit.
     void UpdateComponentData() override;
 
     void OnCollisionEnter2D(platform::Collision2D& collision) override;
@@ -41,7 +41,7 @@ public:
 /// A round bumper: scores, runs its messages, plays its sound and effects on every contact.
 class CCircleBumper : public CBaseItem {
 public:
-    /// Designer radius; the collider's radius is m_Radius * m_Rescale * 100.
+    /// Designer radius; the collider's radius is m_Radius * m_Rescale * kDesignPixelsPerWorldUnit.
     float m_Radius = 50;
     platform::Color m_Colour{1, 1, 1, 1};
     /// The drawn disc; optional.
@@ -55,8 +55,8 @@ public:
     bool HasPointsVariable() override;
     /// m_Radius 0.6, then UpdateComponentData.
     void SetDefaultValues() override;
-    /// Collider radius r = m_Radius * m_Rescale * 100; the shape takes m_Colour and the diameters (2r, 2r); the
-    /// overlay's size additions become 2r * 0.92 and it is regenerated.
+    /// Collider radius r = m_Radius * m_Rescale * kDesignPixelsPerWorldUnit; the shape takes m_Colour and the diameters
+    /// (2r, 2r); the overlay's size additions become 2r * 0.92 and it is regenerated.
     void UpdateComponentData() override;
 
     void OnCollisionEnter2D(platform::Collision2D& collision) override;

@@ -33,11 +33,7 @@ void CHole::CollidedObject(platform::Collider2D* collider) {
     if (!ball || ball->m_IsWithinBallPit) return;
     platform::Rigidbody2D& body = *ball->m_RigidBody;
     if (!(body.velocity().magnitude() < m_MinBallVelocity)) return;
-    body.setRotation(0);
-    body.setVelocity(platform::Vector2(0, 0));
-    body.setAngularVelocity(0);
-    body.Sleep();
-    ball->m_IsWithinBallPit = true;
+    ball->StopAndMark(body);
     PlayVFX(1);
     PlaySound(0.35f, 0.35f, m_SoundResource);
     CPinballKit& kit = *CPinballKit::Instance.get();

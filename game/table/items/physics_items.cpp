@@ -1,5 +1,6 @@
 #include "game/table/items/physics_items.h"
 
+#include "foundation/util/units.h"
 #include "platform/engine.h"
 #include "platform/time.h"
 #include "presentation/graphics/vector_shapes.h"
@@ -28,7 +29,7 @@ void CPhysicsCircle::SetDefaultValues() {
 void CPhysicsCircle::UpdateComponentData() {
     auto* circle = dynamic_cast<platform::CircleCollider2D*>(m_Collider2D.get());
     if (!circle) throw platform::MissingReference("The item's collider is not a circle collider");
-    const float r = m_Radius * m_Rescale * 100;
+    const float r = m_Radius * m_Rescale * kDesignPixelsPerWorldUnit;
     circle->setRadius(r);
     if (m_VectorShapeComp) m_VectorShapeComp->SetRadius(platform::Vector2(2 * r, 2 * r));
 }

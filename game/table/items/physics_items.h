@@ -18,7 +18,7 @@ class CVectorShapes;
 
 class CPhysicsCircle : public CBaseItem {
 public:
-    /// Designer radius; the collider's radius is m_Radius * m_Rescale * 100.
+    /// Designer radius; the collider's radius is m_Radius * m_Rescale * kDesignPixelsPerWorldUnit.
     float m_Radius = 50;
     /// No code reads it.
     platform::Color m_Colour{1, 1, 1, 1};
@@ -32,7 +32,7 @@ public:
     void Initialise() override;
     /// m_Radius 0.25, then UpdateComponentData.
     void SetDefaultValues() override;
-    /// Collider radius r = m_Radius * m_Rescale * 100; the shape's diameters become (2r, 2r).
+    /// Collider radius r = m_Radius * m_Rescale * kDesignPixelsPerWorldUnit; the shape's diameters become (2r, 2r).
     void UpdateComponentData() override;
 };
 

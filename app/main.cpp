@@ -8,7 +8,7 @@
 #include "platform/audio.h"
 #include "platform/datetime.h"
 #include "platform/engine.h"
-#include "platform/faults.h"
+#include "platform/log.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"

@@ -12,7 +12,6 @@
 #include "platform/engine.h"
 #include "platform/gui.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/screen.h"
 #include "platform/time.h"
 #include "presentation/graphics/graphic_info.h"

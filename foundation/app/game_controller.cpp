@@ -1,7 +1,7 @@
 #include "foundation/app/game_controller.h"
 
 #include "platform/engine.h"
-#include "platform/faults.h"
+#include "platform/log.h"
 #include "platform/time.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "foundation/messages/message_data.h"
 
 #include "foundation/app/game.h"
-#include "platform/faults.h"
+#include "platform/log.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
 #include "presentation/graphics/base_component.h"

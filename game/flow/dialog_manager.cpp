@@ -5,7 +5,6 @@
 #include "foundation/storage/meta_data.h"
 #include "platform/culture.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/time.h"
 
 #include <algorithm>

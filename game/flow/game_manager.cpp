@@ -15,7 +15,6 @@
 #include "interaction/messages/click_list.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/time.h"
 #include "platform/world.h"
 

@@ -15,7 +15,6 @@
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/world.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/text/bitmap_font.h"

@@ -14,7 +14,6 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/time.h"
 #include "platform/world.h"
 

@@ -7,7 +7,6 @@
 #include "game/table/items/light.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/time.h"
 #include "platform/world.h"
 

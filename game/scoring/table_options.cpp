@@ -5,7 +5,7 @@
 #include "interaction/widgets/edit_box.h"
 #include "interaction/widgets/toggle.h"
 #include "platform/culture.h"
-#include "platform/log_once.h"
+#include "platform/log.h"
 
 namespace scoring_detail {
 

@@ -22,7 +22,6 @@
 #include "platform/engine.h"
 #include "platform/keycode_value.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/physics2d.h"
 #include "platform/scene.h"
 #include "platform/world.h"

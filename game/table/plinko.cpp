@@ -9,7 +9,6 @@
 #include "game/table/pinball_kit.h"
 #include "platform/culture.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/render.h"
 #include "platform/world.h"
 #include "presentation/graphics/sprite.h"

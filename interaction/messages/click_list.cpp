@@ -3,7 +3,7 @@
 #include "foundation/app/game_controller.h"
 #include "foundation/util/util.h"
 #include "platform/culture.h"
-#include "platform/faults.h"
+#include "platform/log.h"
 #include "platform/time.h"
 #include "platform/world.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/storage/meta_data.h"
 #include "foundation/util/util.h"
 #include "platform/engine.h"
-#include "platform/faults.h"
+#include "platform/log.h"
 
 namespace marlint::UI::Widgets {
 

@@ -18,14 +18,9 @@ PhysicsWorld* FindPhysics(const Component& c) {
     World& w = c.world();
     if (Engine* e = w.engine())
         if (auto* m = e->module<PhysicsModule>()) return &m->simulation();
-    static WorldStatic<bool> warned;
-    if (!warned.get()) {
-        warned = true;
-        w.log().Write(LogLevel::Error,
-                      "2D physics is not installed in this engine; bodies and colliders stay out of "
-                      "the simulation",
-                      &c);
-    }
+    LogOnce("physics: not installed",
+            "2D physics is not installed in this engine; bodies and colliders stay out of the simulation", &c,
+            LogLevel::Error);
     return nullptr;
 }
 

@@ -4,7 +4,6 @@
 #include "foundation/util/util.h"
 #include "platform/culture.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "presentation/graphics/sprite.h"
 
 #include <cstddef>

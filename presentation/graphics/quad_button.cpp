@@ -4,7 +4,6 @@
 #include "foundation/app/game_controller.h"
 #include "platform/culture.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "presentation/audio/audio_library.h"
 #include "presentation/graphics/sprite.h"
 

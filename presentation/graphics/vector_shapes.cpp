@@ -1,6 +1,6 @@
 #include "presentation/graphics/vector_shapes.h"
 
-#include "platform/log_once.h"
+#include "platform/log.h"
 
 namespace marlint {
 

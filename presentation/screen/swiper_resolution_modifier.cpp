@@ -3,7 +3,7 @@
 #include "foundation/app/game.h"
 #include "game/table/pinball_kit.h"
 #include "interaction/lists/swiper.h"
-#include "platform/log_once.h"
+#include "platform/log.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "presentation/text/localization.h"
 
-#include "platform/log_once.h"
+#include "platform/log.h"
 
 std::string CLocalization::Get(const std::string& stringname) {
     platform::LogOnce("CLocalization.Get: no string table",

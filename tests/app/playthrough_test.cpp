@@ -13,7 +13,7 @@
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
 #include "platform/audio.h"
-#include "platform/faults.h"
+#include "platform/log.h"
 #include "platform/render.h"
 #include "platform/testing/test_world.h"
 #include "presentation/text/bitmap_font.h"

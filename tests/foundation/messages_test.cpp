@@ -5,7 +5,7 @@
 #include "foundation/core/entity_system_manager.h"
 #include "foundation/messages/message_data.h"
 #include "foundation/register.h"
-#include "platform/faults.h"
+#include "platform/log.h"
 #include "platform/testing/test_world.h"
 #include "presentation/graphics/base_component.h"
 

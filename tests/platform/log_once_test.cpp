@@ -1,7 +1,7 @@
 // Lines said once per world: the first use of a key logs, every later one is silent, keys are independent, the level
 // is the one asked for, and a new world has seen no key.
 
-#include "platform/log_once.h"
+#include "platform/log.h"
 #include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>

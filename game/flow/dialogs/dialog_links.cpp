@@ -9,7 +9,6 @@
 #include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
 #include "platform/log.h"
-#include "platform/log_once.h"
 #include "platform/reflection.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "game/flow/dialogs/dialog_links.h"
 #include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
-#include "platform/log_once.h"
+#include "platform/log.h"
 
 void CSettings::OnEnable() {
     SwitchLists("0");

@@ -1,4 +1,4 @@
-#include "platform/log_once.h"
+#include "platform/log.h"
 
 #include "platform/world.h"
 

@@ -1,4 +1,4 @@
-#include "platform/faults.h"
+#include "platform/log.h"
 
 #include "platform/world.h"
 

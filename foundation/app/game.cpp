@@ -35,10 +35,10 @@ constexpr const char* kProcessGenericClicks = "ProcessGenericClicks";
 /// The frame-time smoothing factor: each frame moves the label's value this part of the way to the frame's length.
 constexpr float kFrameTimeSmoothing = 0.1f;
 
-/// The hooks of this file that have said, in this world, that what they stand for has not arrived yet.
+/// The hooks of this file that have said, in this world, that what they need is missing.
 platform::WorldStatic<std::set<std::string>> s_ReportedHooks;
 
-/// Says once per world that `hook` waits for a part of the engine not built yet.
+/// Says once per world that `hook` cannot do its work, and why.
 void ReportHookOnce(const std::string& hook, const std::string& text, const platform::Object* context) {
     if (!s_ReportedHooks.get().insert(hook).second) return;
     platform::Debug::Log("[ " + hook + ": " + text + " ]", context);
@@ -161,8 +161,8 @@ void Game::FixedUpdate() {
     try {
         StepTimers(delta);
     } catch (const std::exception&) {
-        // A missing piece of scene data (no touch controller yet, a dragged object gone) skips the rest of the
-        // timers for this step only.
+        // A missing piece of scene data (no touch controller, a dragged object gone) skips the rest of the timers
+        // for this step only.
     }
     ServeMainThreadFlags();
 }

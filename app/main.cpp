@@ -205,8 +205,10 @@ int main(int argc, char** argv) {
         lines.emplace_back("score", std::to_string(score ? score->m_GameScore : 0));
         std::string drawn;
         if (const CLastDroppedUI* list = kit->m_LastDroppedBallUIComp.get())
-            for (const int value : list->m_Scores)
-                drawn += (drawn.empty() ? "" : ",") + std::to_string(value);
+            for (const int value : list->m_Scores) {
+                if (!drawn.empty()) drawn += ',';
+                drawn += std::to_string(value);
+            }
         lines.emplace_back("drawn values", drawn);
     });
 

@@ -1,6 +1,6 @@
 #pragma once
-// CVectorShapes: a graphic that draws a procedural shape (rectangle, rounded rectangle, triangle, circle, arc, star,
-// saw blade) as a triangle mesh.
+// CVectorShapes: the graphic of a procedural shape (rectangle, rounded rectangle, triangle, circle, arc, star, saw
+// blade).
 //
 // It holds every designer field and what the board's bumpers and physics circles call: the colour
 // (CBaseGraphic::SetColour) and SetRadius. The shape's triangles are not built: a rebuild only marks the shape dirty

@@ -42,13 +42,31 @@ struct Options {
     bool dump = false;
 };
 
+constexpr const char* kUsage =
+    "usage: pegfall [--headless] [--scene FILE] [--frames N] [--input FILE] [--size WxH]\n"
+    "               [--screenshot PATH] [--screenshot-at T:PATH] [--seed N] [--now ISO8601]\n"
+    "               [--data-dir DIR] [--log] [--dump] [--help]\n";
+
+constexpr const char* kFlags =
+    "Opens the shipped game in a window; --headless runs it without a display.\n"
+    "  --headless              no window: a fixed clock of 1/60 s per frame\n"
+    "  --scene FILE            run this scene file instead of the shipped main scene\n"
+    "  --frames N              stop after N frames (headless default: when the game quits, or 36000 frames)\n"
+    "  --input FILE            scripted input (JSON events in game seconds and screen pixels)\n"
+    "  --size WxH              screen size in pixels (default 1080x1920)\n"
+    "  --screenshot PATH       write the last frame as PNG\n"
+    "  --screenshot-at T:PATH  write the frame at game second T as PNG (repeatable)\n"
+    "  --seed N                seed of the engine's random generator (headless default 1)\n"
+    "  --now ISO8601           the clock's start instant (headless default 2026-01-01T12:00:00)\n"
+    "  --data-dir DIR          the persistent-data folder (preferences, device id, saved files)\n"
+    "  --log                   the debug log to stderr\n"
+    "  --dump                  after the last frame, one line per scene object\n"
+    "  -h, --help              this text\n"
+    "Exit status: 0 done, 1 no window or no screenshot written, 2 a scene or input file with errors, 64 a bad flag.\n";
+
+/// A bad command line: the problem and the usage on stderr, exit status 64.
 [[noreturn]] void Usage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "pegfall: %s\n"
-                 "usage: pegfall [--headless] [--scene FILE] [--frames N] [--input FILE] [--size WxH]\n"
-                 "               [--screenshot PATH] [--screenshot-at T:PATH] [--seed N] [--now ISO8601]\n"
-                 "               [--data-dir DIR] [--log] [--dump]\n",
-                 problem.c_str());
+    std::fprintf(stderr, "pegfall: %s\n%s", problem.c_str(), kUsage);
     std::exit(64);
 }
 
@@ -68,7 +86,10 @@ Options ParseOptions(int argc, char** argv) {
             if (i + 1 >= argc) Usage(std::string(a) + " needs a value");
             return argv[++i];
         };
-        if (a == "--headless")
+        if (a == "--help" || a == "-h") {
+            std::printf("%s%s", kUsage, kFlags);
+            std::exit(0);
+        } else if (a == "--headless")
             o.headless = true;
         else if (a == "--scene")
             o.scene = value();
@@ -185,8 +206,10 @@ int main(int argc, char** argv) {
         lines.emplace_back("score", std::to_string(score ? score->m_GameScore : 0));
         std::string drawn;
         if (const CLastDroppedUI* list = kit->m_LastDroppedBallUIComp.get())
-            for (const int value : list->m_Scores)
-                drawn += (drawn.empty() ? "" : ",") + std::to_string(value);
+            for (const int value : list->m_Scores) {
+                if (!drawn.empty()) drawn += ',';
+                drawn += std::to_string(value);
+            }
         lines.emplace_back("drawn values", drawn);
     });
 

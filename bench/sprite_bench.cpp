@@ -40,7 +40,7 @@ struct SpriteField {
 
     SpriteField() {
         const std::filesystem::path data = PEGFALL_DATA_DIR;
-        if (!std::filesystem::exists(data / "resources/generated/atlases/game.xml")) {
+        if (!std::filesystem::exists(platform::GeneratedResourcesRoot() / "generated/atlases/game.xml")) {
             error = "run the pegfall_art build target to generate the game atlas";
             return;
         }

@@ -27,7 +27,13 @@ std::string ReadFileText(const std::filesystem::path& file) {
     return out.str();
 }
 
-Assets::Assets(std::filesystem::path root) : m_root(std::move(root)) {
+const std::filesystem::path& GeneratedResourcesRoot() {
+    static const std::filesystem::path root = PEGFALL_GENERATED_RESOURCES;
+    return root;
+}
+
+Assets::Assets(std::filesystem::path root, std::filesystem::path generatedRoot)
+    : m_root(std::move(root)), m_generatedRoot(std::move(generatedRoot)) {
     RegisterKind<TextAsset>({".xml", ".txt", ".json", ".bytes", ".csv"}, [](const std::filesystem::path& file) {
         auto asset = std::make_shared<TextAsset>();
         asset->text = ReadFileText(file);
@@ -46,18 +52,24 @@ std::shared_ptr<Asset> Assets::Load(std::string_view path, std::type_index kind)
     if (auto it = m_cache.find(key); it != m_cache.end()) return it->second;
     auto k = m_kinds.find(kind);
     if (k == m_kinds.end()) throw AssetError("no loader for the kind of \"" + std::string(path) + "\"");
+    std::vector<const std::filesystem::path*> roots{&m_root};
+    if (!m_generatedRoot.empty() && m_generatedRoot != m_root) roots.push_back(&m_generatedRoot);
+    for (const std::filesystem::path* root : roots) {
+        for (const auto& ext : k->second.extensions) {
+            std::filesystem::path file = *root / (std::string(path) + ext);
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(file, ec)) continue;
+            auto asset = k->second.loader(file);
+            if (!asset) throw AssetError("cannot load " + file.string());
+            asset->name = std::string(path);
+            m_cache.emplace(key, asset);
+            return asset;
+        }
+    }
     std::string tried;
     for (const auto& ext : k->second.extensions) {
-        std::filesystem::path file = m_root / (std::string(path) + ext);
         if (!tried.empty()) tried += ", ";
         tried += ext;
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
-        auto asset = k->second.loader(file);
-        if (!asset) throw AssetError("cannot load " + file.string());
-        asset->name = std::string(path);
-        m_cache.emplace(key, asset);
-        return asset;
     }
     throw AssetError("no resource \"" + std::string(path) + "\" (tried " + tried + ")");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Resources loaded by path from the shipped data folder: text assets now, textures and clips as their kinds arrive.
+// Resources loaded by path: from the shipped data folder first, then from the resources the build generates.
 
 #include <filesystem>
 #include <functional>
@@ -37,14 +37,23 @@ public:
 /// Whether a relative resource path stays under its root: not absolute, no "..", no empty parts.
 bool IsSafeRelativePath(std::string_view path);
 
-/// The resources of one world, cached by kind and path.
+/// The folder the build writes its generated resources into (the art atlas, the asset list, fonts and sounds),
+/// compiled into the platform library.
+const std::filesystem::path& GeneratedResourcesRoot();
+
+/// The resources of one world, cached by kind and path. A path is looked up under the root first, then under the
+/// generated root.
 class Assets {
 public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file)>;
 
-    explicit Assets(std::filesystem::path root = "data/resources");
+    explicit Assets(std::filesystem::path root = "data/resources",
+                    std::filesystem::path generatedRoot = GeneratedResourcesRoot());
     const std::filesystem::path& root() const noexcept { return m_root; }
     void setRoot(std::filesystem::path root) { m_root = std::move(root); }
+    /// The folder searched after the root; empty searches the root alone.
+    const std::filesystem::path& generatedRoot() const noexcept { return m_generatedRoot; }
+    void setGeneratedRoot(std::filesystem::path root) { m_generatedRoot = std::move(root); }
 
     /// Teaches the store a kind: the extensions it tries in order and how a file becomes an asset.
     void RegisterKind(std::type_index kind, std::vector<std::string> extensions, Loader loader);
@@ -76,6 +85,7 @@ private:
         Loader loader;
     };
     std::filesystem::path m_root;
+    std::filesystem::path m_generatedRoot;
     std::map<std::type_index, Kind> m_kinds;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> m_cache;
 };

@@ -34,7 +34,7 @@ constexpr const char* kProcessGenericClicks = "ProcessGenericClicks";
 /// The frame-time smoothing factor: each frame moves the label's value this part of the way to the frame's length.
 constexpr float kFrameTimeSmoothing = 0.1f;
 
-/// Says once per world that `hook` waits for a part of the engine not built yet.
+/// Says once per world that `hook` cannot do its work, and why.
 void ReportHookOnce(const std::string& hook, const std::string& text, const platform::Object* context) {
     platform::LogOnce(hook, "[ " + hook + ": " + text + " ]", context);
 }
@@ -156,8 +156,8 @@ void Game::FixedUpdate() {
     try {
         StepTimers(delta);
     } catch (const std::exception&) {
-        // A missing piece of scene data (no touch controller yet, a dragged object gone) skips the rest of the
-        // timers for this step only.
+        // A missing piece of scene data (no touch controller, a dragged object gone) skips the rest of the timers
+        // for this step only.
     }
     ServeMainThreadFlags();
 }

@@ -119,7 +119,7 @@ public:
     /// The line a panel row shows at the current offset, or nullptr when that row is empty.
     static const std::string* LineForRow(int row);
 
-    /// Whether a key is held in this frame. The engine has no input state yet, so no key is ever held.
+    /// Whether a key is held in this frame; false in a world without an engine.
     static bool KeyHeld(platform::KeyCode key);
 
     /// The screen height in pixels; kDefaultScreenHeight while the engine reports none.
@@ -130,7 +130,7 @@ private:
     static void InitialiseType();
     /// Drops the oldest lines beyond kMaxLogLines and moves the offset so that the panel shows the same lines.
     static void TrimLogText();
-    /// Draws one panel label. Drawing arrives with the immediate-mode GUI; until then this draws nothing.
+    /// Draws one panel label through the immediate-mode GUI, in the label style's font size and colour.
     static void DrawPanelLabel(const platform::Rect& rect, const std::string& text, const CTextStyle& style);
 
     /// The instance slot holds a weak handle, so that a destroyed Logging is never reached through it.

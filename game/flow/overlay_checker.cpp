@@ -8,7 +8,15 @@
 #include <string>
 
 void CInitialOverlayChecker::OnEnable() {
+    // GCC 12 at -O3 reports a false overlap inside std::string's copy here (-Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     m_AppVersionLabel->SetText("v" + platform::Application::version() + ".0");
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 void CInitialOverlayChecker::OnDisable() {

@@ -21,8 +21,8 @@
 
 namespace {
 
-// The advert facade does not offer its interstitial or its driver's load switches yet. Until it does, each request is
-// dropped with one log line, whether the facade is missing or only its operation.
+// The advert facade offers neither its interstitial nor its driver's load switches: each request is dropped with one
+// log line, whether the facade is missing or only its operation.
 
 void AskForInterstitial(const platform::Object* context) {
     if (!Advertising::CAdMediationServer::Instance)

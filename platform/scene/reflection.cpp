@@ -14,8 +14,16 @@ std::string DemangledName(const std::type_info& type) {
     char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string out = (status == 0 && name) ? name : type.name();
     std::free(name);
+    // GCC 12 at -O3 reports a false overlap inside std::string's copy here (-Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     // Scene files name types with dots.
     for (size_t pos = 0; (pos = out.find("::", pos)) != std::string::npos;) out.replace(pos, 2, ".");
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     return out;
 }
 
@@ -118,8 +126,16 @@ std::string DescribeJson(const Json& value) {
     return text;
 }
 
+// GCC 12 at -O3 reports a false overlap inside std::string's copy here (-Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void LoadContext::PushField(std::string_view name) { m_path.emplace_back(std::string(".") + std::string(name)); }
 void LoadContext::PushIndex(size_t index) { m_path.emplace_back("[" + std::to_string(index) + "]"); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 std::string LoadContext::FieldPath() const {
     std::string out;
     for (const auto& p : m_path) out += p;

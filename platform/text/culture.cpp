@@ -166,7 +166,7 @@ std::string GeneralText(const Decimal& d, int maxDigits) {
         out.push_back('E');
         out.push_back(exponent < 0 ? '-' : '+');
         std::string e = std::to_string(exponent < 0 ? -exponent : exponent);
-        if (e.size() < 2) e.insert(0, "0");
+        if (e.size() < 2) out.push_back('0');
         return out + e;
     }
     if (d.scale <= 0) return out + "0." + std::string(static_cast<size_t>(-d.scale), '0') + d.digits;
@@ -272,7 +272,7 @@ std::string StandardText(Decimal d, const FormatLayout& layout) {
     std::string integer = IntegerDigits(d, 1);
     std::string out = d.negative ? "-" : "";
     out += layout.kind == FormatKind::Number ? Grouped(integer) : integer;
-    if (decimals > 0) out += "." + FractionDigits(d, decimals);
+    if (decimals > 0) out.append(".").append(FractionDigits(d, decimals));
     return out;
 }
 
@@ -384,7 +384,7 @@ template <class T> ReadResult ReadReal(std::string_view text, T& out) {
             for (; j < s.size() && IsDigit(s[j]); ++j)
                 exponent = std::min(exponent * 10 + (s[j] - '0'), 1000000L); // far past any double
             if (negativeExponent) exponent = -exponent;
-            clean += "e" + std::to_string(exponent);
+            clean.append("e").append(std::to_string(exponent));
             magnitude += exponent;
             i = j;
         }

@@ -436,7 +436,15 @@ bool XmlDocument::Save(const std::filesystem::path& path) {
     m_lastError.clear();
     const std::string text = ToString();
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    // GCC 12 at -O3 reports a false overlap inside std::string's copy here (-Wrestrict).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         m_lastError = path.string() + ": cannot create a temporary file: " + std::strerror(errno);

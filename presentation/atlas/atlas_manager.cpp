@@ -35,53 +35,17 @@ const std::string& AttributeAt(const std::vector<platform::XmlAttribute>& attrib
 }
 
 // --- sprites ----------------------------------------------------------------------------------------------------
-// The sprite's regeneration (its mesh builder, misc settings, DeleteObject, Generate, UpdateObjectFromInspector)
-// arrives with the sprite itself. The refresh calls it once the sprite has it and says once per world that it
-// cannot, until then.
 
-template <class Quad>
-concept QuadHeldByValue = requires(const Quad& quad) {
-    static_cast<bool>(quad.m_GameObject);
-};
-template <class Quad>
-concept QuadHeldByPointer = requires(const Quad& quad) {
-    static_cast<bool>(quad);
-    static_cast<bool>(quad->m_GameObject);
-};
-
-template <class Sprite>
-concept RegeneratingSprite = requires(Sprite& sprite) {
-    sprite.DeleteObject();
-    sprite.Generate(false, true, true);
-    sprite.UpdateObjectFromInspector(true);
-    static_cast<bool>(sprite.m_Misc.m_IsQuadUnique);
-    requires QuadHeldByValue<decltype(sprite.m_InternalQuadData)> ||
-        QuadHeldByPointer<decltype(sprite.m_InternalQuadData)>;
-};
-
-/// Whether the graphic's mesh builder has its object.
-template <class Quad> bool QuadHasObject(const Quad& quad) {
-    if constexpr (QuadHeldByValue<Quad>)
-        return static_cast<bool>(quad.m_GameObject);
-    else
-        return quad && static_cast<bool>(quad->m_GameObject);
-}
-
-/// Refreshes one sprite from the atlas; false when sprites cannot regenerate yet.
-template <class Sprite> bool RefreshSprite(Sprite& sprite, bool regenerate) {
-    if constexpr (RegeneratingSprite<Sprite>) {
-        if (!QuadHasObject(sprite.m_InternalQuadData) || sprite.m_Misc.m_IsQuadUnique) return true;
-        if (regenerate) {
-            sprite.DeleteObject();
-            sprite.Generate(false, true, true);
-        }
-        sprite.UpdateObjectFromInspector(true);
-        return true;
-    } else {
-        (void)sprite;
-        (void)regenerate;
-        return false;
+/// Refreshes one sprite from the atlas: one whose mesh builder has its object and whose quad is not unique deletes
+/// and generates its mesh again (when `regenerate`), then re-applies its settings with the image re-read.
+void RefreshSprite(marlint::UI::CSprite& sprite, bool regenerate) {
+    const auto& quad = sprite.m_InternalQuadData;
+    if (!quad || !quad->m_GameObject || sprite.m_Misc.m_IsQuadUnique) return;
+    if (regenerate) {
+        sprite.DeleteObject();
+        sprite.Generate(false, true, true);
     }
+    sprite.UpdateObjectFromInspector(true);
 }
 
 } // namespace
@@ -230,13 +194,7 @@ void CAtlasManager::RefreshGameObjects() {
     for (const platform::Ref<CSprite>& ref : sprites) {
         CSprite* sprite = ref.get();
         if (!sprite) continue;
-        if (!RefreshSprite(*sprite, regenerate)) {
-            platform::LogOnce("CAtlasManager.RefreshGameObjects: no sprite regeneration",
-                              "[ CAtlasManager.RefreshGameObjects: sprites cannot regenerate until their mesh is "
-                              "built; no sprite is refreshed ]",
-                              this);
-            return;
-        }
+        RefreshSprite(*sprite, regenerate);
     }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// CVectorShapes: a graphic that draws a procedural shape (rectangle, rounded rectangle, triangle, circle, arc, star,
-// saw blade) as a triangle mesh.
+// CVectorShapes: the graphic of a procedural shape (rectangle, rounded rectangle, triangle, circle, arc, star, saw
+// blade).
 //
-// Declared so far with every designer field and with what the board's bumpers and physics circles call: the colour
-// (CBaseGraphic::SetColour) and SetRadius. Building the shape's triangles comes with the shapes themselves; until then
-// a rebuild only marks the shape dirty and says so once per world in the debug log.
+// It holds every designer field and what the board's bumpers and physics circles call: the colour
+// (CBaseGraphic::SetColour) and SetRadius. The shape's triangles are not built: a rebuild only marks the shape dirty
+// and says once per world in the debug log that shapes are not drawn.
 
 #include "platform/math.h"
 #include "platform/reflection.h"
@@ -72,7 +72,7 @@ public:
     void Dirty();
     /// The shape's size becomes `radius` (the two diameters), then Generate(false, true, true).
     void SetRadius(const platform::Vector2& radius);
-    /// Rebuilds the shape: marks it dirty. The triangle build is not there yet (said once per world).
+    /// Marks the shape dirty; no triangles are built (said once per world in the debug log).
     void Generate(bool forceUpdate, bool updateUV, bool stripColourData) override;
 };
 

@@ -1,4 +1,5 @@
-// The runner's device flags: screen size, clock, persistent-data folder and scripted input.
+// The runner's command line: device flags (screen size, clock, persistent-data folder, scripted input), help and
+// bad flags.
 
 #include "tests/support/runner.h"
 
@@ -59,4 +60,28 @@ TEST(RunnerFlags, ABadInputScriptExitsWithTwoAndItsError) {
     r = ws.Run("--frames 1 --now yesterday");
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("--now expects an ISO 8601 instant"), std::string::npos) << r.err;
+}
+
+TEST(RunnerFlags, HelpPrintsTheUsageOnStdoutAndRunsNothing) {
+    // Wherever the help flag stands, nothing runs: no window, no scene, no summary.
+    for (const std::string args : {"--help", "-h", "--headless --frames 5 --help", "--scene nowhere.json -h"}) {
+        SCOPED_TRACE(args);
+        const pegfall::testing::RunResult r = pegfall::testing::RunPegfall(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind("usage: pegfall [--headless]", 0), 0u) << r.out;
+        for (const char* flag : {"--scene FILE", "--screenshot-at T:PATH", "--data-dir DIR", "--dump", "-h, --help"})
+            EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+        EXPECT_EQ(r.out.find("frames:"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(RunnerFlags, AnUnknownFlagPutsTheUsageOnStderrAndExitsWith64) {
+    for (const std::string flag : {"--bogus", "-x", "help"}) {
+        SCOPED_TRACE(flag);
+        const pegfall::testing::RunResult r = pegfall::testing::RunPegfall("--headless " + flag);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err.rfind("pegfall: unknown flag " + flag + "\nusage: pegfall [--headless]", 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
 }

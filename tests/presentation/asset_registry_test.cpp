@@ -335,8 +335,8 @@ TEST_F(AssetRegistryTest, BundleStateWithoutBundlesFinishes) {
 /// the end of the pre-load, the atlas has its sheets textured.
 TEST(AssetRegistryShipped, GeneratedBundleInfoNamesTheGameAtlas) {
     const std::filesystem::path data = PEGFALL_DATA_DIR;
-    if (!std::filesystem::exists(data / "resources/bundleinfo.xml") ||
-        !std::filesystem::exists(data / "resources/generated/atlases/game.xml"))
+    if (!std::filesystem::exists(platform::GeneratedResourcesRoot() / "bundleinfo.xml") ||
+        !std::filesystem::exists(platform::GeneratedResourcesRoot() / "generated/atlases/game.xml"))
         GTEST_SKIP() << "run the pegfall_art build target to generate the asset list and the game atlas";
     TestWorld w(RegisterAll);
     w.world().setDataPath(data);

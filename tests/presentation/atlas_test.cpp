@@ -311,7 +311,7 @@ TEST_F(AtlasTest, AddSheetDataNormalisesTheBaseFolder) {
 /// The generated game atlas, read as the game reads it, agrees with what the packer wrote.
 TEST_F(AtlasTest, GeneratedGameAtlas) {
     const std::filesystem::path data = PEGFALL_DATA_DIR;
-    if (!std::filesystem::exists(data / "resources/generated/atlases/game.xml"))
+    if (!std::filesystem::exists(platform::GeneratedResourcesRoot() / "generated/atlases/game.xml"))
         GTEST_SKIP() << "run the pegfall_art build target to generate the game atlas";
     w.world().setDataPath(data);
     atlas->m_AtlasData.push_back({});

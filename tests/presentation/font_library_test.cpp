@@ -215,7 +215,7 @@ TEST_F(FontManagerTest, ScanAndBuildIsAMessageAndWithoutTextDoesNothing) {
 /// and a label draws with it.
 TEST(FontManagerBaked, TheStartUpChainLoadsTheBakedFonts) {
     const std::filesystem::path data = PEGFALL_DATA_DIR;
-    if (!std::filesystem::exists(data / "resources/generated/fonts/dejavu_sans.xml"))
+    if (!std::filesystem::exists(platform::GeneratedResourcesRoot() / "generated/fonts/dejavu_sans.xml"))
         GTEST_SKIP() << "run the pegfall_fonts build target to bake the fonts";
     platform::testing::TestWorld w{RegisterAll};
     w.world().setDataPath(data);

@@ -388,7 +388,7 @@ TEST_F(SpriteWorld, ButtonTimersCountDownOnTheFixedStep) {
 /// A sprite of the generated game atlas draws its image where it stands.
 TEST(SpriteDrawing, AGameAtlasImageIsDrawnAtItsPlace) {
     const std::filesystem::path data = PEGFALL_DATA_DIR;
-    if (!std::filesystem::exists(data / "resources/generated/atlases/game.xml"))
+    if (!std::filesystem::exists(platform::GeneratedResourcesRoot() / "generated/atlases/game.xml"))
         GTEST_SKIP() << "run the pegfall_art build target to generate the game atlas";
     TestWorld w{RegisterAll};
     w.world().setDataPath(data);

@@ -2,7 +2,7 @@
 // The XML document reader and writer: a DOM of elements, text and attributes, loaded from text or a file and saved
 // back. Texts are UTF-8.
 //
-// Handles. An XmlNode is a light handle (one pointer) to a node that belongs to its XmlDocument, the way a pugixml
+// Handles. An XmlNode is a light handle (one pointer) to a node that belongs to its XmlDocument, the way a parser's
 // node does: copying a handle never copies the node, and the document must outlive every handle taken from it.
 // LoadXml and Load replace the whole tree, so they end every handle into the old one; nothing else does. A node
 // taken out with RemoveChild, the children replaced by SetInnerText and an element made by CreateElement but not yet
@@ -14,10 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace pugi {
-struct xml_node_struct;
-}
 
 namespace platform {
 
@@ -91,9 +87,11 @@ public:
 
 private:
     friend class XmlDocument;
-    explicit XmlNode(pugi::xml_node_struct* node) : m_node(node) {}
+    /// The parser's node, known only to the text room.
+    struct Native;
+    explicit XmlNode(Native* node) : m_node(node) {}
 
-    pugi::xml_node_struct* m_node = nullptr;
+    Native* m_node = nullptr;
 };
 
 class XmlDocument {

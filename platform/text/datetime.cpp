@@ -1,23 +1,17 @@
 #include "platform/datetime.h"
 
+#include "platform/text/text_internal.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
 namespace {
-
-constexpr std::array<std::string_view, 7> kDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                                       "Thursday", "Friday", "Saturday"};
-constexpr std::array<std::string_view, 7> kDayAbbreviations = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
-                                                          "May",       "June",     "July",     "August",
-                                                          "September", "October",  "November", "December"};
-constexpr std::array<std::string_view, 12> kMonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Days before each month, in a common year and in a leap year.
 constexpr std::array<int, 13> kDaysBeforeMonth = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
@@ -27,7 +21,6 @@ constexpr int kDaysPer400Years = 146'097;
 constexpr int kDaysPer100Years = 36'524;
 constexpr int kDaysPer4Years = 1'461;
 constexpr int64_t kFileTimeEpochTicks = 584'388 * TicksPerDay; // 1601-01-01
-constexpr int kTwoDigitYearMax = 2029;
 
 bool Leap(int year) {
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
@@ -43,19 +36,16 @@ int64_t DaysBeforeYear(int year) {
     return y * 365 + y / 4 - y / 100 + y / 400;
 }
 
+} // namespace
+
+namespace detail {
+
 std::optional<int64_t> DateToDays(int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return std::nullopt;
     const auto& before = DaysBeforeMonth(year);
     if (day < 1 || day > before[month] - before[month - 1]) return std::nullopt;
     return DaysBeforeYear(year) + before[month - 1] + day - 1;
 }
-
-struct Civil {
-    int year;
-    int month;
-    int day;
-    int dayOfYear; // 0-based
-};
 
 Civil DaysToCivil(int64_t days) {
     int n = static_cast<int>(days);
@@ -86,6 +76,15 @@ Civil CivilOf(int64_t ticks) {
     return DaysToCivil(ticks / TicksPerDay);
 }
 
+} // namespace detail
+
+namespace {
+
+using detail::Civil;
+using detail::CivilOf;
+using detail::DateToDays;
+using detail::DaysToCivil;
+
 std::out_of_range OutOfRange(const char* what) {
     return std::out_of_range(std::string("DateTime: ") + what);
 }
@@ -105,572 +104,9 @@ int64_t ComposeTicks(int year, int month, int day, int hour, int minute, int sec
            millisecond * TicksPerMillisecond;
 }
 
-int ToFourDigitYear(int year) {
-    const int century = kTwoDigitYearMax / 100 - (year > kTwoDigitYearMax % 100 ? 1 : 0);
-    return century * 100 + year;
-}
-
 // Day of the week of a day number (0001-01-01 was a Monday). Works for negative day numbers too.
 int WeekdayOfDays(int64_t days) {
     return static_cast<int>(((days + 1) % 7 + 7) % 7);
-}
-
-// ---- Formatting ------------------------------------------------------------------------------------------------
-
-void AppendDigits(std::string& out, int64_t value, int minDigits) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    if (value < 0) out += '-';
-    if (static_cast<int>(digits.size()) < minDigits) out.append(minDigits - digits.size(), '0');
-    out += digits;
-}
-
-std::string_view StandardPattern(char letter) {
-    switch (letter) {
-    case 'd':
-        return "MM/dd/yyyy";
-    case 'D':
-        return "dddd, dd MMMM yyyy";
-    case 'f':
-        return "dddd, dd MMMM yyyy HH:mm";
-    case 'F':
-    case 'U':
-        return "dddd, dd MMMM yyyy HH:mm:ss";
-    case 'g':
-        return "MM/dd/yyyy HH:mm";
-    case 'G':
-        return "MM/dd/yyyy HH:mm:ss";
-    case 'm':
-    case 'M':
-        return "MMMM dd";
-    case 'o':
-    case 'O':
-        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK";
-    case 'r':
-    case 'R':
-        return "ddd, dd MMM yyyy HH':'mm':'ss 'GMT'";
-    case 's':
-        return "yyyy'-'MM'-'dd'T'HH':'mm':'ss";
-    case 't':
-        return "HH:mm";
-    case 'T':
-        return "HH:mm:ss";
-    case 'u':
-        return "yyyy'-'MM'-'dd HH':'mm':'ss'Z'";
-    case 'y':
-    case 'Y':
-        return "yyyy MMMM";
-    default:
-        return {};
-    }
-}
-
-// The pattern a format stands for: "" is the general date, one letter a standard format, anything else custom.
-std::string_view ResolveFormat(std::string_view format) {
-    if (format.empty()) return StandardPattern('G');
-    if (format.size() == 1) {
-        const std::string_view pattern = StandardPattern(format[0]);
-        if (pattern.empty())
-            throw std::invalid_argument("DateTime: unknown standard format \"" + std::string(format) + "\"");
-        return pattern;
-    }
-    return format;
-}
-
-int RepeatCount(std::string_view pattern, size_t pos) {
-    size_t end = pos;
-    while (end < pattern.size() && pattern[end] == pattern[pos])
-        ++end;
-    return static_cast<int>(end - pos);
-}
-
-// Reads a quoted literal starting at the quote at pos; returns the index after the closing quote.
-size_t ReadQuoted(std::string_view pattern, size_t pos, std::string& literal) {
-    const char quote = pattern[pos];
-    size_t i = pos + 1;
-    while (i < pattern.size() && pattern[i] != quote) {
-        if (pattern[i] == '\\') {
-            if (++i >= pattern.size()) break;
-        }
-        literal += pattern[i++];
-    }
-    if (i >= pattern.size())
-        throw std::invalid_argument("DateTime: unclosed quote in format \"" + std::string(pattern) + "\"");
-    return i + 1;
-}
-
-constexpr bool IsPatternLetter(char c) {
-    switch (c) {
-    case 'd':
-    case 'M':
-    case 'y':
-    case 'h':
-    case 'H':
-    case 'm':
-    case 's':
-    case 'f':
-    case 'F':
-    case 't':
-    case 'g':
-    case 'K':
-    case 'z':
-        return true;
-    default:
-        return false;
-    }
-}
-
-void AppendOffset(std::string& out, DateTimeKind kind, int count) {
-    // No zone is applied: a local date is at offset zero. "K" writes nothing for an unspecified kind.
-    if (count < 0) {
-        if (kind == DateTimeKind::Utc)
-            out += 'Z';
-        else if (kind == DateTimeKind::Local)
-            out += "+00:00";
-        return;
-    }
-    out += count == 1 ? "+0" : count == 2 ? "+00" : "+00:00";
-}
-
-void FormatCustom(const DateTime& value, std::string_view pattern, std::string& out) {
-    const Civil c = CivilOf(value.Ticks());
-    const int64_t fraction = value.Ticks() % TicksPerSecond;
-    size_t i = 0;
-    while (i < pattern.size()) {
-        const char ch = pattern[i];
-        if (ch == '\'' || ch == '"') {
-            i = ReadQuoted(pattern, i, out);
-            continue;
-        }
-        if (ch == '\\') {
-            if (i + 1 >= pattern.size()) throw std::invalid_argument("DateTime: format ends with '\\'");
-            out += pattern[i + 1];
-            i += 2;
-            continue;
-        }
-        if (ch == '%') {
-            // "%d" is the custom letter d on its own.
-            if (i + 1 >= pattern.size() || pattern[i + 1] == '%')
-                throw std::invalid_argument("DateTime: bad '%' in format \"" + std::string(pattern) + "\"");
-            ++i;
-            const int n = 1;
-            FormatCustom(value, pattern.substr(i, n), out);
-            i += n;
-            continue;
-        }
-        if (!IsPatternLetter(ch)) {
-            out += ch; // ':' and '/' are the invariant separators themselves
-            ++i;
-            continue;
-        }
-        const int count = RepeatCount(pattern, i);
-        i += count;
-        switch (ch) {
-        case 'd':
-            if (count <= 2)
-                AppendDigits(out, c.day, count);
-            else
-                out += (count == 3 ? kDayAbbreviations : kDayNames)[static_cast<int>(value.DayOfWeek())];
-            break;
-        case 'M':
-            if (count <= 2)
-                AppendDigits(out, c.month, count);
-            else
-                out += (count == 3 ? kMonthAbbreviations : kMonthNames)[c.month - 1];
-            break;
-        case 'y':
-            AppendDigits(out, count <= 2 ? c.year % 100 : c.year, count);
-            break;
-        case 'h': {
-            const int h12 = value.Hour() % 12;
-            AppendDigits(out, h12 == 0 ? 12 : h12, count > 2 ? 2 : count);
-            break;
-        }
-        case 'H':
-            AppendDigits(out, value.Hour(), count > 2 ? 2 : count);
-            break;
-        case 'm':
-            AppendDigits(out, value.Minute(), count > 2 ? 2 : count);
-            break;
-        case 's':
-            AppendDigits(out, value.Second(), count > 2 ? 2 : count);
-            break;
-        case 'f':
-        case 'F': {
-            if (count > 7) throw std::invalid_argument("DateTime: more than seven fraction letters in format");
-            int64_t digits = fraction;
-            for (int k = count; k < 7; ++k)
-                digits /= 10;
-            if (ch == 'f') {
-                AppendDigits(out, digits, count);
-                break;
-            }
-            int width = count;
-            while (width > 0 && digits % 10 == 0) {
-                digits /= 10;
-                --width;
-            }
-            if (width > 0)
-                AppendDigits(out, digits, width);
-            else if (!out.empty() && out.back() == '.')
-                out.pop_back(); // "ss.FFF" on a whole second writes no dot
-            break;
-        }
-        case 't': {
-            const std::string_view designator = value.Hour() < 12 ? "AM" : "PM";
-            out += count == 1 ? designator.substr(0, 1) : designator;
-            break;
-        }
-        case 'g':
-            out += "A.D.";
-            break;
-        case 'K':
-            AppendOffset(out, value.Kind(), -1);
-            break;
-        case 'z':
-            AppendOffset(out, value.Kind(), count > 3 ? 3 : count);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-// ---- Parsing ---------------------------------------------------------------------------------------------------
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-struct Scanner {
-    std::string_view text;
-    size_t pos = 0;
-
-    bool AtEnd() const { return pos >= text.size(); }
-    char Peek() const { return AtEnd() ? '\0' : text[pos]; }
-    bool Take(char c) {
-        if (Peek() != c) return false;
-        ++pos;
-        return true;
-    }
-    // Between minDigits and maxDigits decimal digits (greedy up to maxDigits).
-    bool Digits(int minDigits, int maxDigits, int& value, int* taken = nullptr) {
-        int n = 0;
-        int v = 0;
-        while (n < maxDigits && IsDigit(Peek())) {
-            v = v * 10 + (text[pos++] - '0');
-            ++n;
-        }
-        if (taken) *taken = n;
-        if (n < minDigits) return false;
-        value = v;
-        return true;
-    }
-    bool SkipBlanks() {
-        const size_t start = pos;
-        while (!AtEnd() && IsBlank(text[pos]))
-            ++pos;
-        return pos > start;
-    }
-    // Matches a word without case.
-    bool TakeWord(std::string_view word) {
-        if (text.size() - pos < word.size()) return false;
-        for (size_t k = 0; k < word.size(); ++k)
-            if (Lower(text[pos + k]) != Lower(word[k])) return false;
-        pos += word.size();
-        return true;
-    }
-    // Index of the longest name that the text continues with, or -1.
-    template <size_t N> int TakeName(const std::array<std::string_view, N>& names) {
-        int best = -1;
-        for (size_t k = 0; k < N; ++k) {
-            const size_t save = pos;
-            if (TakeWord(names[k]) && (best < 0 || names[k].size() > names[best].size())) best = static_cast<int>(k);
-            pos = save;
-        }
-        if (best >= 0) pos += names[best].size();
-        return best;
-    }
-    // One or more fraction digits, kept to seven (further digits are dropped).
-    bool Fraction(int64_t& ticks) {
-        if (!IsDigit(Peek())) return false;
-        ticks = 0;
-        int n = 0;
-        while (IsDigit(Peek())) {
-            if (n < 7) {
-                ticks = ticks * 10 + (text[pos] - '0');
-                ++n;
-            }
-            ++pos;
-        }
-        for (; n < 7; ++n)
-            ticks *= 10;
-        return true;
-    }
-    // "Z", or "+hh:mm" / "-hh:mm" (also "+hh" and "+hhmm"); offsetTicks is to be subtracted to reach UTC.
-    bool Offset(DateTimeKind& kind, int64_t& offsetTicks) {
-        if (Take('Z') || Take('z')) {
-            kind = DateTimeKind::Utc;
-            offsetTicks = 0;
-            return true;
-        }
-        const char sign = Peek();
-        if (sign != '+' && sign != '-') return false;
-        ++pos;
-        int hours = 0;
-        int minutes = 0;
-        if (!Digits(1, 2, hours) || hours > 14) return false;
-        if (Take(':')) {
-            if (!Digits(2, 2, minutes)) return false;
-        } else if (IsDigit(Peek()) && !Digits(2, 2, minutes)) {
-            return false;
-        }
-        if (minutes > 59) return false;
-        kind = DateTimeKind::Local;
-        offsetTicks = (sign == '-' ? -1 : 1) * (hours * TicksPerHour + minutes * TicksPerMinute);
-        return true;
-    }
-};
-
-struct Parts {
-    int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
-    int64_t fraction = 0;
-    DateTimeKind kind = DateTimeKind::Unspecified;
-    int64_t offset = 0;
-};
-
-bool Assemble(const Parts& p, DateTime& result) {
-    const auto days = DateToDays(p.year, p.month, p.day);
-    if (!days || p.hour < 0 || p.hour > 23 || p.minute < 0 || p.minute > 59 || p.second < 0 || p.second > 59)
-        return false;
-    int64_t ticks = *days * TicksPerDay + p.hour * TicksPerHour + p.minute * TicksPerMinute +
-                    p.second * TicksPerSecond + p.fraction;
-    ticks -= p.offset;
-    if (ticks < 0 || ticks > MaxDateTimeTicks) return false;
-    result = DateTime(ticks, p.kind);
-    return true;
-}
-
-// HH:mm[:ss[.fffffff]]
-bool ParseClock(Scanner& s, Parts& p) {
-    if (!s.Digits(1, 2, p.hour) || !s.Take(':') || !s.Digits(2, 2, p.minute)) return false;
-    if (s.Take(':')) {
-        if (!s.Digits(2, 2, p.second)) return false;
-        if (s.Take('.') && !s.Fraction(p.fraction)) return false;
-    }
-    return true;
-}
-
-bool ParseIsoForm(Scanner& s, Parts& p, bool allowBlankSeparator) {
-    if (!s.Digits(4, 4, p.year) || !s.Take('-') || !s.Digits(2, 2, p.month) || !s.Take('-') || !s.Digits(2, 2, p.day))
-        return false;
-    if (s.AtEnd()) return true;
-    if (!s.Take('T') && !(allowBlankSeparator && s.Take(' '))) return false;
-    if (!ParseClock(s, p)) return false;
-    if (!s.AtEnd() && !s.Offset(p.kind, p.offset)) return false;
-    return s.AtEnd();
-}
-
-// M/d/yyyy [H:mm[:ss[.fffffff]]] [AM|PM]
-bool ParseInvariantForm(Scanner& s, Parts& p) {
-    int yearDigits = 0;
-    if (!s.Digits(1, 2, p.month) || !s.Take('/') || !s.Digits(1, 2, p.day) || !s.Take('/') ||
-        !s.Digits(1, 4, p.year, &yearDigits))
-        return false;
-    if (yearDigits <= 2) p.year = ToFourDigitYear(p.year);
-    if (s.AtEnd()) return true;
-    if (!s.SkipBlanks() || !ParseClock(s, p)) return false;
-    const size_t beforeBlank = s.pos;
-    s.SkipBlanks();
-    if (s.TakeWord("AM") || s.TakeWord("PM")) {
-        const bool pm = Lower(s.text[s.pos - 2]) == 'p';
-        if (pm ? p.hour > 23 : p.hour > 12) return false;
-        if (!pm && p.hour == 12)
-            p.hour = 0;
-        else if (pm && p.hour < 12)
-            p.hour += 12;
-    } else {
-        s.pos = beforeBlank;
-    }
-    return s.AtEnd();
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-// One field of an exact parse: set once, and a second occurrence must agree.
-struct Field {
-    int value = 0;
-    bool set = false;
-    bool Set(int v) {
-        if (set && value != v) return false;
-        value = v;
-        set = true;
-        return true;
-    }
-};
-
-bool ParseExactCustom(std::string_view text, std::string_view pattern, DateTime& result) {
-    Scanner s{text};
-    Field year, month, day, hour12, hour24, minute, second, weekday, meridiem;
-    int64_t fraction = 0;
-    DateTimeKind kind = DateTimeKind::Unspecified;
-    int64_t offset = 0;
-    size_t i = 0;
-    while (i < pattern.size()) {
-        const char ch = pattern[i];
-        if (ch == '\'' || ch == '"') {
-            std::string literal;
-            i = ReadQuoted(pattern, i, literal);
-            for (char c : literal)
-                if (!s.Take(c)) return false;
-            continue;
-        }
-        if (ch == '\\') {
-            if (i + 1 >= pattern.size()) throw std::invalid_argument("DateTime: format ends with '\\'");
-            if (!s.Take(pattern[i + 1])) return false;
-            i += 2;
-            continue;
-        }
-        if (ch == '%') {
-            ++i;
-            continue; // "%d": the next letter is read as a pattern letter anyway
-        }
-        if (!IsPatternLetter(ch)) {
-            if (!s.Take(ch)) {
-                // ".FFF" is optional as a whole: a whole second is written without the dot.
-                if (ch != '.' || i + 1 >= pattern.size() || pattern[i + 1] != 'F') return false;
-                i += 1 + RepeatCount(pattern, i + 1);
-                continue;
-            }
-            ++i;
-            continue;
-        }
-        const int count = RepeatCount(pattern, i);
-        i += count;
-        int v = 0;
-        // One letter takes one or two digits; more letters take exactly that many.
-        const auto number = [&](int letters) {
-            return letters == 1 ? s.Digits(1, 2, v) : s.Digits(letters, letters, v);
-        };
-        switch (ch) {
-        case 'd':
-            if (count <= 2) {
-                if (!number(count) || !day.Set(v)) return false;
-            } else {
-                const int k = count == 3 ? s.TakeName(kDayAbbreviations) : s.TakeName(kDayNames);
-                if (k < 0 || !weekday.Set(k)) return false;
-            }
-            break;
-        case 'M':
-            if (count <= 2) {
-                if (!number(count) || !month.Set(v)) return false;
-            } else {
-                const int k = count == 3 ? s.TakeName(kMonthAbbreviations) : s.TakeName(kMonthNames);
-                if (k < 0 || !month.Set(k + 1)) return false;
-            }
-            break;
-        case 'y':
-            if (!number(count)) return false;
-            if (count <= 2) v = ToFourDigitYear(v);
-            if (!year.Set(v)) return false;
-            break;
-        case 'h':
-            if (!number(count > 2 ? 2 : count) || v > 12 || !hour12.Set(v)) return false;
-            break;
-        case 'H':
-            if (!number(count > 2 ? 2 : count) || !hour24.Set(v)) return false;
-            break;
-        case 'm':
-            if (!number(count > 2 ? 2 : count) || !minute.Set(v)) return false;
-            break;
-        case 's':
-            if (!number(count > 2 ? 2 : count) || !second.Set(v)) return false;
-            break;
-        case 'f':
-        case 'F': {
-            if (count > 7) throw std::invalid_argument("DateTime: more than seven fraction letters in format");
-            int taken = 0;
-            int digits = 0;
-            if (!s.Digits(ch == 'f' ? count : 0, count, digits, &taken)) return false;
-            int64_t ticks = digits;
-            for (int k = taken; k < 7; ++k)
-                ticks *= 10;
-            fraction = ticks;
-            break;
-        }
-        case 't': {
-            int pm = -1;
-            if (count == 1) {
-                if (s.TakeWord("A"))
-                    pm = 0;
-                else if (s.TakeWord("P"))
-                    pm = 1;
-            } else if (s.TakeWord("AM")) {
-                pm = 0;
-            } else if (s.TakeWord("PM")) {
-                pm = 1;
-            }
-            if (pm < 0 || !meridiem.Set(pm)) return false;
-            break;
-        }
-        case 'g':
-            if (!s.TakeWord("A.D.") && !s.TakeWord("AD")) return false;
-            break;
-        case 'K':
-            if (!s.AtEnd() && (s.Peek() == 'Z' || s.Peek() == '+' || s.Peek() == '-') && !s.Offset(kind, offset))
-                return false;
-            break;
-        case 'z':
-            if (!s.Offset(kind, offset) || kind == DateTimeKind::Utc) return false;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!s.AtEnd()) return false;
-
-    Parts p;
-    p.year = year.set ? year.value : 1;
-    p.month = month.set ? month.value : 1;
-    p.day = day.set ? day.value : 1;
-    int hour = hour24.set ? hour24.value : 0;
-    if (hour12.set) {
-        const int h = hour12.value % 12;
-        const int from12 = meridiem.set && meridiem.value == 1 ? h + 12 : h;
-        // Without a designator "hh" reads the hour as written (12 stays noon).
-        const int h12 = meridiem.set ? from12 : hour12.value;
-        if (!hour24.set)
-            hour = h12;
-        else if (hour != h12)
-            return false;
-    } else if (meridiem.set) {
-        if (meridiem.value == 1 && hour < 12)
-            hour += 12;
-        else if (meridiem.value == 0 && hour >= 12)
-            return false;
-    }
-    p.hour = hour;
-    p.minute = minute.set ? minute.value : 0;
-    p.second = second.set ? second.value : 0;
-    p.fraction = fraction;
-    p.kind = kind;
-    p.offset = offset;
-    DateTime parsed;
-    if (!Assemble(p, parsed)) return false;
-    if (weekday.set && static_cast<int>(parsed.DayOfWeek()) != weekday.value) return false;
-    result = parsed;
-    return true;
 }
 
 // ---- Weeks -----------------------------------------------------------------------------------------------------
@@ -755,28 +191,6 @@ TimeSpan TimeSpan::FromMilliseconds(double milliseconds) {
     return SpanFromDouble(milliseconds, TicksPerMillisecond);
 }
 
-std::string TimeSpan::ToString() const {
-    std::string out;
-    const uint64_t magnitude = m_ticks < 0 ? 0 - static_cast<uint64_t>(m_ticks) : static_cast<uint64_t>(m_ticks);
-    if (m_ticks < 0) out += '-';
-    const uint64_t days = magnitude / TicksPerDay;
-    const auto time = static_cast<int64_t>(magnitude % TicksPerDay);
-    if (days > 0) {
-        out += std::to_string(days);
-        out += '.';
-    }
-    AppendDigits(out, time / TicksPerHour, 2);
-    out += ':';
-    AppendDigits(out, time / TicksPerMinute % 60, 2);
-    out += ':';
-    AppendDigits(out, time / TicksPerSecond % 60, 2);
-    if (const int64_t fraction = time % TicksPerSecond; fraction != 0) {
-        out += '.';
-        AppendDigits(out, fraction, 7);
-    }
-    return out;
-}
-
 TimeSpan TimeSpan::operator-() const {
     if (m_ticks == INT64_MIN) throw std::overflow_error("TimeSpan: negating the minimum value");
     return TimeSpan(-m_ticks);
@@ -796,7 +210,7 @@ TimeSpan& TimeSpan::operator-=(TimeSpan other) {
 
 std::string_view DayOfWeekName(DayOfWeek day) {
     const auto index = static_cast<size_t>(day);
-    return index < kDayNames.size() ? kDayNames[index] : std::string_view{};
+    return index < detail::kDayNames.size() ? detail::kDayNames[index] : std::string_view{};
 }
 
 DateTime::DateTime(int64_t ticks, DateTimeKind kind) : m_ticks(CheckedTicks(ticks)), m_kind(kind) {}
@@ -915,46 +329,7 @@ DateTime& DateTime::operator-=(TimeSpan span) {
     return *this;
 }
 
-std::string DateTime::ToString() const {
-    return ToString("G");
-}
-
-std::string DateTime::ToString(std::string_view format) const {
-    std::string out;
-    FormatCustom(*this, ResolveFormat(format), out);
-    return out;
-}
-
-bool DateTime::TryParse(std::string_view text, DateTime& result) {
-    text = Trim(text);
-    Parts p;
-    Scanner s{text};
-    const bool iso = text.size() >= 5 && IsDigit(text[0]) && IsDigit(text[1]) && IsDigit(text[2]) && IsDigit(text[3]) &&
-                     text[4] == '-';
-    if (!(iso ? ParseIsoForm(s, p, true) : ParseInvariantForm(s, p))) return false;
-    return Assemble(p, result);
-}
-
-DateTime DateTime::Parse(std::string_view text) {
-    DateTime result;
-    if (!TryParse(text, result))
-        throw std::invalid_argument("The text \"" + std::string(text) + "\" is not a valid date and time");
-    return result;
-}
-
-bool DateTime::TryParseExact(std::string_view text, std::string_view format, DateTime& result) {
-    try {
-        return ParseExactCustom(text, ResolveFormat(format), result);
-    } catch (const std::invalid_argument&) {
-        return false; // a malformed format matches nothing
-    }
-}
-
-bool ParseIso8601Instant(std::string_view text, DateTime& result) {
-    Parts p;
-    Scanner s{text};
-    return ParseIsoForm(s, p, false) && Assemble(p, result);
-}
+// ---- Weeks -----------------------------------------------------------------------------------------------------
 
 int IsoWeekOfYear(DateTime date) {
     return IsoWeekOf(date).week;

@@ -51,15 +51,6 @@ bool IsRealElement(pugi::xml_node n) {
     return n.type() == pugi::node_element && !IsDetachedHolder(n);
 }
 
-pugi::xml_node Pugi(pugi::xml_node_struct* n) {
-    return pugi::xml_node(n);
-}
-
-pugi::xml_node Require(pugi::xml_node_struct* n) {
-    if (!n) throw std::logic_error("XmlNode: empty handle");
-    return pugi::xml_node(n);
-}
-
 bool IsNameStart(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || c >= 0x80;
 }
@@ -158,8 +149,19 @@ std::vector<pugi::xml_node> Select(pugi::xml_node from, std::string_view path, b
 
 // ---- XmlNode ---------------------------------------------------------------------------------------------------
 
+// A handle's pointer is pugixml's node seen as a type of our own. Native is never an object, only the type of that
+// pointer: an empty struct, so its alignment asks nothing of the pointer and the casts round-trip exactly.
+struct XmlNode::Native {
+    static pugi::xml_node Node(Native* n) { return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(n)); }
+    static pugi::xml_node Require(Native* n) {
+        if (!n) throw std::logic_error("XmlNode: empty handle");
+        return Node(n);
+    }
+    static XmlNode Handle(pugi::xml_node n) { return XmlNode(reinterpret_cast<Native*>(n.internal_object())); }
+};
+
 XmlNodeType XmlNode::NodeType() const {
-    switch (Pugi(m_node).type()) {
+    switch (Native::Node(m_node).type()) {
     case pugi::node_element:
         return XmlNodeType::Element;
     case pugi::node_pcdata:
@@ -182,7 +184,7 @@ XmlNodeType XmlNode::NodeType() const {
 std::string XmlNode::Name() const {
     switch (NodeType()) {
     case XmlNodeType::Element:
-        return Pugi(m_node).name();
+        return Native::Node(m_node).name();
     case XmlNodeType::Text:
         return "#text";
     case XmlNodeType::CData:
@@ -199,7 +201,7 @@ std::string XmlNode::Name() const {
 }
 
 std::string XmlNode::Value() const {
-    const pugi::xml_node n = Pugi(m_node);
+    const pugi::xml_node n = Native::Node(m_node);
     switch (NodeType()) {
     case XmlNodeType::Text:
     case XmlNodeType::CData:
@@ -222,7 +224,7 @@ std::string XmlNode::Value() const {
 }
 
 std::string XmlNode::InnerText() const {
-    const pugi::xml_node n = Pugi(m_node);
+    const pugi::xml_node n = Native::Node(m_node);
     switch (NodeType()) {
     case XmlNodeType::Element:
     case XmlNodeType::Document: {
@@ -240,7 +242,7 @@ std::string XmlNode::InnerText() const {
 }
 
 void XmlNode::SetInnerText(std::string_view text) {
-    pugi::xml_node n = Require(m_node);
+    pugi::xml_node n = Native::Require(m_node);
     const std::string value(text);
     switch (n.type()) {
     case pugi::node_pcdata:
@@ -267,13 +269,13 @@ void XmlNode::SetInnerText(std::string_view text) {
 
 std::string XmlNode::InnerXml() const {
     std::string out;
-    const pugi::xml_node n = Pugi(m_node);
+    const pugi::xml_node n = Native::Node(m_node);
     if (n.type() == pugi::node_element || n.type() == pugi::node_document) PrintChildren(n, out, "", pugi::format_raw);
     return out;
 }
 
 std::string XmlNode::OuterXml() const {
-    const pugi::xml_node n = Pugi(m_node);
+    const pugi::xml_node n = Native::Node(m_node);
     if (!n) return {};
     if (n.type() == pugi::node_document) return InnerXml();
     std::string out;
@@ -284,59 +286,59 @@ std::string XmlNode::OuterXml() const {
 
 std::vector<XmlNode> XmlNode::ChildNodes() const {
     std::vector<XmlNode> nodes;
-    for (pugi::xml_node child : Pugi(m_node).children())
-        if (IsListed(child)) nodes.push_back(XmlNode(child.internal_object()));
+    for (pugi::xml_node child : Native::Node(m_node).children())
+        if (IsListed(child)) nodes.push_back(Native::Handle(child));
     return nodes;
 }
 
 std::vector<XmlNode> XmlNode::Children() const {
     std::vector<XmlNode> nodes;
-    for (pugi::xml_node child : Pugi(m_node).children())
-        if (IsRealElement(child)) nodes.push_back(XmlNode(child.internal_object()));
+    for (pugi::xml_node child : Native::Node(m_node).children())
+        if (IsRealElement(child)) nodes.push_back(Native::Handle(child));
     return nodes;
 }
 
 XmlNode XmlNode::FirstChild() const {
-    for (pugi::xml_node child : Pugi(m_node).children())
-        if (IsListed(child)) return XmlNode(child.internal_object());
+    for (pugi::xml_node child : Native::Node(m_node).children())
+        if (IsListed(child)) return Native::Handle(child);
     return {};
 }
 
 XmlNode XmlNode::NextSibling() const {
-    const pugi::xml_node n = Pugi(m_node);
+    const pugi::xml_node n = Native::Node(m_node);
     if (!n || IsDetachedHolder(n.parent())) return {};
     for (pugi::xml_node s = n.next_sibling(); s; s = s.next_sibling())
-        if (IsListed(s)) return XmlNode(s.internal_object());
+        if (IsListed(s)) return Native::Handle(s);
     return {};
 }
 
 XmlNode XmlNode::ParentNode() const {
-    const pugi::xml_node parent = Pugi(m_node).parent();
+    const pugi::xml_node parent = Native::Node(m_node).parent();
     if (!parent || IsDetachedHolder(parent)) return {};
-    return XmlNode(parent.internal_object());
+    return Native::Handle(parent);
 }
 
 std::vector<XmlAttribute> XmlNode::Attributes() const {
     std::vector<XmlAttribute> list;
-    for (pugi::xml_attribute a : Pugi(m_node).attributes())
+    for (pugi::xml_attribute a : Native::Node(m_node).attributes())
         list.push_back({a.name(), a.value()});
     return list;
 }
 
 std::string XmlNode::Attribute(std::string_view name) const {
-    for (pugi::xml_attribute a : Pugi(m_node).attributes())
+    for (pugi::xml_attribute a : Native::Node(m_node).attributes())
         if (name == a.name()) return a.value();
     return {};
 }
 
 bool XmlNode::HasAttribute(std::string_view name) const {
-    for (pugi::xml_attribute a : Pugi(m_node).attributes())
+    for (pugi::xml_attribute a : Native::Node(m_node).attributes())
         if (name == a.name()) return true;
     return false;
 }
 
 void XmlNode::SetAttribute(std::string_view name, std::string_view value) {
-    pugi::xml_node n = Require(m_node);
+    pugi::xml_node n = Native::Require(m_node);
     if (n.type() != pugi::node_element) throw std::logic_error("XmlNode: attributes belong to elements");
     if (!IsXmlName(name))
         throw std::invalid_argument("XmlNode: \"" + std::string(name) + "\" is not an attribute name");
@@ -348,8 +350,8 @@ void XmlNode::SetAttribute(std::string_view name, std::string_view value) {
 }
 
 XmlNode XmlNode::AppendChild(XmlNode child) {
-    pugi::xml_node parent = Require(m_node);
-    pugi::xml_node moved = Pugi(child.m_node);
+    pugi::xml_node parent = Native::Require(m_node);
+    pugi::xml_node moved = Native::Node(child.m_node);
     if (!moved) throw std::invalid_argument("XmlNode: AppendChild of an empty handle");
     if (moved.root() != parent.root())
         throw std::invalid_argument("XmlNode: AppendChild of a node of another document");
@@ -366,8 +368,8 @@ XmlNode XmlNode::AppendChild(XmlNode child) {
 }
 
 XmlNode XmlNode::RemoveChild(XmlNode child) {
-    pugi::xml_node parent = Require(m_node);
-    pugi::xml_node removed = Pugi(child.m_node);
+    pugi::xml_node parent = Native::Require(m_node);
+    pugi::xml_node removed = Native::Node(child.m_node);
     if (!removed || removed.parent() != parent || IsDetachedHolder(removed))
         throw std::invalid_argument("XmlNode: RemoveChild of a node that is not a child");
     DetachedHolder(parent).append_move(removed);
@@ -375,14 +377,14 @@ XmlNode XmlNode::RemoveChild(XmlNode child) {
 }
 
 XmlNode XmlNode::SelectSingleNode(std::string_view path) const {
-    const auto found = Select(Pugi(m_node), path, true);
-    return found.empty() ? XmlNode() : XmlNode(found.front().internal_object());
+    const auto found = Select(Native::Node(m_node), path, true);
+    return found.empty() ? XmlNode() : Native::Handle(found.front());
 }
 
 std::vector<XmlNode> XmlNode::SelectNodes(std::string_view path) const {
     std::vector<XmlNode> handles;
-    for (pugi::xml_node n : Select(Pugi(m_node), path, false))
-        handles.push_back(XmlNode(n.internal_object()));
+    for (pugi::xml_node n : Select(Native::Node(m_node), path, false))
+        handles.push_back(Native::Handle(n));
     return handles;
 }
 
@@ -493,7 +495,7 @@ std::string XmlDocument::ToString() const {
 }
 
 XmlNode XmlDocument::Node() const {
-    return m_impl ? XmlNode(static_cast<pugi::xml_node>(m_impl->doc).internal_object()) : XmlNode();
+    return m_impl ? XmlNode::Native::Handle(m_impl->doc) : XmlNode();
 }
 
 XmlNode XmlDocument::DocumentElement() const {
@@ -508,7 +510,7 @@ XmlNode XmlDocument::CreateElement(std::string_view name) {
     if (!m_impl) m_impl = std::make_unique<Impl>();
     const std::string tag(name);
     pugi::xml_node element = DetachedHolder(m_impl->doc).append_child(tag.c_str());
-    return XmlNode(element.internal_object());
+    return XmlNode::Native::Handle(element);
 }
 
 } // namespace platform

@@ -25,6 +25,12 @@
 #include <utility>
 #include <vector>
 
+// GCC 12 at -O3 reports false overlaps inside std::string for "literal" + std::string (-Wrestrict), the way
+// this file builds its scene texts throughout.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
+
 using namespace platform;
 using pegfall::testing::NoteMessage;
 using pegfall::testing::NoteTaker;

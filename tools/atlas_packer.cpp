@@ -5,8 +5,9 @@
 //                [--extrude N] [--no-trim] [--bundleinfo FILE] [--bundle-description TEXT]
 //
 // The output folder receives NAME.xml and NAME_sheet_<i>.png. --resource-folder is where those files sit below
-// the game's resources root (data/resources); the description names its sheets by that path. Earlier sheets of
-// the same name in the output folder are removed first, so a smaller atlas leaves no stale sheet behind.
+// the game's resources root (resources/ of the build folder); the description names its sheets by that path.
+// Earlier sheets of the same name in the output folder are removed first, so a smaller atlas leaves no stale sheet
+// behind.
 
 #include "tools/atlas_pack.h"
 

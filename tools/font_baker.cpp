@@ -4,8 +4,8 @@
 //   font_baker --output DIR --name NAME --face FONT:STYLE:FILE [--face ...] --sizes N[,N...] [--chars LIST]
 //              [--sheet-folder PATH] [--xml-folder PATH] [--padding N] [--max-size N]
 //
-// DIR is the game's resources root (data/resources). The sheet goes to DIR/<sheet-folder>/NAME.png (texture
-// "textures/fonts/NAME" by default) and the library to DIR/<xml-folder>/NAME.xml (text asset
+// DIR is the game's resources root (the build folder's resources/). The sheet goes to DIR/<sheet-folder>/NAME.png
+// (texture "textures/fonts/NAME" by default) and the library to DIR/<xml-folder>/NAME.xml (text asset
 // "generated/fonts/NAME" by default). Every face is baked at every size; the fonts are named FONT_SIZE_STYLE.
 // --chars takes codes and ranges ("32-126,0xA1-0xFF"); the printable ASCII characters by default.
 

@@ -140,3 +140,22 @@ TEST(Layering, RegisterFilesOnlyListCalls) {
                               << " registers a type; its chain belongs in the class's own .cpp: " << line;
     }
 }
+
+TEST(Layering, ThePlatformsPublicHeadersShowNoBackend) {
+    const fs::path root = PEGFALL_SOURCE_DIR;
+    // Outside libraries' types and includes, and the loop's own moments, belong in the rooms' internal headers.
+    const std::regex backend(
+        R"(#\s*include\s*[<"](SDL|box2d|AL/|pugixml|sqlite3|curl|imgui)|\bb2[A-Z]\w*|\bSDL_\w+|\bpugi::|\bsqlite3\b|)"
+        R"(\bRunMoment\b|\bFlushDestroyQueue\b|\bRunPendingStarts\b)");
+    for (const auto& entry : fs::directory_iterator(root / "platform")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::string code = line.substr(0, line.find("//"));
+            if (std::regex_search(code, backend))
+                ADD_FAILURE() << "platform/" << entry.path().filename().string() << ":" << number
+                              << " shows a backend in a public header: " << line;
+        }
+    }
+}

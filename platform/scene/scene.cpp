@@ -66,16 +66,7 @@ Json ReadJsonFile(const std::filesystem::path& file) {
 
 
 void SceneBuilder::loadTransform(const Json& json, Transform& t) {
-    auto load = [&](const char* key, auto& target) {
-        if (!json.contains(key)) return;
-        PushField(key);
-        try {
-            Codec<std::remove_reference_t<decltype(target)>>::Load(target, json[key], *this);
-        } catch (const FieldError& e) {
-            Error(e.what());
-        }
-        Pop();
-    };
+    auto load = [&](const char* key, auto& target) { loadKey(json, key, target); };
     Vector3 position = t.m_localPosition;
     Vector3 euler(0, 0, 0);
     Vector3 scale = t.m_localScale;
@@ -332,16 +323,7 @@ GameObject* SceneBuilder::BuildPlain(const Json& json, const std::string& name, 
             Error("unknown key \"" + it.key() + "\" in an object");
 
     GameObject* go = NewObject(name, parent, scene, scope);
-    auto flag = [&](const char* key, auto& target) {
-        if (!json.contains(key)) return;
-        PushField(key);
-        try {
-            Codec<std::remove_reference_t<decltype(target)>>::Load(target, json[key], *this);
-        } catch (const FieldError& e) {
-            Error(e.what());
-        }
-        Pop();
-    };
+    auto flag = [&](const char* key, auto& target) { loadKey(json, key, target); };
     flag("active", go->m_activeSelf);
     flag("layer", go->layer);
     flag("tag", go->tag);

@@ -135,6 +135,17 @@ private:
                            const Json* overrides, Scope* overrideScope);
     GameObject* NewObject(const std::string& name, Transform* parent, Scene& scene, Scope* scope);
     void loadTransform(const Json& json, Transform& t);
+    /// Loads `json[key]` into `target` when the key is there; a bad value is an error naming the key.
+    template <class T> void loadKey(const Json& json, const char* key, T& target) {
+        if (!json.contains(key)) return;
+        PushField(key);
+        try {
+            Codec<T>::Load(target, json[key], *this);
+        } catch (const FieldError& e) {
+            Error(e.what());
+        }
+        Pop();
+    }
     void loadComponent(const Json& json, GameObject& go, const Json* overrides, Scope* overrideScope);
     Object* resolve(const Pending& p, std::string& error);
 

@@ -20,8 +20,7 @@
 //     "pit": {"y": -6.6, "size": [9.4, 1]},
 //     "templates": {
 //       "PlinkoClassic": {"selection": "Selection", "lastDropped": "Main/LastDropped", "waitsForSelection": true,
-//                         "scoreArea": {"name": "ScoreArea_Table1", "title": "Main/Title"}},
-//       "PlinkoClassicAlone": {"selection": "Options", "lastDropped": "UI/LastDropped", "autoDropPoint": true}
+//                         "scoreArea": {"name": "ScoreArea_Table1", "title": "Main/Title"}}
 //     }
 //   }
 //
@@ -30,7 +29,9 @@
 // last-dropped values (the loader resolves them in the placing scene); `waitsForSelection` starts the game, the
 // layout and the holes inactive until the table is chosen; `autoDropPoint` adds the automatic drop's point beside
 // the drop position; `scoreArea` adds the score area under that name, naming the game on the `title` scroller.
-// A hole's value is its label, its score and its game record's default; its bias is the record's.
+// A hole's value is its label, its score and its game record's default; its bias is the record's. A table has one
+// template, placed by every scene that shows it: a scene that plays it without a selection screen turns on what
+// waits for the selection itself, and adds what only it needs (an automatic drop's point) to the placement.
 //
 // All lengths are world units. Pin rows run evenly from `top` to `bottom`; the even rows (the first is row 0) hold
 // `count` pins from `left`, `spacing` apart, the odd rows one pin fewer, shifted right by half the spacing. Holes

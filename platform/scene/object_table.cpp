@@ -90,7 +90,7 @@ void ObjectTable::DestroyTreeNow(GameObject& root) {
     if (Transform* parent = go->m_transform->m_parent) {
         auto& siblings = parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), go->m_transform), siblings.end());
-    } else {
+    } else if (!m_keepDeadRoots) {
         m_world.removeRoot(*go);
     }
     auto& templates = m_world.m_templates;
@@ -149,12 +149,25 @@ void ObjectTable::FlushDestroyQueue() {
 }
 
 void ObjectTable::DestroyEverything() {
-    std::vector<GameObject*> roots;
+    std::vector<Ref<GameObject>> roots;
     for (auto& scene : m_world.m_scenes)
-        for (GameObject* r : scene->m_roots) roots.push_back(r);
-    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
-    for (auto& r : refs)
-        if (r) DestroyNow(r.get());
+        for (GameObject* r : scene->m_roots) roots.emplace_back(r);
+    {
+        // The roots destroyed here stay listed, dead (and their memory held), until every one has gone; then they
+        // leave their scenes in one sweep. Taking each out of the front of its scene's list in turn would make
+        // closing a scene quadratic in its roots.
+        Pass pass(*this);
+        struct KeepDeadRoots {
+            bool& flag;
+            explicit KeepDeadRoots(bool& f) : flag(f) { flag = true; }
+            ~KeepDeadRoots() { flag = false; }
+        } keep{m_keepDeadRoots};
+        for (auto& r : roots)
+            if (r) DestroyNow(r.get());
+        for (auto& scene : m_world.m_scenes)
+            std::erase_if(scene->m_roots, [](const GameObject* g) { return g->m_dead; });
+        m_world.m_moments->MarkDirty();
+    }
     m_world.m_templates.clear();
     ReleaseDead();
 }

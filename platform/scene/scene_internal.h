@@ -92,6 +92,8 @@ private:
     std::vector<ObjectHandle> m_destroyQueue;
     std::vector<std::pair<double, ObjectHandle>> m_delayedDestroys;
     bool m_destroyingEverything = false;
+    /// While everything is destroyed, destroyed roots stay in their scene's list until the end.
+    bool m_keepDeadRoots = false;
 };
 
 /// Calls by name: sends to every receiver of an object, calls on one component, and the timed calls (Invoke).

@@ -107,8 +107,9 @@ void World::addRoot(GameObject& object, Scene& scene, int index) {
 
 void World::removeRoot(GameObject& object) {
     if (!object.m_scene) return;
+    // A root is listed once; the newest ones, at the end, are the ones most often moved or destroyed.
     auto& roots = object.m_scene->m_roots;
-    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+    if (auto it = std::find(roots.rbegin(), roots.rend(), &object); it != roots.rend()) roots.erase(std::next(it).base());
     m_moments->MarkDirty();
 }
 
@@ -263,7 +264,8 @@ void World::UnloadAllScenes() {
 
 std::vector<GameObject*> Scene::AllObjects() const {
     std::vector<GameObject*> out;
-    for (GameObject* r : m_roots) CollectTree(*r, out);
+    for (GameObject* r : m_roots)
+        if (!r->isDead()) CollectTree(*r, out);
     return out;
 }
 

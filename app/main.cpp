@@ -105,6 +105,10 @@ Options ParseOptions(int argc, char** argv) {
             o.width = ParseNumber<int>(v.substr(0, x), "--size");
             o.height = ParseNumber<int>(v.substr(x + 1), "--size");
             if (o.width <= 0 || o.height <= 0) Usage("--size must be positive");
+            // A side past this would ask for gigabytes at once for one screenshot.
+            constexpr int kMaxSide = 16384;
+            if (o.width > kMaxSide || o.height > kMaxSide)
+                Usage("--size must be at most " + std::to_string(kMaxSide) + " pixels a side, got " + std::string(v));
         } else if (a == "--screenshot")
             o.screenshot = value();
         else if (a == "--screenshot-at") {

@@ -85,3 +85,24 @@ TEST(RunnerFlags, AnUnknownFlagPutsTheUsageOnStderrAndExitsWith64) {
         EXPECT_EQ(r.out, "");
     }
 }
+
+TEST(RunnerFlags, AScreenSizeOutsideItsBoundsIsAFlagError) {
+    const struct {
+        const char* size;
+        const char* message;
+    } cases[] = {
+        {"0x1920", "pegfall: --size must be positive\n"},
+        {"1080x-5", "pegfall: --size must be positive\n"},
+        {"16385x1920", "pegfall: --size must be at most 16384 pixels a side, got 16385x1920\n"},
+        {"100000x100000", "pegfall: --size must be at most 16384 pixels a side, got 100000x100000\n"},
+        {"1080x99999999999", "pegfall: --size expects a number, got \"99999999999\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const pegfall::testing::RunResult r =
+            pegfall::testing::RunPegfall(std::string("--headless --frames 1 --size ") + c.size);
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}

@@ -78,6 +78,29 @@ void PrintChildren(pugi::xml_node n, std::string& out, const char* indent, unsig
         if (!IsDetachedHolder(child)) child.print(writer, indent, flags, pugi::encoding_utf8, 0);
 }
 
+// The depth of the deepest node below `n` (its children are at 1), walked without recursion.
+size_t TreeDepth(pugi::xml_node n) {
+    size_t depth = 0;
+    size_t deepest = 0;
+    pugi::xml_node at = n.first_child();
+    if (at) depth = 1;
+    while (at) {
+        deepest = std::max(deepest, depth);
+        if (pugi::xml_node child = at.first_child()) {
+            at = child;
+            ++depth;
+            continue;
+        }
+        while (at && at != n && !at.next_sibling()) {
+            at = at.parent();
+            --depth;
+        }
+        if (!at || at == n) break;
+        at = at.next_sibling();
+    }
+    return deepest;
+}
+
 void AppendInnerText(pugi::xml_node n, std::string& out) {
     for (pugi::xml_node child : n.children()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
@@ -490,7 +513,10 @@ std::string XmlDocument::ToString() const {
     for (pugi::xml_node child : root.children())
         declared = declared || child.type() == pugi::node_declaration;
     if (!declared) out += "<?xml version=\"1.0\"?>\n";
-    PrintChildren(root, out, "  ", pugi::format_indent);
+    // Every line is indented by its depth, so a deep document would be written in space quadratic in its depth;
+    // past this depth each node still gets a line of its own, none indented.
+    constexpr size_t kMaxIndentedDepth = 64;
+    PrintChildren(root, out, TreeDepth(root) <= kMaxIndentedDepth ? "  " : "", pugi::format_indent);
     return out;
 }
 

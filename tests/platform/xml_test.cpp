@@ -294,3 +294,39 @@ TEST_F(XmlFiles, LoadErrorsNameTheFile) {
     EXPECT_FALSE(doc.Load(bad));
     EXPECT_NE(doc.lastError().find("bad.xml: line 3, column "), std::string::npos) << doc.lastError();
 }
+
+TEST(Xml, WritingIndentsByDepthOnlyUpToABound) {
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<e>";
+        for (int i = 0; i < depth; ++i) text += "</e>";
+        return text;
+    };
+    // A shallow document is indented by depth; a deep one gets a line per element and stays linear in its size.
+    const struct {
+        int depth;
+        const char* secondLine;
+        const char* thirdLine;
+    } cases[] = {{3, "  <e>", "    <e />"}, {64, "  <e>", "    <e>"}, {65, "<e>", "<e>"}, {100000, "<e>", "<e>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth);
+        XmlDocument doc;
+        const std::string source = nested(c.depth);
+        ASSERT_TRUE(doc.LoadXml(source)) << doc.lastError();
+        const std::string text = doc.ToString();
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            lines.push_back(text.substr(start, end - start));
+            if (lines.size() == 4) break;
+        }
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[1], "<e>");
+        EXPECT_EQ(lines[2], c.secondLine);
+        EXPECT_EQ(lines[3], c.thirdLine);
+        if (c.depth > 64) {
+            EXPECT_LT(text.size(), 4 * source.size());
+        }
+    }
+}

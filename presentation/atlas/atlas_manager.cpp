@@ -216,6 +216,14 @@ void CAtlasManager::Load(const std::shared_ptr<platform::TextAsset>& textAsset, 
     if (top.empty()) return;
     const platform::XmlNode& sheetList = top.front();
     const int sheetCount = platform::ParseInt(AttributeAt(sheetList.Attributes(), 0, sheetList));
+    const std::vector<platform::XmlNode> sheetNodes = sheetList.Children();
+    // Every declared sheet gets a material, held or not; a count far past the sheets the description holds would
+    // allocate by the number alone.
+    constexpr int kMaxDeclaredSheets = 256;
+    if (sheetCount > kMaxDeclaredSheets && static_cast<size_t>(sheetCount) > sheetNodes.size())
+        throw std::runtime_error("declares " + std::to_string(sheetCount) + " sheets but holds " +
+                                 std::to_string(sheetNodes.size()) + "; more than " +
+                                 std::to_string(kMaxDeclaredSheets) + " must all be present");
     if (doc) doc->m_TotalSheets = sheetCount;
 
     std::shared_ptr<platform::Shader> shader;
@@ -224,7 +232,6 @@ void CAtlasManager::Load(const std::shared_ptr<platform::TextAsset>& textAsset, 
     else
         shader = platform::Shader::Find(kSheetShader);
 
-    const std::vector<platform::XmlNode> sheetNodes = sheetList.Children();
     for (int i = 0; i < sheetCount; ++i) {
         auto sheet = std::make_shared<CAtlasSheetData>();
         sheet->m_Name = textAsset->name;

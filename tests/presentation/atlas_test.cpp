@@ -212,6 +212,27 @@ TEST_F(AtlasTest, MissingSheetElementIsSkippedAndLeavesAnEmptySheet) {
     EXPECT_EQ(atlas->m_AtlasData[0].m_TotalImages, 1);
 }
 
+TEST_F(AtlasTest, DeclaredSheetsFarPastThoseHeldAreRefusedBeforeAnyIsMade) {
+    const ImageRow image{.file = "a.png"};
+    const struct {
+        int declared;
+        size_t held;
+        bool error;
+    } cases[] = {{256, 1, false}, {257, 1, true}, {100000000, 0, true}, {300, 300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        atlas->m_AtlasData.clear();
+        Add("ui", Description(std::vector<std::pair<std::string, std::vector<ImageRow>>>(c.held, {"", {image}}),
+                              c.declared));
+        atlas->LoadAtlasData();
+        EXPECT_EQ(atlas->m_AtlasData[0].m_Error, c.error);
+        EXPECT_EQ(atlas->m_MaterialData.size(), c.error ? 0u : static_cast<size_t>(c.declared));
+        EXPECT_EQ(atlas->m_ImageData.size(), c.error ? 0u : c.held);
+    }
+    EXPECT_TRUE(w.log().Contains("could not be loaded: declares 100000000 sheets but holds 0; more than 256 must all "
+                                 "be present"));
+}
+
 TEST_F(AtlasTest, SeveralDescriptionsInOnePassKeepEverySheetsMaterialAndTexture) {
     w.WriteDataFile("resources/atlases/a_sheet_0.png", Png(8, 8));
     w.WriteDataFile("resources/atlases/a_sheet_1.png", Png(16, 8));

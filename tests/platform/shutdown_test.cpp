@@ -28,7 +28,9 @@ public:
     }
 };
 
-void RegisterShutdownTypes(TypeRegistry& reg) { reg.type<Farewell>("Farewell"); }
+void RegisterShutdownTypes(TypeRegistry& reg) {
+    reg.type<Farewell>("Farewell");
+}
 
 } // namespace
 
@@ -38,7 +40,8 @@ TEST(Shutdown, RootsGoInSceneOrderAndHandlersSeeOnlyTheRootsStillAlive) {
     g_destroyed = 0;
     {
         TestWorld w(RegisterShutdownTypes);
-        for (const char* name : {"A", "B", "C"}) w.Create(name)->AddComponent<Farewell>();
+        for (const char* name : {"A", "B", "C"})
+            w.Create(name)->AddComponent<Farewell>();
         w.RunFrames(1);
         w.engine().Shutdown();
         EXPECT_TRUE(w.world().activeScene().rootObjects().empty());

@@ -298,8 +298,10 @@ TEST_F(XmlFiles, LoadErrorsNameTheFile) {
 TEST(Xml, WritingIndentsByDepthOnlyUpToABound) {
     const auto nested = [](int depth) {
         std::string text;
-        for (int i = 0; i < depth; ++i) text += "<e>";
-        for (int i = 0; i < depth; ++i) text += "</e>";
+        for (int i = 0; i < depth; ++i)
+            text += "<e>";
+        for (int i = 0; i < depth; ++i)
+            text += "</e>";
         return text;
     };
     // A shallow document is indented by depth; a deep one gets a line per element and stays linear in its size.

@@ -222,8 +222,8 @@ TEST_F(AtlasTest, DeclaredSheetsFarPastThoseHeldAreRefusedBeforeAnyIsMade) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.declared);
         atlas->m_AtlasData.clear();
-        Add("ui", Description(std::vector<std::pair<std::string, std::vector<ImageRow>>>(c.held, {"", {image}}),
-                              c.declared));
+        Add("ui",
+            Description(std::vector<std::pair<std::string, std::vector<ImageRow>>>(c.held, {"", {image}}), c.declared));
         atlas->LoadAtlasData();
         EXPECT_EQ(atlas->m_AtlasData[0].m_Error, c.error);
         EXPECT_EQ(atlas->m_MaterialData.size(), c.error ? 0u : static_cast<size_t>(c.declared));

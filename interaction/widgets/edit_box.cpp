@@ -12,13 +12,21 @@ namespace marlint::UI::Widgets {
 
 namespace {
 
-/// A range end as a whole number: truncated towards zero and kept inside the integers (NaN gives 0).
-int WholeNumber(float value) {
+/// `value` as a whole number kept inside the integers (NaN gives 0), rounded with `round` (std::ceil or std::floor).
+int WholeNumber(float value, float (*round)(float)) {
     if (std::isnan(value)) return 0;
-    const float truncated = std::trunc(value);
-    if (truncated <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    if (truncated >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    return static_cast<int>(truncated);
+    const float whole = round(value);
+    if (whole <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (whole >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return static_cast<int>(whole);
+}
+
+float Ceil(float value) {
+    return std::ceil(value);
+}
+
+float Floor(float value) {
+    return std::floor(value);
 }
 
 } // namespace
@@ -41,7 +49,20 @@ void CEditBox::Load() {
             PlayerPrefs::SetString(m_PlayerPrefVar, m_TextSettings.m_Text);
             PlayerPrefs::Save();
         }
-        m_TextSettings.m_Text = PlayerPrefs::GetString(m_PlayerPrefVar);
+        std::string stored = PlayerPrefs::GetString(m_PlayerPrefVar);
+        if (m_TextSettings.m_Type == _Type::NumbersOnly) {
+            // A stored number outside the range is clamped; a stored text that is no number gives way to the
+            // designer's text. Either way the store is mended.
+            if (!KeepInRange(stored)) {
+                stored = m_TextSettings.m_Text;
+                KeepInRange(stored);
+            }
+            if (stored != PlayerPrefs::GetString(m_PlayerPrefVar)) {
+                PlayerPrefs::SetString(m_PlayerPrefVar, stored);
+                PlayerPrefs::Save();
+            }
+        }
+        m_TextSettings.m_Text = stored;
     }
     if (m_SetTextOnInitialise) ShowOnLabel(m_TextSettings.m_Text);
     m_Initialised = true;
@@ -80,22 +101,9 @@ void CEditBox::Finish() {
     std::string& text = m_TextSettings.m_Text;
     bool failed = false;
     if (m_TextSettings.m_Type == _Type::NumbersOnly) {
-        int number = 0;
-        if (platform::TryParseInt(text, number)) {
-            const platform::Vector2 range = m_TextSettings.m_MinMaxValues;
-            if (static_cast<float>(number) < range.x) {
-                number = WholeNumber(range.x);
-                text = std::to_string(number);
-                ShowOnLabel(text);
-            }
-            if (static_cast<float>(number) > range.y) {
-                number = WholeNumber(range.y);
-                text = std::to_string(number);
-                ShowOnLabel(text);
-            }
-        } else {
-            failed = true;
-        }
+        const std::string typed = text;
+        failed = !KeepInRange(text);
+        if (!failed && text != typed) ShowOnLabel(text);
     }
 
     CBaseBitmapFont* label = m_Label.get();
@@ -116,8 +124,10 @@ void CEditBox::Finish() {
 
 // --- commands ---------------------------------------------------------------------------------------------------
 
-void CEditBox::SetText(const std::string& text) {
+void CEditBox::SetText(const std::string& given) {
     if (!m_IsEnabled) return;
+    std::string text = given;
+    if (m_TextSettings.m_Type == _Type::NumbersOnly && !KeepInRange(text)) return;
     m_TextSettings.m_Text = text;
     ShowOnLabel(text);
     if (!m_PlayerPrefVar.empty()) {
@@ -132,6 +142,22 @@ void CEditBox::ClearEditBox() {
 
 void CEditBox::isEnabled(bool value) {
     m_IsEnabled = value;
+}
+
+bool CEditBox::KeepInRange(std::string& text) const {
+    int number = 0;
+    if (!platform::TryParseInt(text, number)) return false;
+    const platform::Vector2 range = m_TextSettings.m_MinMaxValues;
+    // The range's ends taken inwards to whole numbers; where no whole number lies between them the maximum wins.
+    if (static_cast<float>(number) < range.x) {
+        number = WholeNumber(range.x, Ceil);
+        text = std::to_string(number);
+    }
+    if (static_cast<float>(number) > range.y) {
+        number = WholeNumber(range.y, Floor);
+        text = std::to_string(number);
+    }
+    return true;
 }
 
 void CEditBox::ShowOnLabel(const std::string& text) {

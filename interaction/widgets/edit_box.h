@@ -39,7 +39,7 @@ public:
         _Type m_Type = _Type::Default;
         /// The box's text; the designer's default until a stored one is loaded.
         std::string m_Text;
-        /// Minimum (x) and maximum (y) of a number.
+        /// Minimum (x) and maximum (y) of a numbers-only box's number.
         platform::Vector2 m_MinMaxValues{-1, -1};
     };
 
@@ -79,7 +79,8 @@ public:
     // --- operations and message targets ----------------------------------------------------------------------------
     /// Opens the keyboard (nothing while disabled).
     void Edit();
-    /// Sets, shows and stores the text (nothing while disabled).
+    /// Sets, shows and stores the text (nothing while disabled); a numbers-only box clamps a number to its range and
+    /// ignores a text that is no whole number.
     void SetText(const std::string& text);
     /// Sets the label to " ".
     void ClearEditBox();
@@ -90,9 +91,14 @@ public:
     void isEnabled(bool value);
 
 private:
+    /// Loads the stored text; a numbers-only box clamps a stored number to its range and replaces a stored text that
+    /// is no whole number with the designer's text, and stores what it took.
     void Load();
     /// Clamps a number, restores the text of a failed number, stores the text and runs the finish lists.
     void Finish();
+    /// A whole number in `text` is clamped to the range (the minimum rounded up, the maximum down) and written back
+    /// as digits; false, and `text` untouched, when it is no whole number.
+    bool KeepInRange(std::string& text) const;
     /// Shows `text` on the label when there is one.
     void ShowOnLabel(const std::string& text);
 };

@@ -63,13 +63,14 @@ void CSlider::LoadStep() {
     --m_InitialiseCounter;
     if (!m_PlayerPrefVar.empty()) {
         if (PlayerPrefs::HasKey(m_PlayerPrefVar)) {
-            m_ActualValue = platform::ParseFloat(PlayerPrefs::GetString(m_PlayerPrefVar));
+            // Read as a double: a stored number too large for a float is still clamped to the maximum.
+            m_ActualValue = InRange(platform::ParseDouble(PlayerPrefs::GetString(m_PlayerPrefVar)));
         } else {
             PlayerPrefs::SetString(m_PlayerPrefVar, platform::FormatFloat(m_ActualValue));
             PlayerPrefs::Save();
         }
     }
-    m_ActualValue = platform::Mathf::Clamp(m_ActualValue, m_MinMaxValues.x, m_MinMaxValues.y);
+    m_ActualValue = InRange(m_ActualValue);
     UpdateDoubleClickVar("");
     PlaceDiscAndReport(Vector3(0, 0, 0));
 }
@@ -86,6 +87,14 @@ void CSlider::UpdateDoubleClickVar(const std::string& /*unused*/) {
     // click records would never clear; one fixed step is the shortest window the shell can still count down.
     const float window = kDoubleClickBase - kDoubleClickPerUnit * stored;
     shell->m_ClickSettings.m_DoubleClickTimer = std::max(window, platform::Time::fixedDeltaTime());
+}
+
+float CSlider::InRange(double value) const {
+    const double min = m_MinMaxValues.x;
+    const double max = m_MinMaxValues.y;
+    if (std::isnan(value) || value < min) return m_MinMaxValues.x;
+    if (value > max) return m_MinMaxValues.y;
+    return static_cast<float>(value);
 }
 
 // --- placing and reporting --------------------------------------------------------------------------------------
@@ -187,15 +196,16 @@ void CSlider::ProcessGenericClicks(bool /*doubleClicked*/) {
     default:
         break;
     }
-    if (m_WholeNumbers) m_ActualValue = std::trunc(platform::Mathf::Clamp(std::trunc(m_ActualValue), 0.0f, max));
+    // A touch on the padding lies past the bar's ends, and the vertical axis counts one step past the maximum.
+    if (m_WholeNumbers) m_ActualValue = std::trunc(m_ActualValue);
+    m_ActualValue = InRange(m_ActualValue);
 
     PlaceDiscAndReport(p);
     UpdateDoubleClickVar("");
 }
 
 void CSlider::SetValue(float value) {
-    if (m_WholeNumbers) value = std::trunc(value);
-    m_ActualValue = std::trunc(platform::Mathf::Clamp(value, 0.0f, m_MinMaxValues.y));
+    m_ActualValue = InRange(std::trunc(value));
 }
 
 void CSlider::SetValue(const std::string& value) {
@@ -226,6 +236,7 @@ float CSlider::GetActualSliderValue() const {
 
 void CSlider::SetMaxValue(float value) {
     m_MinMaxValues.y = value;
+    m_ActualValue = InRange(m_ActualValue);
 }
 
 } // namespace marlint::UI::Widgets

@@ -45,7 +45,8 @@ public:
     enums::_DIRECTION m_Axis = enums::_DIRECTION::Horizontal;
     /// Preference key of the value (the float's text); empty: the value is not stored.
     std::string m_PlayerPrefVar;
-    /// Drag results are truncated to whole numbers and clamped to 0..maximum.
+    /// Drag results are truncated to whole numbers (before they are kept inside the range, so that an end that is not
+    /// whole is still reached).
     bool m_WholeNumbers = true;
     /// Disc placement: set, the disc stands where the value lies along the bar, also past its ends; clear, it is
     /// kept between the bar's ends.
@@ -54,7 +55,8 @@ public:
     bool m_Visible = true;
     /// The slider reacts to touches only while set.
     bool m_SliderEnabled = true;
-    /// The value; the designer's default until a stored one is loaded.
+    /// The value, kept inside m_MinMaxValues by every touch, command and load; the designer's default until a stored
+    /// one is loaded.
     float m_ActualValue = 0;
     /// Multiplies the touch point before the hit test.
     float m_ClickPositionMultiplier = 1;
@@ -97,9 +99,9 @@ public:
     /// Click receiver (the flag is not read): while enabled and a touch is held on the bar (grown by the padding),
     /// the value follows the touch; then the disc is placed, the value reported and stored.
     void ProcessGenericClicks(bool doubleClicked);
-    /// The text read as a number, made whole and clamped to 0..maximum; then stored, placed and reported.
+    /// The text read as a number, made whole and kept inside the range; then stored, placed and reported.
     void SetValue(const std::string& value);
-    /// The value made whole and clamped to 0..maximum; nothing is stored, placed or reported.
+    /// The value made whole, then kept inside the range; nothing is stored, placed or reported.
     void SetValue(float value);
     /// "0" or "false" (any case) hides m_SliderObjects, anything else shows them.
     void Show(const std::string& value);
@@ -111,13 +113,14 @@ public:
     void ForceLoad();
     /// The value-table entry the value indexes (the index kept inside the table); the value itself with no table.
     float GetActualSliderValue() const;
+    /// Sets the maximum and keeps the value inside the new range (nothing is stored, placed or reported).
     void SetMaxValue(float value);
     /// Runs m_OnValueChangeMessages.
     void ProcessUpdateMessages();
 
 private:
-    /// Reads the stored value (or stores the current one), clamps it to minimum..maximum, stores it, places the disc
-    /// and reports. A stored text that is no number ends the step (std::invalid_argument) before the clamp.
+    /// Reads the stored value (or stores the current one), keeps it inside the range, stores it, places the disc and
+    /// reports. A stored text that is no number ends the step (std::invalid_argument) and leaves the value as it was.
     void LoadStep();
     /// The bar exists and has built its mesh.
     bool BarReady();
@@ -127,6 +130,8 @@ private:
     void PlaceDiscAndReport(const platform::Vector3& handed);
     /// The index of the value in the value table, kept inside the table; the table must not be empty.
     std::size_t TableIndex() const;
+    /// `value` clamped to minimum..maximum; NaN gives the minimum.
+    float InRange(double value) const;
 };
 
 } // namespace marlint::UI::Widgets

@@ -1,7 +1,8 @@
 // The slider and the edit box: stored values against designer values (also across a restart), slider values from
-// touches on the bar along both axes with the disc's place, the value table, the value label, the double-click
-// window a keyed slider sets, and the edit box's load, typing through the on-screen keyboard, the numbers-only clamp,
-// empty and cancelled entries.
+// touches on the bar along both axes with the disc's place, the range the value keeps to (touches at and past the
+// bar's ends, stored values outside it), the value table, the value label, the double-click window a keyed slider
+// sets, and the edit box's load, typing through the on-screen keyboard, the numbers-only clamp of typed and stored
+// numbers, empty and cancelled entries.
 
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
@@ -357,8 +358,8 @@ TEST(SliderDrag, HorizontalValueFollowsTheTouchOnTheBar) {
         {"outside the bar: unchanged", {150, 300}, true, true, {0, 0}, 20, -60},
         {"above the bar: unchanged", {50, 330}, true, true, {0, 0}, 20, -60},
         {"the padding takes the touch; whole numbers clamp to the maximum", {120, 300}, true, true, {30, 0}, 100, 100},
-        {"without whole numbers the drag is not clamped", {120, 300}, false, true, {30, 0}, 110, 120},
-        {"without snap the disc stays on the bar", {120, 300}, false, false, {30, 0}, 110, 100},
+        {"without whole numbers the drag is clamped too", {120, 300}, false, true, {30, 0}, 100, 100},
+        {"without snap the disc stays on the bar", {120, 300}, false, false, {30, 0}, 100, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -376,6 +377,88 @@ TEST(SliderDrag, HorizontalValueFollowsTheTouchOnTheBar) {
         EXPECT_NEAR(c.value, slider->m_ActualValue, 1e-3f);
         ExpectAt(Vector2(c.discX, 0), DiscOf(*slider));
         EXPECT_EQ(FormatFloat(slider->m_ActualValue), Stored("dropRate"));
+    }
+}
+
+TEST(SliderRange, PressesAtAndPastTheEndsKeepTheValueInsideTheRange) {
+    struct Case {
+        const char* what;
+        bool vertical;
+        bool whole;
+        float touch; // along the axis, world units
+        float value;
+        float disc; // along the axis
+    };
+    // The drop-rate slider's range, 0.2 to 3 s. The horizontal bar is 200 wide at world (0, 300), spanning x -100 to
+    // 100; the vertical one is 200 high at world (300, 100), spanning y 0 to 200. The padding of 30 takes touches
+    // past both ends.
+    const Case cases[] = {
+        {"at the left end, whole numbers: the minimum, not 0", false, true, -100, 0.2f, -100},
+        {"near the left end, whole numbers", false, true, -99, 0.2f, -100},
+        {"past the left end, whole numbers", false, true, -120, 0.2f, -100},
+        {"past the left end", false, false, -120, 0.2f, -100},
+        {"near the left end: the fraction is kept", false, false, -90, 0.34f, -90},
+        {"inside, whole numbers", false, true, -40, 1, 200 * 0.8f / 2.8f - 100},
+        {"near the right end, whole numbers", false, true, 99, 2, 200 * 1.8f / 2.8f - 100},
+        {"past the right end, whole numbers", false, true, 120, 3, 100},
+        {"past the right end", false, false, 120, 3, 100},
+        {"vertical, past the bottom", true, true, -20, 0.2f, -100},
+        {"vertical, the step past the maximum", true, true, 190, 3, 100},
+        {"vertical, past the top", true, false, 220, 3, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w(RegisterAll);
+        Stage stage(w);
+        const Vector2 bar = c.vertical ? Vector2(300, 100) : Vector2(0, 300);
+        const auto at = [&](float along) { return c.vertical ? Vector2(300, along) : Vector2(along, 300); };
+        CSlider* slider =
+            stage.MakeSlider("Slider", bar, c.vertical ? Vector2(40, 200) : Vector2(200, 40), [&](CSlider& s) {
+                s.m_Axis = c.vertical ? enums::_DIRECTION::Vertical : enums::_DIRECTION::Horizontal;
+                s.m_PlayerPrefVar = "plinkoDropRate";
+                s.m_ActualValue = 0.6f;
+                s.m_MinMaxValues = Vector2(0.2f, 3);
+                s.m_WholeNumbers = c.whole;
+                s.m_SliderPadding = c.vertical ? Vector2(0, 30) : Vector2(30, 0);
+            });
+        w.RunFrames(kFramesToLoad);
+        stage.Touch(at(c.touch));
+        EXPECT_NEAR(c.value, slider->m_ActualValue, 1e-4f);
+        EXPECT_EQ(FormatFloat(slider->m_ActualValue), Stored("plinkoDropRate"));
+        const Vector3 disc = DiscOf(*slider);
+        EXPECT_NEAR(c.disc, c.vertical ? disc.y : disc.x, 1e-3f) << "the disc stays on the bar";
+
+        // The disc still follows the next touch, on the middle of the bar.
+        stage.Touch(at(c.vertical ? 100 : 0));
+        const float middle = c.vertical ? 0.2f + 3.8f / 2 : 0.2f + 2.8f / 2;
+        EXPECT_NEAR(c.whole ? std::trunc(middle) : middle, slider->m_ActualValue, 1e-4f);
+    }
+}
+
+TEST(SliderRange, StoredValueOutsideTheRangeIsClampedAndStoredClamped) {
+    struct Case {
+        const char* stored;
+        float value;
+    };
+    const Case cases[] = {
+        {"0", 0.2f},     {"-1", 0.2f},        {"0.1", 0.2f}, {"5", 3},      {"1e39", 3},
+        {"Infinity", 3}, {"-Infinity", 0.2f}, {"NaN", 0.2f}, {"1.5", 1.5f}, {"0.2", 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TestWorld w(RegisterAll);
+        Stage stage(w);
+        PlayerPrefs::SetString("plinkoDropRate", c.stored);
+        CSlider* slider = stage.MakeSlider("Slider", Vector2(0, 300), Vector2(200, 40), [](CSlider& s) {
+            s.m_PlayerPrefVar = "plinkoDropRate";
+            s.m_ActualValue = 0.6f;
+            s.m_MinMaxValues = Vector2(0.2f, 3);
+        });
+        w.RunFrames(kFramesToLoad);
+        EXPECT_FLOAT_EQ(c.value, slider->m_ActualValue);
+        EXPECT_EQ(FormatFloat(c.value), Stored("plinkoDropRate")) << "the store is mended for the next start";
+        ExpectAt(Vector2(200 * (c.value - 0.2f) / 2.8f - 100, 0), DiscOf(*slider));
+        EXPECT_EQ(0, Errors(w));
     }
 }
 
@@ -486,7 +569,7 @@ TEST(SliderDrag, EnableAndShowCommands) {
 
 // --- commands and the value table -----------------------------------------------------------------------------------
 
-TEST(SliderSetValue, AlwaysWholeAndClampedFromZero) {
+TEST(SliderSetValue, AlwaysWholeAndKeptInsideTheRange) {
     TestWorld w(RegisterAll);
     Stage stage(w);
     CSlider* slider = stage.MakeSlider("Slider", Vector2(0, 300), Vector2(200, 40), [](CSlider& s) {
@@ -497,13 +580,13 @@ TEST(SliderSetValue, AlwaysWholeAndClampedFromZero) {
     w.RunFrames(kFramesToLoad);
     stage.probe->calls.clear();
 
-    // By name, as from a message list: 7.8 gives 7, below the minimum; stored, placed and reported.
+    // By name, as from a message list: 7.8 gives 7, below the minimum, so 10; stored, placed and reported.
     slider->gameObject().SendMessage("SetValue", Arg(std::string("7.8")));
-    EXPECT_FLOAT_EQ(7, slider->m_ActualValue);
-    EXPECT_EQ("7", Stored("dropRate"));
-    ExpectAt(Vector2(200 * (7 - 10) / 10.0f - 100, 0), DiscOf(*slider));
+    EXPECT_FLOAT_EQ(10, slider->m_ActualValue);
+    EXPECT_EQ("10", Stored("dropRate"));
+    ExpectAt(Vector2(-100, 0), DiscOf(*slider));
     EXPECT_EQ(Calls{"Changed"}, stage.probe->calls);
-    EXPECT_NEAR(1.25f - 0.011f * 7, stage.shell->m_ClickSettings.m_DoubleClickTimer, 1e-5f);
+    EXPECT_NEAR(1.25f - 0.011f * 10, stage.shell->m_ClickSettings.m_DoubleClickTimer, 1e-5f);
 
     slider->SetValue("25");
     EXPECT_FLOAT_EQ(20, slider->m_ActualValue);
@@ -515,11 +598,16 @@ TEST(SliderSetValue, AlwaysWholeAndClampedFromZero) {
     EXPECT_EQ("20", Stored("dropRate"));
     EXPECT_EQ(2u, stage.probe->calls.size());
 
+    // A lower maximum takes the value with it.
     slider->SetMaxValue(12);
+    EXPECT_FLOAT_EQ(12, slider->m_ActualValue);
     slider->SetValue(-3.5f);
-    EXPECT_FLOAT_EQ(0, slider->m_ActualValue);
+    EXPECT_FLOAT_EQ(10, slider->m_ActualValue);
     slider->SetValue(30);
     EXPECT_FLOAT_EQ(12, slider->m_ActualValue);
+    slider->SetValue("NaN");
+    EXPECT_FLOAT_EQ(10, slider->m_ActualValue);
+    EXPECT_EQ("10", Stored("dropRate"));
 }
 
 TEST(SliderSetValue, RangeWhoseEndsMeetPlacesTheDiscAtTheStart) {
@@ -671,6 +759,46 @@ TEST(EditBoxLoad, StoredTextWinsAndLoadsOnlyOnce) {
     }
 }
 
+TEST(EditBoxLoad, NumbersOnlyStoredTextIsKeptInsideTheRange) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string text;
+    };
+    // The ball-count box: 1 to 999, designer text "5".
+    const Case cases[] = {
+        {"inside", "42", "42"},
+        {"below the range", "0", "1"},
+        {"far below", "-30", "1"},
+        {"above the range", "5000", "999"},
+        {"too large for a number", "99999999999", "5"},
+        {"no number: the designer text", "many", "5"},
+        {"empty: the designer text", "", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w(RegisterAll);
+        Stage stage(w);
+        PlayerPrefs::SetString("plinkoBalls", c.stored);
+        CEditBox* box = stage.MakeEditBox("Box", [](CEditBox& b) {
+            b.m_PlayerPrefVar = "plinkoBalls";
+            b.m_TextSettings.m_Type = CEditBox::_Type::NumbersOnly;
+            b.m_TextSettings.m_Text = "5";
+            b.m_TextSettings.m_MinMaxValues = Vector2(1, 999);
+        });
+        w.RunFrames(3);
+        EXPECT_EQ(c.text, box->m_TextSettings.m_Text);
+        EXPECT_EQ(c.text, Stored("plinkoBalls"));
+
+        // SetText keeps to the range too, and a text that is no number changes nothing.
+        box->SetText("1500");
+        EXPECT_EQ("999", Stored("plinkoBalls"));
+        box->SetText("lots");
+        EXPECT_EQ("999", box->m_TextSettings.m_Text);
+        EXPECT_EQ("999", Stored("plinkoBalls"));
+    }
+}
+
 class EditBoxTyping : public ::testing::Test {
 protected:
     TestWorld w{RegisterAll};
@@ -725,7 +853,8 @@ TEST_F(EditBoxTyping, NumbersOnlyClampsToTheRange) {
         {"below the minimum", "0", 1, 10, "1"},
         {"above the maximum", "25", 1, 10, "10"},
         {"spaces and a sign read as a number; the text stays as typed", " +3 ", 1, 10, " +3 "},
-        {"range ends truncated", "0", 1.9f, 10, "1"},
+        {"a fractional minimum is rounded up", "0", 1.9f, 10, "2"},
+        {"a fractional maximum is rounded down", "25", 1, 9.5f, "9"},
         {"the default range makes every number -1", "7", -1, -1, "-1"},
         {"the default range, below", "-5", -1, -1, "-1"},
     };

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DateTime date;
     const bool read = DateTime::TryParse(text, date);
     try {
-        Check(read && DateTime::Parse(text) == date);
+        const DateTime thrown = DateTime::Parse(text);
+        Check(read && thrown == date);
     } catch (const std::invalid_argument&) {
         Check(!read);
     }
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t newline = text.find('\n');
     const std::string_view format = text.substr(0, newline);
-    const std::string_view rest = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    const std::string_view rest = text.substr(newline == std::string_view::npos ? text.size() : newline + 1);
     DateTime exact;
     (void)DateTime::TryParseExact(rest, format, exact);
     try {

@@ -8,17 +8,24 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
-/// Touches every node the way the game's readers do.
-void Walk(const platform::XmlNode& node) {
-    (void)node.Name();
-    (void)node.Value();
-    for (const platform::XmlAttribute& attribute : node.Attributes())
-        (void)node.Attribute(attribute.name);
-    for (const platform::XmlNode& child : node.ChildNodes())
-        Walk(child);
+/// Touches every node the way the game's readers do; without recursion, so that a deep tree tests the reader and
+/// not this walk.
+void Walk(const platform::XmlNode& root) {
+    std::vector<platform::XmlNode> pending{root};
+    while (!pending.empty()) {
+        const platform::XmlNode node = pending.back();
+        pending.pop_back();
+        (void)node.Name();
+        (void)node.Value();
+        for (const platform::XmlAttribute& attribute : node.Attributes())
+            (void)node.Attribute(attribute.name);
+        for (const platform::XmlNode& child : node.ChildNodes())
+            pending.push_back(child);
+    }
 }
 
 } // namespace

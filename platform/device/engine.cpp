@@ -146,12 +146,11 @@ PreferenceStore& Engine::preferences() {
         // log does not: each distinct line once, so that a save failing again and again is said one time.
         World* world = m_world.get();
         auto said = std::make_shared<std::set<std::string>>();
-        m_preferences = PreferenceStore::Open(m_persistentDataPath / "preferences.db",
-                                              [world, said](const std::string& line) {
-                                                  world->log().Write(LogLevel::Error, line);
-                                                  if (!world->log().toStderr && said->insert(line).second)
-                                                      std::fprintf(stderr, "%s\n", line.c_str());
-                                              });
+        m_preferences =
+            PreferenceStore::Open(m_persistentDataPath / "preferences.db", [world, said](const std::string& line) {
+                world->log().Write(LogLevel::Error, line);
+                if (!world->log().toStderr && said->insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
+            });
     }
     return *m_preferences;
 }

@@ -188,8 +188,20 @@ int main(int argc, char** argv) {
 
     platform::RenderModule& renderer = platform::InstallRenderer(
         engine, window ? platform::RenderTarget::Window(window->native()) : platform::RenderTarget::Headless());
-    for (const auto& [seconds, path] : options.screenshotsAt)
-        renderer.ScreenshotAt(seconds, path);
+    // The timed screenshots, each written after the first frame that ends at or after its game second.
+    auto pendingShots = options.screenshotsAt;
+    std::vector<std::string> failedShots;
+    auto takeDueShots = [&] {
+        const double now = world.time().time;
+        for (auto it = pendingShots.begin(); it != pendingShots.end();) {
+            if (it->first > now + 1e-9) {
+                ++it;
+                continue;
+            }
+            if (!renderer.Screenshot(it->second)) failedShots.push_back(it->second);
+            it = pendingShots.erase(it);
+        }
+    };
 
     std::string scene = options.scene.empty() ? std::string(PEGFALL_DATA_DIR) + "/scenes/main.json" : options.scene;
     try {
@@ -228,16 +240,23 @@ int main(int argc, char** argv) {
             now = platform::RealSeconds();
             engine.Tick(now - last);
             last = now;
+            takeDueShots();
             if (engine.quitRequested()) break;
         } else {
             engine.Tick(engine.steppedFrameSeconds());
+            takeDueShots();
             if (!options.frames && engine.quitRequested()) break;
         }
     }
     world.log().Write(platform::LogLevel::Info, "pegfall: clock " + engine.Now().ToString("s") + " after " +
                                                     std::to_string(world.time().frameCount) + " frames");
-    if (!options.screenshot.empty() && !renderer.Screenshot(options.screenshot)) {
-        std::fprintf(stderr, "pegfall: cannot write the screenshot %s\n", options.screenshot.c_str());
+    if (!options.screenshot.empty() && !renderer.Screenshot(options.screenshot))
+        failedShots.push_back(options.screenshot);
+    if (!failedShots.empty()) {
+        for (const std::string& path : failedShots)
+            std::fprintf(stderr, "pegfall: cannot write the screenshot %s\n", path.c_str());
+        // The preferences are still saved.
+        engine.Shutdown();
         return 1;
     }
     auto summary = engine.Summary();

@@ -89,7 +89,8 @@ public:
     /// Throws std::logic_error once the preferences or the device id have been read from the old folder.
     void SetPersistentDataPath(std::filesystem::path folder);
     /// The preference store, "preferences.db" in the persistent-data folder, opened on first use. Its errors go
-    /// to the world's debug log at error level. Saved at shutdown, after the quit handlers.
+    /// to the world's debug log at error level, and each distinct one to stderr when the log does not go there.
+    /// Saved at shutdown, after the quit handlers.
     PreferenceStore& preferences();
     /// Made on the first call of an install and kept in the file "deviceid" of the persistent-data folder. A
     /// folder that cannot be written gets an id for this run only (logged at error level).
@@ -182,8 +183,9 @@ struct PlayerPrefs {
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
-    /// Writes every change to the file in one transaction.
-    static void Save();
+    /// Writes every change to the file in one transaction; false when the file does not hold them (the failure is
+    /// reported, and the changes are kept for the next save).
+    static bool Save();
 };
 
 /// The current engine's input of this frame, the way components read it. Positions are screen pixels (origin

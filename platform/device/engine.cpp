@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -140,10 +142,15 @@ void Engine::SetPersistentDataPath(std::filesystem::path folder) {
 
 PreferenceStore& Engine::preferences() {
     if (!m_preferences) {
+        // A store problem means the player's settings are lost or not kept, so it reaches stderr also when the
+        // log does not: each distinct line once, so that a save failing again and again is said one time.
         World* world = m_world.get();
+        auto said = std::make_shared<std::set<std::string>>();
         m_preferences =
-            PreferenceStore::Open(m_persistentDataPath / "preferences.db",
-                                  [world](const std::string& line) { world->log().Write(LogLevel::Error, line); });
+            PreferenceStore::Open(m_persistentDataPath / "preferences.db", [world, said](const std::string& line) {
+                world->log().Write(LogLevel::Error, line);
+                if (!world->log().toStderr && said->insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
+            });
     }
     return *m_preferences;
 }
@@ -312,8 +319,8 @@ void PlayerPrefs::DeleteKey(std::string_view key) {
 void PlayerPrefs::DeleteAll() {
     Engine::Current().preferences().DeleteAll();
 }
-void PlayerPrefs::Save() {
-    Engine::Current().preferences().Save();
+bool PlayerPrefs::Save() {
+    return Engine::Current().preferences().Save();
 }
 
 bool Input::GetKey(KeyCode key) {

@@ -78,12 +78,29 @@ std::optional<int64_t> QueryInt(sqlite3* db, const char* sql) {
     return sqlite3_column_int64(stmt.get(), 0);
 }
 
-bool IsLockError(int code) {
-    int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+enum class OpenFailure {
+    None,
+    /// Another process holds the file.
+    Locked,
+    /// The file is not a healthy store: SQLite finds it corrupt or not a database, or it holds something else.
+    Unreadable,
+    /// The file could not be used for another reason (a folder in its place or its journal's, no permission, a
+    /// full disk): as far as we know it is healthy.
+    Unavailable,
+};
 
-enum class OpenFailure { None, Unusable, Locked };
+OpenFailure ClassifyError(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return OpenFailure::Locked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return OpenFailure::Unreadable;
+    default:
+        return OpenFailure::Unavailable;
+    }
+}
 
 struct OpenResult {
     sqlite3* db = nullptr;
@@ -92,11 +109,11 @@ struct OpenResult {
 };
 
 /// Checks the open database's health and schema inside the open transaction, creating the schema in an empty
-/// file. Returns the reason when the file is not a usable store; sets `lockError` when it failed only because
-/// another process holds the file.
-std::string CheckOrCreateSchema(sqlite3* db, bool& lockError) {
+/// file. Returns the reason when the file is not a usable store and sets `failure` to what kind of failure it is.
+std::string CheckOrCreateSchema(sqlite3* db, OpenFailure& failure) {
+    failure = OpenFailure::Unreadable;
     auto sqlFailure = [&] {
-        lockError = IsLockError(sqlite3_extended_errcode(db));
+        failure = ClassifyError(sqlite3_extended_errcode(db));
         return std::string(sqlite3_errmsg(db));
     };
 
@@ -184,7 +201,7 @@ template <typename Values> OpenResult OpenFile(const fs::path& file, Values& val
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(absolute.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        result.failure = IsLockError(rc) ? OpenFailure::Locked : OpenFailure::Unusable;
+        result.failure = ClassifyError(db ? sqlite3_extended_errcode(db) : rc);
         result.reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
         return result;
@@ -197,28 +214,25 @@ template <typename Values> OpenResult OpenFile(const fs::path& file, Values& val
     // shared-memory file, and saves are a few small transactions, where WAL's concurrent readers gain nothing.
     // synchronous=FULL syncs the journal and the database file before COMMIT returns, so a saved value survives
     // the process being killed, and the machine losing power, right after Save.
-    bool lockError = false;
+    OpenFailure failure = OpenFailure::None;
     std::string reason;
     Values loaded;
+    auto sqlFailure = [&] {
+        failure = ClassifyError(sqlite3_extended_errcode(db));
+        reason = sqlite3_errmsg(db);
+    };
     if (!Exec(db, "PRAGMA journal_mode = DELETE") || !Exec(db, "PRAGMA synchronous = FULL") ||
         !Exec(db, "BEGIN IMMEDIATE")) {
-        lockError = IsLockError(sqlite3_extended_errcode(db));
-        reason = sqlite3_errmsg(db);
+        sqlFailure();
     } else {
-        reason = CheckOrCreateSchema(db, lockError);
-        if (reason.empty() && !LoadValues(db, loaded)) {
-            lockError = IsLockError(sqlite3_extended_errcode(db));
-            reason = sqlite3_errmsg(db);
-        }
-        if (reason.empty() && !Exec(db, "COMMIT")) {
-            lockError = IsLockError(sqlite3_extended_errcode(db));
-            reason = sqlite3_errmsg(db);
-        }
+        reason = CheckOrCreateSchema(db, failure);
+        if (reason.empty() && !LoadValues(db, loaded)) sqlFailure();
+        if (reason.empty() && !Exec(db, "COMMIT")) sqlFailure();
     }
     if (!reason.empty()) {
         if (!sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
         sqlite3_close_v2(db);
-        result.failure = lockError ? OpenFailure::Locked : OpenFailure::Unusable;
+        result.failure = failure;
         result.reason = std::move(reason);
         return result;
     }
@@ -273,6 +287,14 @@ bool MoveAside(const fs::path& file, const std::string& stamp, fs::path& aside, 
     return true;
 }
 
+/// A regular file of zero bytes.
+bool IsEmptyFile(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(file, ec))) return false;
+    const auto size = fs::file_size(file, ec);
+    return !ec && size == 0;
+}
+
 } // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path path, ErrorReporter reportError)
@@ -295,7 +317,14 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
         return store;
     }
 
-    OpenResult opened = OpenFile(path, store->m_values);
+    OpenResult opened;
+    if (existed && IsEmptyFile(path)) {
+        // SQLite takes an empty file for a new database, but we never leave one: the store's values are lost.
+        opened.failure = OpenFailure::Unreadable;
+        opened.reason = "the file is empty";
+    } else {
+        opened = OpenFile(path, store->m_values);
+    }
     if (opened.failure == OpenFailure::None) {
         store->m_db = opened.db;
         return store;
@@ -306,7 +335,15 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
         return store;
     }
     if (!existed) {
+        // SQLite creates the file when it opens it; an empty file left behind would read as a lost store next time.
+        if (IsEmptyFile(path)) fs::remove(path, ec);
         store->Report("preferences: cannot create " + name + " (" + opened.reason + "); " + kMemoryOnly);
+        return store;
+    }
+    if (opened.failure == OpenFailure::Unavailable) {
+        // Not a fault of the file's contents (a folder in the journal's place, no permission, a full disk): the
+        // file may well be healthy, so it stays as it is.
+        store->Report("preferences: cannot use " + name + " (" + opened.reason + "); left as it is, " + kMemoryOnly);
         return store;
     }
 

@@ -29,12 +29,13 @@ public:
 
     /// Opens the store file at `path`, creating it and its folder when missing, and loads every value.
     ///
-    /// A file that cannot be opened or is not a healthy store (not a database, another schema, a failed
-    /// integrity check) is reported with one line naming the file, renamed to
-    /// "<path>.corrupt-<UTC time stamp from `clock`>" and replaced by an empty store. A file that another
-    /// process holds locked is left where it is. When no file can be used the store keeps its values in memory
-    /// only, says so through `reportError`, and works on. Never returns null. Without `reportError` the lines
-    /// go to stderr; without `clock` the system clock is used.
+    /// A file that is not a healthy store (SQLite finds it corrupt or not a database, another schema, a failed
+    /// integrity check, an empty file) is reported with one line naming the file, renamed to
+    /// "<path>.corrupt-<UTC time stamp from `clock`>" and replaced by an empty store. A file that cannot be used
+    /// for any other reason (another process holds it locked, an I/O error, no permission) is left as it is.
+    /// When no file can be used the store keeps its values in memory only, says so through `reportError`, and
+    /// works on. Never returns null. Without `reportError` the lines go to stderr; without `clock` the system
+    /// clock is used.
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& path, ErrorReporter reportError,
                                                  Clock clock = {});
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,5 +105,52 @@ TEST(RunnerFlags, AScreenSizeOutsideItsBoundsIsAFlagError) {
         EXPECT_EQ(r.status, 64);
         EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
         EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(RunnerFlags, AFolderThatCannotKeepThePreferencesIsSaidOnStderrOnce) {
+    // The shipped game reads its preferences at once; without --log the problem still reaches stderr, one time.
+    Workspace ws;
+    ws.Write("blocker", "a file, not a folder");
+    const std::string data = (ws.dir / "blocker" / "data").string();
+    const pegfall::testing::RunResult r = pegfall::testing::RunPegfall("--headless --frames 30 --data-dir " + data);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string line = "preferences: cannot create the folder of " + data + "/preferences.db";
+    EXPECT_EQ(r.err.rfind(line, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("running in memory only, nothing will be saved\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, 1), std::string::npos) << r.err;
+}
+
+TEST(RunnerFlags, AHealthyStoreThatCannotBeOpenedIsLeftByteForByte) {
+    Workspace ws;
+    const fs::path data = ws.dir / "data";
+    const std::string run = "--headless --frames 30 --data-dir " + data.string();
+    pegfall::testing::RunResult r = pegfall::testing::RunPegfall(run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path store = data / "preferences.db";
+    ASSERT_TRUE(fs::exists(store));
+    auto bytes = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string healthy = bytes(store);
+
+    fs::create_directory(data / "preferences.db-journal");
+    r = pegfall::testing::RunPegfall(run);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("preferences: cannot use " + store.string() + " (", 0), 0u) << r.err;
+    EXPECT_EQ(bytes(store), healthy);
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+TEST(RunnerFlags, AScreenshotThatCannotBeWrittenExitsWithOne) {
+    Workspace ws;
+    const std::string missing = (ws.dir / "missing" / "shot.png").string();
+    for (const std::string flag : {"--screenshot ", "--screenshot-at 0.1:"}) {
+        SCOPED_TRACE(flag);
+        const pegfall::testing::RunResult r = ws.Run("--frames 10 " + flag + missing);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("pegfall: cannot write the screenshot " + missing + "\n", 0), 0u) << r.err;
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -290,6 +291,7 @@ TEST_F(PreferenceStoreTest, UnusableFileIsMovedAsideAndAnEmptyStoreWorks) {
         {"another program's database",
          [](const fs::path& file) { RawDb(file).Exec("CREATE TABLE scores (x); INSERT INTO scores VALUES (1);"); },
          "not a preference store"},
+        {"zero-byte file", [](const fs::path& file) { WriteFile(file, ""); }, "the file is empty"},
     };
 
     for (const Case& c : cases) {
@@ -399,6 +401,80 @@ TEST_F(PreferenceStoreTest, FileLockedByAnotherProcessStaysInPlace) {
     other.Exec("ROLLBACK");
     EXPECT_EQ(Open()->GetInt("a"), 1);
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, HealthyFileThatCannotBeOpenedIsLeftAsItIs) {
+    // A folder where the journal goes is not the file's fault: the store runs in memory, the file keeps every byte.
+    {
+        auto store = Open();
+        store->SetString("name", "Ada");
+        store->SetInt("best", 1200);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string healthy = ReadFile(m_file);
+    const fs::path journal = m_file.string() + "-journal";
+    fs::create_directory(journal);
+
+    auto store = Open();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("preferences: cannot use " + m_file.string() + " (", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find("left as it is, running in memory only"), std::string::npos) << errors[0];
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_TRUE(fs::is_directory(journal));
+    store->SetInt("best", 1300);
+    EXPECT_EQ(store->GetInt("best"), 1300);
+    EXPECT_FALSE(store->Save());
+    store.reset();
+    EXPECT_EQ(ReadFile(m_file), healthy);
+
+    fs::remove(journal);
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetString("name"), "Ada");
+    EXPECT_EQ(reopened->GetInt("best"), 1200);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, StoreThatCannotBeCreatedLeavesNoEmptyFileBehind) {
+    // An empty file left by the failed creation would read as a lost store on the next open.
+    fs::create_directory(m_file.string() + "-journal");
+    auto store = Open();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("preferences: cannot create " + m_file.string(), 0), 0u) << errors[0];
+    EXPECT_FALSE(fs::exists(m_file));
+    fs::remove(m_file.string() + "-journal");
+    store = Open();
+    store->SetInt("a", 1);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(PreferenceStoreTest, SaveOnAFullDiskFailsAndLeavesTheFileAsItWas) {
+    auto store = Open();
+    store->SetString("name", "Ada");
+    ASSERT_TRUE(store->Save());
+    const std::string healthy = ReadFile(m_file);
+
+    // No file may grow past its present size: the journal fits, the big value does not.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = old;
+    full.rlim_cur = healthy.size();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    store->SetString("big", std::string(200000, 'b'));
+    const bool saved = store->Save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("preferences: saving " + m_file.string() + " failed (", 0), 0u) << errors[0];
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(ReadFile(m_file), healthy);
+    EXPECT_EQ(Open()->GetString("name"), "Ada");
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(Open()->GetString("big").size(), 200000u);
 }
 
 TEST_F(PreferenceStoreTest, FolderThatCannotBeMadeRunsInMemory) {

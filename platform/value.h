@@ -40,6 +40,23 @@ public:
 /// A short quoted rendering of a JSON value for error texts.
 std::string DescribeJson(const Json& value);
 
+/// A JSON value as compact text cut to `width` characters (the last three "..." when cut). Reads only as much of the
+/// value as it shows, so a huge or deeply nested value costs no more than a small one.
+template <class J> std::string ShortJsonText(const J& value, size_t width);
+
+/// The deepest nesting of arrays and objects a JSON text may have.
+inline constexpr size_t kMaxJsonDepth = 1000;
+
+/// JSON text that does not parse: the message is "<label>:<line>:<column>: malformed JSON: <why>".
+class JsonTextError : public std::runtime_error {
+public:
+    explicit JsonTextError(const std::string& what) : std::runtime_error(what) {}
+};
+
+/// Parses JSON text. Every fault of the parser (bad syntax, a number too large for a double, nesting deeper than
+/// kMaxJsonDepth) is a JsonTextError naming `label` with the line and column.
+template <class J> J ParseJson(std::string_view text, const std::string& label);
+
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type {
     using type = T;

@@ -1,4 +1,5 @@
 #include "platform/input/input_internal.h"
+#include "platform/value.h"
 
 #include <nlohmann/json.hpp>
 
@@ -388,11 +389,7 @@ constexpr double kTimeTolerance = 1e-6;
 constexpr int kPointerFinger = 0;
 constexpr int kPointerButton = 0;
 
-std::string Shown(const json& value) {
-    std::string text = value.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
-}
+std::string Shown(const json& value) { return ShortJsonText(value, 40); }
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
     throw InputScriptError(where + ": " + what);
@@ -509,13 +506,18 @@ ScriptedInput::~ScriptedInput() = default;
 
 ScriptedInput ScriptedInput::FromFile(const std::filesystem::path& path, int screenWidth, int screenHeight) {
     const std::string name = path.string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw InputScriptError(name + ": is a folder, not a file");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw InputScriptError(name + ": cannot be read");
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) throw InputScriptError(name + ": cannot be read");
     json script;
     try {
-        script = json::parse(file);
-    } catch (const json::parse_error& error) {
-        throw InputScriptError(name + ": not valid JSON: " + error.what());
+        script = ParseJson<json>(text.str(), name);
+    } catch (const JsonTextError& error) {
+        throw InputScriptError(error.what());
     }
     return FromJson(script, screenWidth, screenHeight, name);
 }

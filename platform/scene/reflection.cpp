@@ -120,12 +120,6 @@ std::vector<const TypeInfo*> TypeRegistry::Types() const {
 
 // --- values ---------------------------------------------------------------------------------------------------------
 
-std::string DescribeJson(const Json& value) {
-    std::string text = value.dump();
-    if (text.size() > 60) text = text.substr(0, 57) + "...";
-    return text;
-}
-
 // GCC 12 at -O3 reports a false overlap inside std::string's copy here (-Wrestrict).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push

@@ -18,20 +18,6 @@ namespace {
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
-void LineAndColumn(const std::string& text, size_t byte, size_t& line, size_t& column) {
-    line = 1;
-    column = 1;
-    size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    for (size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-}
-
 const std::set<std::string> kObjectKeys = {"name",     "active",     "layer",  "tag",      "position", "rotation",
                                            "scale",    "components", "children", "template", "overrides",
                                            "$rotation"};
@@ -41,20 +27,15 @@ const std::set<std::string> kComponentKeys = {"type", "enabled", "fields"};
 
 Json ParseJsonText(const std::string& text, const std::string& label) {
     try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t line, column;
-        LineAndColumn(text, e.byte, line, column);
-        std::string what = e.what();
-        // Keep the parser's own explanation after its "[json.exception...] parse error at ...: " preamble.
-        size_t colon = what.find(": ", what.find("parse error"));
-        std::string why = colon == std::string::npos ? what : what.substr(colon + 2);
-        throw SceneLoadError({label + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                              ": malformed JSON: " + why});
+        return ParseJson<Json>(text, label);
+    } catch (const JsonTextError& e) {
+        throw SceneLoadError({e.what()});
     }
 }
 
 Json ReadJsonFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) throw SceneLoadError({file.string() + ": is a folder, not a file"});
     std::string text;
     try {
         text = ReadFileText(file);
@@ -63,7 +44,6 @@ Json ReadJsonFile(const std::filesystem::path& file) {
     }
     return ParseJsonText(text, file.string());
 }
-
 
 void SceneBuilder::loadTransform(const Json& json, Transform& t) {
     auto load = [&](const char* key, auto& target) { loadKey(json, key, target); };
@@ -199,6 +179,12 @@ GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene
     if (json.contains("name") && json["name"].is_string()) name = json["name"].get<std::string>();
     m_objectPath = parentPath.empty() ? name : parentPath + "/" + name;
     if (name.empty() && !json.contains("template")) Error("an object needs a \"name\" text");
+    size_t level = 1;
+    for (const Transform* t = parent; t; t = t->m_parent) ++level;
+    if (level > kMaxTreeDepth) {
+        Error("the object tree is deeper than " + std::to_string(kMaxTreeDepth) + " levels");
+        return nullptr;
+    }
 
     if (json.contains("template")) return BuildPlacement(json, parent, scene, scope, parentPath);
     return BuildPlain(json, name, parent, scene, scope, overrides, overrideScope);

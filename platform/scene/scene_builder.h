@@ -24,6 +24,9 @@ public:
         Scope* placer = nullptr;
     };
 
+    /// The most levels of objects, roots included, that one build makes.
+    static constexpr size_t kMaxTreeDepth = 256;
+
     SceneBuilder(World& world, std::string label) : m_world(world), m_label(std::move(label)) {}
 
     TypeRegistry& types() override { return m_world.types(); }
@@ -68,6 +71,22 @@ public:
             static const std::set<std::string> keys = {"ref", "component", "index", "template", "$local", "$handle"};
             if (!keys.count(it.key())) throw FieldError("unknown key \"" + it.key() + "\" in a reference");
         }
+        // Copies write these two; a file that holds them gets them checked as well.
+        auto wholeNumbers = [&](const char* key, size_t count, bool lastMayBeNegative) {
+            if (!value.contains(key)) return;
+            const Json& v = value[key];
+            bool fits = v.is_array() && v.size() == count;
+            for (size_t i = 0; fits && i < count; ++i) {
+                int64_t least = lastMayBeNegative && i + 1 == count ? -1 : 0;
+                fits = v[i].is_number_integer() && v[i].template get<int64_t>() >= least &&
+                       v[i].template get<int64_t>() <= int64_t{UINT32_MAX};
+            }
+            if (!fits)
+                throw FieldError(std::string("\"") + key + "\": expected " + std::to_string(count) +
+                                 " whole numbers, got " + DescribeJson(v));
+        };
+        wholeNumbers("$handle", 3, false);
+        wholeNumbers("$local", 2, true);
         if (value.contains("template")) {
             if (!value["template"].is_string()) throw FieldError("expected a template name");
             // Templates load now, so their own errors surface with this scene's.

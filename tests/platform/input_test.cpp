@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -430,6 +431,44 @@ TEST(ScriptedInputTest, FileErrorsNameTheFile) {
     } catch (const InputScriptError& error) {
         EXPECT_EQ(std::string(error.what()), path + ": cannot be read");
     }
+}
+
+TEST(ScriptedInputTest, TextTheParserRefusesAndFoldersNameTheFile) {
+    const std::string path = ::testing::TempDir() + "input_test_bad.json";
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"events": 1e400})", path + ":1:12: malformed JSON: number overflow parsing '1e400'"},
+        {"{ not json", path + ":1:4: malformed JSON: syntax error"},
+        {std::string(5000, '['), path + ":1:1001: malformed JSON: nested deeper than 1000 levels"},
+        {R"({"events": [{"at": 0, "tap": )" + std::string(900, '[') + std::string(900, ']') + "}]}",
+         path + ": events[0].tap: expected [x, y], got " + std::string(37, '[') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        {
+            std::ofstream file(path);
+            file << c.text;
+        }
+        try {
+            ScriptedInput::FromFile(path, kWidth, kHeight);
+            ADD_FAILURE() << "no error";
+        } catch (const InputScriptError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+        }
+    }
+    std::remove(path.c_str());
+    const std::string folder = ::testing::TempDir() + "input_test_folder.json";
+    std::filesystem::create_directories(folder);
+    try {
+        ScriptedInput::FromFile(folder, kWidth, kHeight);
+        ADD_FAILURE() << "no error";
+    } catch (const InputScriptError& error) {
+        EXPECT_EQ(std::string(error.what()), folder + ": is a folder, not a file");
+    }
+    std::filesystem::remove(folder);
 }
 
 // --- window events --------------------------------------------------------------------------------------------------

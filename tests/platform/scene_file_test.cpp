@@ -211,6 +211,80 @@ TEST(SceneFile, LoadErrorsNameTheFileObjectComponentAndField) {
     }
 }
 
+/// A scene of `levels` objects, each the only child of the one before.
+std::string NestedScene(int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "A", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+TEST(SceneFile, TextTheParserRefusesAndTreesTooDeepEndInAnErrorNamingThePlace) {
+    std::string path257;
+    for (int i = 0; i < 257; ++i) path257 += i ? "/A" : "A";
+    const std::string deepValue = std::string(900, '[') + std::string(900, ']');
+    struct Case {
+        const char* what;
+        std::string scene;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a number too large for a double", R"({"objects": [], "x": 1e400})",
+         "test.json:1:22: malformed JSON: number overflow parsing '1e400'"},
+        {"a field number too large", "{\"objects\": [\n {\"name\": \"A\", \"position\": [1, -2e999]}]}",
+         "test.json:2:32: malformed JSON: number overflow parsing '-2e999'"},
+        {"nesting past the parser's bound", R"({"objects": [)" + std::string(2000, '['),
+         "test.json:1:1012: malformed JSON: nested deeper than 1000 levels"},
+        {"2,000 nested children", NestedScene(2000), "malformed JSON: nested deeper than 1000 levels"},
+        {"257 levels of objects", NestedScene(257),
+         "test.json: " + path257 + ": the object tree is deeper than 256 levels"},
+        {"a deeply nested bad value",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test.Probe", "fields": {"m_Int": )" + deepValue +
+             "}}]}]}",
+         "Test.Probe.m_Int: expected a number, got " + std::string(57, '[') + "...\n"},
+        {"a bad handle", R"({"objects": [{"name": "A", "components": [{"type": "Test.Probe", "fields": {"m_Target": {"$handle": 5}}}]}]})",
+         "Test.Probe.m_Target: \"$handle\": expected 3 whole numbers, got 5"},
+        {"a bad copy index", R"({"objects": [{"name": "A", "components": [{"type": "Test.Probe", "fields": {"m_Target": {"$local": [0, -2]}}}]}]})",
+         "Test.Probe.m_Target: \"$local\": expected 2 whole numbers, got [0,-2]"},
+    };
+    for (const auto& c : cases) {
+        TestWorld w(RegisterTestTypes);
+        std::string errors = ErrorsOf(w, c.scene);
+        EXPECT_NE(errors.find(c.error), std::string::npos) << c.what << "\n  got: " << errors.substr(0, 2000);
+    }
+    TestWorld w(RegisterTestTypes);
+    std::string errors = ErrorsOf(w, NestedScene(256));
+    EXPECT_EQ(errors, "");
+}
+
+TEST(SceneFile, TemplatesAndFoldersGiveTheFilesOwnError) {
+    TestWorld w(RegisterTestTypes);
+    w.WriteDataFile("templates/Big.json", R"({"objects": [{"name": "Big", "scale": [1e400, 1, 1]}]})");
+    std::string errors = ErrorsOf(w, R"({"objects": [{"template": "Big"}]})");
+    EXPECT_NE(errors.find("Big.json:1:40: malformed JSON: number overflow parsing '1e400'"), std::string::npos)
+        << errors;
+    const std::filesystem::path folder = w.dataDir() / "scenes";
+    std::filesystem::create_directories(folder);
+    try {
+        LoadSceneFile(w.world(), folder);
+        ADD_FAILURE() << "a folder loaded";
+    } catch (const SceneLoadError& e) {
+        EXPECT_EQ(std::string(e.what()), folder.string() + ": is a folder, not a file");
+    }
+}
+
+TEST(SceneFile, ADescriptionOfAValueStopsAtItsWidth) {
+    Json deep = Json::array();
+    Json* inner = &deep;
+    for (int i = 0; i < 100000; ++i) inner = &inner->emplace_back(Json::array());
+    EXPECT_EQ(DescribeJson(deep), std::string(57, '[') + "...");
+    Json wide = Json::array();
+    for (int i = 0; i < 100000; ++i) wide.push_back(Json::object({{"k", i}}));
+    EXPECT_EQ(DescribeJson(wide), R"([{"k":0},{"k":1},{"k":2},{"k":3},{"k":4},{"k":5},{"k":6},...)");
+    for (const char* small : {R"({"a":[1,2.5,"x"],"b":null})", "[]", "{}", "\"text\"", "true"})
+        EXPECT_EQ(DescribeJson(Json::parse(small)), small);
+}
+
 TEST(SceneFile, ASceneWithErrorsIsRefusedWholeAndTheRunningSceneStays) {
     TestWorld w(RegisterTestTypes);
     w.LoadScene(R"({"objects": [{"name": "Running"}]})");

@@ -101,12 +101,21 @@ size_t TreeDepth(pugi::xml_node n) {
     return deepest;
 }
 
+// The text of every text and CDATA node below `n`, in document order. It walks the tree without recursion, so a
+// document nested as deep as the parser allows never runs out of stack.
 void AppendInnerText(pugi::xml_node n, std::string& out) {
-    for (pugi::xml_node child : n.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (IsRealElement(child))
-            AppendInnerText(child, out);
+    pugi::xml_node at = n.first_child();
+    while (at) {
+        if (at.type() == pugi::node_pcdata || at.type() == pugi::node_cdata) {
+            out += at.value();
+        } else if (IsRealElement(at) && at.first_child()) {
+            at = at.first_child();
+            continue;
+        }
+        // Next in document order: the next sibling, else the next sibling of the nearest ancestor below `n`.
+        while (at != n && !at.next_sibling()) at = at.parent();
+        if (at == n) break;
+        at = at.next_sibling();
     }
 }
 

@@ -332,3 +332,17 @@ TEST(Xml, WritingIndentsByDepthOnlyUpToABound) {
         }
     }
 }
+
+TEST(XmlDocumentTest, TheInnerTextOfADeepDocumentIsCollectedInDocumentOrder) {
+    // Text at every level of a 100,000-deep document, read without running out of stack.
+    constexpr int kDepth = 100000;
+    std::string source;
+    for (int i = 0; i < kDepth; ++i)
+        source += i % 25000 == 0 ? "<e>x" : "<e>";
+    source += "<![CDATA[core]]>";
+    for (int i = 0; i < kDepth; ++i)
+        source += i == 0 ? "</e>tail" : "</e>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadXml("<root>" + source + "</root>")) << doc.lastError();
+    EXPECT_EQ(doc.DocumentElement().InnerText(), "xxxxcoretail");
+}

@@ -43,7 +43,8 @@ struct Scanner {
     bool AtEnd() const { return pos >= text.size(); }
     char Peek() const { return AtEnd() ? '\0' : text[pos]; }
     bool Take(char c) {
-        if (Peek() != c) return false;
+        // At the end nothing matches, not even a NUL in the pattern (Peek's stand-in for the end).
+        if (AtEnd() || text[pos] != c) return false;
         ++pos;
         return true;
     }
@@ -68,7 +69,7 @@ struct Scanner {
     }
     // Matches a word without case.
     bool TakeWord(std::string_view word) {
-        if (text.size() - pos < word.size()) return false;
+        if (pos > text.size() || text.size() - pos < word.size()) return false;
         for (size_t k = 0; k < word.size(); ++k)
             if (Lower(text[pos + k]) != Lower(word[k])) return false;
         pos += word.size();

@@ -409,6 +409,10 @@ TEST(DateTimeParse, Exact) {
         DateTime parsed;
         EXPECT_FALSE(DateTime::TryParseExact(c.text, c.format, parsed)) << c.text << " / " << c.format;
     }
+    // A NUL in the format matches nothing at the end of the text, so no field reads past it.
+    DateTime parsed;
+    EXPECT_FALSE(DateTime::TryParseExact("", std::string_view("\0dddd", 5), parsed));
+    EXPECT_FALSE(DateTime::TryParseExact("04", std::string_view("dd\0\0MMM", 7), parsed));
 }
 
 TEST(DateTimeParse, Iso8601InstantForTheClockFlag) {

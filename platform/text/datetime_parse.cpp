@@ -3,6 +3,7 @@
 #include "platform/text/text_internal.h"
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -51,14 +52,20 @@ struct Scanner {
     // Between minDigits and maxDigits decimal digits (greedy up to maxDigits).
     bool Digits(int minDigits, int maxDigits, int& value, int* taken = nullptr) {
         int n = 0;
-        int v = 0;
+        int64_t v = 0;
+        bool tooLarge = false;
         while (n < maxDigits && IsDigit(Peek())) {
             v = v * 10 + (text[pos++] - '0');
+            // A field past any date's range (a format can ask for dozens of digits) is no date; stop before overflow.
+            if (v > std::numeric_limits<int>::max() / 10) {
+                tooLarge = true;
+                v = 0;
+            }
             ++n;
         }
         if (taken) *taken = n;
-        if (n < minDigits) return false;
-        value = v;
+        if (n < minDigits || tooLarge) return false;
+        value = static_cast<int>(v);
         return true;
     }
     bool SkipBlanks() {

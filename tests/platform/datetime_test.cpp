@@ -413,6 +413,8 @@ TEST(DateTimeParse, Exact) {
     DateTime parsed;
     EXPECT_FALSE(DateTime::TryParseExact("", std::string_view("\0dddd", 5), parsed));
     EXPECT_FALSE(DateTime::TryParseExact("04", std::string_view("dd\0\0MMM", 7), parsed));
+    // A field of more digits than any date has is refused, however many the format asks for.
+    EXPECT_FALSE(DateTime::TryParseExact(std::string(27, '2'), std::string(27, 'y'), parsed));
 }
 
 TEST(DateTimeParse, Iso8601InstantForTheClockFlag) {

@@ -185,8 +185,9 @@ void CSlider::ProcessGenericClicks(bool /*doubleClicked*/) {
     const Vector3 bar = m_SliderBar->transform().position();
     switch (m_Axis) {
     case enums::_DIRECTION::Horizontal: {
+        // The touch and the bar's position are both in the UI camera's world, whose units are design pixels.
         const float t = converted.x + offsetX;
-        const float c = Fraction(t - (kDesignPixelsPerWorldUnit * bar.x - w / 2), w);
+        const float c = Fraction(t - (bar.x - w / 2), w);
         m_ActualValue = min + (max - min) * c;
         break;
     }

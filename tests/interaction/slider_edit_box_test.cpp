@@ -380,6 +380,37 @@ TEST(SliderDrag, HorizontalValueFollowsTheTouchOnTheBar) {
     }
 }
 
+TEST(SliderDrag, TouchIsMeasuredFromTheBarWhereverItStands) {
+    // The touch point and the bar's position are both in the UI camera's world: a bar away from the origin (the
+    // table selection's drop-rate bar stands at x 120) takes the same value for the same place on it.
+    struct Case {
+        const char* what;
+        Vector2 bar;
+        float along; // the touch's distance from the bar's left end, of its 200 width
+        float value;
+    };
+    const Case cases[] = {
+        {"right of the origin, three quarters", {120, -800}, 150, 75},
+        {"right of the origin, middle", {120, -800}, 100, 50},
+        {"right of the origin, near the right end", {120, -800}, 199, 99.5f},
+        {"left of the origin, a quarter", {-250, 100}, 50, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld w(RegisterAll);
+        Stage stage(w);
+        CSlider* slider = stage.MakeSlider("Slider", c.bar, Vector2(200, 40), [](CSlider& s) {
+            s.m_ActualValue = 20;
+            s.m_WholeNumbers = false;
+        });
+        w.RunFrames(kFramesToLoad);
+        stage.Touch(Vector2(c.bar.x - 100 + c.along, c.bar.y));
+        // Touches land on whole screen pixels: one pixel along the bar is half a step of the value.
+        EXPECT_NEAR(c.value, slider->m_ActualValue, 0.5f);
+        EXPECT_NEAR(c.along - 100, DiscOf(*slider).x, 1.0f);
+    }
+}
+
 TEST(SliderRange, PressesAtAndPastTheEndsKeepTheValueInsideTheRange) {
     struct Case {
         const char* what;

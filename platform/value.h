@@ -173,7 +173,11 @@ template <class T> struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>
     static constexpr bool supported = true;
     static void Load(T& v, const Json& j, LoadContext&) {
         if (!j.is_number()) throw FieldError("expected a number, got " + DescribeJson(j));
-        v = static_cast<T>(j.get<double>());
+        const double d = j.get<double>();
+        if (d > static_cast<double>(std::numeric_limits<T>::max()) ||
+            d < static_cast<double>(std::numeric_limits<T>::lowest()))
+            throw FieldError("expected a number within a float's range, got " + DescribeJson(j));
+        v = static_cast<T>(d);
     }
     static Json Save(T v, SaveContext&) {
         if (!std::isfinite(v)) return nullptr;

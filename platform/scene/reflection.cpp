@@ -143,7 +143,10 @@ void LoadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, con
         throw FieldError(std::string("expected ") + what + ", got " + DescribeJson(j));
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError(std::string("expected ") + what + ", got " + DescribeJson(j));
-        out[i] = static_cast<float>(j[i].get<double>());
+        const double d = j[i].get<double>();
+        if (d > std::numeric_limits<float>::max() || d < std::numeric_limits<float>::lowest())
+            throw FieldError(std::string("expected ") + what + " within a float's range, got " + DescribeJson(j));
+        out[i] = static_cast<float>(d);
     }
 }
 Json SaveFloats(const float* in, size_t count) {

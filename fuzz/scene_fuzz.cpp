@@ -2,14 +2,9 @@
 // scene that loads runs a few frames. A refused scene must be a SceneLoadError; anything else that escapes, and
 // every fault the sanitizers see, is a finding.
 
-#include "adverts/register.h"
-#include "foundation/register.h"
-#include "game/register.h"
-#include "interaction/register.h"
-#include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/testing/test_world.h"
-#include "presentation/register.h"
+#include "tests/support/all_types.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,22 +12,13 @@
 
 namespace {
 
-void RegisterGameTypes(platform::TypeRegistry& registry) {
-    if (!registry.Find("MeshRenderer")) platform::RegisterRenderTypes(registry);
-    RegisterFoundationTypes(registry);
-    RegisterPresentationTypes(registry);
-    RegisterInteractionTypes(registry);
-    RegisterBoardGameTypes(registry);
-    RegisterAdvertsTypes(registry);
-}
-
 constexpr int kFrames = 3;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    platform::testing::TestWorld world(RegisterGameTypes);
+    platform::testing::TestWorld world(pegfall::testing::RegisterEverySubsystem);
     world.world().setDataPath(PEGFALL_DATA_DIR);
     try {
         platform::LoadSceneJson(world.world(), platform::ParseJsonText(text, "fuzz.json"), "fuzz.json");

@@ -2,8 +2,12 @@
 
 #include "interaction/lists/register_lists.h"
 #include "interaction/messages/register_messages.h"
+#include "interaction/modifiers/colour_lerp.h"
 #include "interaction/modifiers/enable_counter.h"
+#include "interaction/modifiers/enable_modifiers.h"
 #include "interaction/modifiers/fades.h"
+#include "interaction/modifiers/on_hover.h"
+#include "interaction/modifiers/randomizer.h"
 #include "interaction/modifiers/register_animators.h"
 #include "interaction/modifiers/set_transform.h"
 #include "interaction/widgets/register_widgets.h"
@@ -17,4 +21,8 @@ void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterFadeTypes(registry);
     RegisterSetTransformTypes(registry);
     RegisterEnableCounterTypes(registry);
+    RegisterEnableModifierTypes(registry);
+    RegisterColourLerpTypes(registry);
+    RegisterRandomizerTypes(registry);
+    RegisterOnHoverTypes(registry);
 }

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/xml.h"
 #include "presentation/atlas/atlas_manager.h"
+#include "presentation/audio/audio_library.h"
 #include "presentation/text/font_manager.h"
 
 #include <exception>
@@ -335,6 +336,7 @@ void RegisterAssetBundleManagerTypes(platform::TypeRegistry& reg) {
         .field("m_State", &M::m_State)
         .field("m_AtlasManager", &M::m_AtlasManager)
         .field("m_FontManager", &M::m_FontManager)
+        .field("m_AudioLibrary", &M::m_AudioLibrary)
         .field("m_MovePreLoadAssets", &M::m_MovePreLoadAssets)
         .field("m_ClearCache", &M::m_ClearCache)
         .field("m_AutoDownloadOnlineBundles", &M::m_AutoDownloadOnlineBundles)

@@ -117,7 +117,7 @@ public:
     platform::Ref<ostrik::CAtlasManager> m_AtlasManager;
     /// Rebuilt at the end of the chain.
     platform::Ref<marlint::UI::CFontManager> m_FontManager;
-    /// Not read, and not a scene field.
+    /// The scene's audio library; not read.
     platform::Ref<marlint::Audio::CAudioLibrary> m_AudioLibrary;
     /// Not read at run time (the cache is always cleared).
     bool m_MovePreLoadAssets = true;

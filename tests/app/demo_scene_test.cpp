@@ -1,7 +1,8 @@
 // The demo scene, run by the game binary as a player would: its start-up chain loads the game atlas, its sprites,
 // nine-slice panel and buttons draw as the reference pictures show, scripted taps on its buttons change other
 // sprites in the next frame drawn, and its settings panel fades on over a switched-off click list and keeps the
-// values of its widgets across a restart.
+// values of its widgets across a restart; its gallery of component pages opens from the star button, switches pages
+// from its tabs and gives the screen back when it closes.
 
 #include "platform/render.h"
 #include "tests/support/reference_image.h"
@@ -144,6 +145,46 @@ TEST(DemoScene, TheSettingsPanelLocksTheScreenBelowAndKeepsItsValuesAcrossAResta
             if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30) ++differing;
         }
     EXPECT_LT(differing, 20);
+}
+
+TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
+    ScratchFolder scratch("demo-gallery");
+    // Open the gallery (page 1, the message triggers); tap the toggle and the third value; switch to page 2 (the
+    // modifiers), invert the lamps and tap inside the hover box; close the gallery and tap the blue button.
+    const std::string input = scratch.Write("gallery.json", R"({ "events": [
+        { "at": 0.5, "tap": [40, 35] },
+        { "at": 1.6, "tap": [85, 275] },
+        { "at": 1.8, "tap": [120, 347] },
+        { "at": 2.3, "tap": [75, 42] },
+        { "at": 2.6, "tap": [122, 197] },
+        { "at": 3.0, "tap": [85, 385] },
+        { "at": 3.5, "tap": [135, 447] },
+        { "at": 4.0, "tap": [60, 352] }
+    ] })");
+    const std::string early = (scratch.path() / "early.png").string();
+    const std::string triggers = (scratch.path() / "triggers.png").string();
+    const std::string modifiers = (scratch.path() / "modifiers.png").string();
+    const std::string closed = (scratch.path() / "closed.png").string();
+    const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 270 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 1.0:" + early +
+                                   " --screenshot-at 2.1:" + triggers + " --screenshot-at 3.3:" + modifiers +
+                                   " --screenshot " + closed);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const platform::Texture2D before = ReadPng(early), first = ReadPng(triggers), second = ReadPng(modifiers),
+                              end = ReadPng(closed);
+    // The delayed star (screen 135, 137) lights a second after the page opened.
+    const platform::Color32 unlit = At(before, 135, 137), lit = At(first, 135, 137);
+    EXPECT_GT(lit.r + lit.g, unlit.r + unlit.g + 150) << "the delayed send lit the star";
+    const platform::Color32 ball = At(first, 190, 347);
+    EXPECT_GT(ball.r, ball.b + 60) << "the third value showed the gold ball";
+    EXPECT_TRUE(MatchesReference(triggers, "demo_gallery_triggers"));
+
+    // Page 2 replaced page 1; the inverted toggle hid the round lamp (180, 197) and showed the square one (217, 197).
+    EXPECT_LT(Brightness(At(second, 180, 197)) + 150, Brightness(At(second, 217, 197)));
+    EXPECT_TRUE(MatchesReference(modifiers, "demo_gallery_modifiers"));
+
+    EXPECT_GT(At(end, kBallX, kBallY).b, At(end, kBallX, kBallY).r + 40) << "the screen took taps again";
 }
 
 } // namespace

@@ -123,8 +123,8 @@ void CVectorShapes::CheckGetComponents() {
 
 float CVectorShapes::ClampedStepAngle() {
     // Written so that a value that is not a number takes the smallest step.
-    m_StepAngle = m_StepAngle >= kMinStepAngle ? (m_StepAngle <= kMaxStepAngle ? m_StepAngle : kMaxStepAngle)
-                                               : kMinStepAngle;
+    m_StepAngle =
+        m_StepAngle >= kMinStepAngle ? (m_StepAngle <= kMaxStepAngle ? m_StepAngle : kMaxStepAngle) : kMinStepAngle;
     return m_StepAngle;
 }
 
@@ -271,8 +271,8 @@ void CVectorShapes::BuildCircle(float start, float end, const Vector2& diameters
         end = 360;
     }
     if (!Finite(start) || !Finite(end) || !Finite(diameters) || (arc && !Finite(m_InnerRadius)) ||
-        (pointed && !Finite(m_PointHeightOffset)) || !std::isfinite(centreOffset.x) ||
-        !std::isfinite(centreOffset.y) || !std::isfinite(centreOffset.z))
+        (pointed && !Finite(m_PointHeightOffset)) || !std::isfinite(centreOffset.x) || !std::isfinite(centreOffset.y) ||
+        !std::isfinite(centreOffset.z))
         return;
     start = platform::Mathf::Clamp(start, -360.0f, 360.0f);
     end = platform::Mathf::Clamp(end, start, 360.0f);

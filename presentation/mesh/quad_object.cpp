@@ -431,7 +431,8 @@ void UIQuadObject::CalculateTriUVs(const Vector2& maxBounds) {
     for (auto& tri : m_Quads) {
         for (size_t k = 0; k < 3; ++k) {
             const Vector3& c = tri.m_SingleVerts.at(k);
-            tri.m_SingleUVs.at(k) = Vector2(along(uvMin.x, d.x, c.x, maxBounds.x), along(uvMin.y, d.y, c.y, maxBounds.y));
+            tri.m_SingleUVs.at(k) =
+                Vector2(along(uvMin.x, d.x, c.x, maxBounds.x), along(uvMin.y, d.y, c.y, maxBounds.y));
         }
     }
 }

@@ -58,9 +58,13 @@ class VectorShapes : public ::testing::Test {
 protected:
     TestWorld w{RegisterAll};
 
-    CVectorShapes* MakeShape(const std::string& name = "Shape") { return w.Create(name)->AddComponent<CVectorShapes>(); }
+    CVectorShapes* MakeShape(const std::string& name = "Shape") {
+        return w.Create(name)->AddComponent<CVectorShapes>();
+    }
     static const std::vector<CSingleQuadData>& Tris(CVectorShapes& shape) { return shape.InternalQuadData()->m_Quads; }
-    static const std::shared_ptr<Mesh>& MeshOf(CVectorShapes& shape) { return shape.m_Components.m_Filter->sharedMesh(); }
+    static const std::shared_ptr<Mesh>& MeshOf(CVectorShapes& shape) {
+        return shape.m_Components.m_Filter->sharedMesh();
+    }
 };
 
 // --- the triangles of each shape ------------------------------------------------------------------------------------
@@ -225,7 +229,15 @@ TEST_F(VectorShapes, EachTypeBuildsItsTrianglesAndCorners) {
          false,
          15,
          {{0, 1, {0, 0, 0}}, {14, 2, {0, 0, 0}}}},
-        {"rounded rectangle not solid", Shape::ChamferRectangle, Slice::Quad, {100, 50}, 15, {0, 360}, 10, false, 22,
+        {"rounded rectangle not solid",
+         Shape::ChamferRectangle,
+         Slice::Quad,
+         {100, 50},
+         15,
+         {0, 360},
+         10,
+         false,
+         22,
          {{0, 0, {0, 0, 0}}, {21, 2, {0, 0, 0}}}},
         {"triangle not solid", Shape::Triangle, Slice::Quad, {100, 50}, 15, {0, 360}, 0, false, 1, {{0, 0, {0, 0, 0}}}},
     };
@@ -531,6 +543,48 @@ TEST(BumperDisc, IsDrawnInTheBumpersColourAndSize) {
     bumper.UpdateComponentData();
     w.RunFrames(1);
     EXPECT_EQ(pixel(32, 32), Color32(0, 255, 0, 255)) << "recoloured";
+}
+
+/// The gallery page of shapes: each shape drawn where it stands in its colour, the one not solid invisible, the pie
+/// half swept at half its time.
+TEST(ShapesPage, DrawsEveryShapeAndSweepsItsPie) {
+    TestWorld w{pegfall::testing::RegisterEverySubsystem};
+    w.world().setDataPath(PEGFALL_DATA_DIR);
+    w.engine().SetScreenSize(108, 192); // a tenth of the design screen
+    w.LoadScene(R"({ "objects": [
+        { "name": "Camera2D", "position": [0, 0, -10], "components": [ { "type": "Camera", "fields": {
+            "orthographicSize": 960, "backgroundColor": [0, 0, 0, 1] } } ] },
+        { "name": "Shell", "components": [ { "type": "Game", "fields": {
+            "m_UIData": { "m_DesignedScreenWidth": 1080, "m_DesignedScreenHeight": 1920,
+                          "m_ScaleType": "ManualOverride", "m_OrthographicSize": 960, "m_ShowFPS": false },
+            "m_LogSettings": { "m_OnScreen": false },
+            "m_2DCameraArray": [ { "m_Camera": { "ref": "Camera2D", "component": "Camera" } } ] } } ] },
+        { "template": "gallery/Shapes", "name": "ShapesPage" } ] })");
+    w.RunSeconds(1.5);
+
+    const Image frame = w.engine().module<RenderModule>()->ReadPixels();
+    // A design point (x right, y up from the screen's centre) as a pixel of the frame.
+    const auto at = [&](float x, float y) {
+        return frame.at(static_cast<int>((540 + x) / 10), static_cast<int>((960 - y) / 10));
+    };
+    const auto colourOf = [&](const std::string& name) {
+        return Color32(
+            pegfall::testing::ComponentAt<CVectorShapes>(w, "ShapesPage/" + name).m_ColourAndMaterial.m_Colour);
+    };
+    const auto near = [](Color32 a, Color32 b) {
+        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+    };
+    const Color32 background(0, 0, 0, 255);
+    for (const char* name : {"Rectangle", "RectangleColumns", "RectangleRows", "RoundedRectangle", "Triangle", "Circle",
+                             "Star", "SawBlade"}) {
+        const Vector3 p = pegfall::testing::ObjectAt(w, std::string("ShapesPage/") + name).transform().position();
+        EXPECT_TRUE(near(at(p.x, p.y), colourOf(name))) << name;
+    }
+    EXPECT_TRUE(near(at(-300, -100), background)) << "the arc's hole";
+    EXPECT_TRUE(near(at(-300, -100 - 88), colourOf("Arc"))) << "the arc's ring";
+    EXPECT_TRUE(near(at(-300, -450), background)) << "not solid: nothing drawn";
+    EXPECT_TRUE(near(at(0 + 60, -450), colourOf("Pie"))) << "the swept right half";
+    EXPECT_TRUE(near(at(0 - 60, -450), background)) << "the left half still to come";
 }
 #endif
 

@@ -275,7 +275,7 @@ TEST_F(VectorShapes, TheStepIsClampedAndStoredBack) {
     };
     const Case cases[] = {{2, 3, 3}, {500, 180, 180}, {kNaN, 3, 3}, {kInf, 180, 180}, {-kInf, 3, 3}, {7, 7, 7}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("step " + std::to_string(c.step));
+        SCOPED_TRACE(std::string("step ") + std::to_string(c.step));
         CVectorShapes* shape = MakeShape();
         shape->m_Type = Shape::Circle;
         shape->m_StepAngle = c.step;
@@ -568,8 +568,8 @@ TEST(ShapesPage, DrawsEveryShapeAndSweepsItsPie) {
         return frame.at(static_cast<int>((540 + x) / 10), static_cast<int>((960 - y) / 10));
     };
     const auto colourOf = [&](const std::string& name) {
-        return Color32(
-            pegfall::testing::ComponentAt<CVectorShapes>(w, "ShapesPage/" + name).m_ColourAndMaterial.m_Colour);
+        return Color32(pegfall::testing::ComponentAt<CVectorShapes>(w, std::string("ShapesPage/") + name)
+                           .m_ColourAndMaterial.m_Colour);
     };
     const auto near = [](Color32 a, Color32 b) {
         return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;

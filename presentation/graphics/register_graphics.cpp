@@ -3,9 +3,11 @@
 #include "presentation/graphics/base_graphic.h"
 #include "presentation/graphics/node_bases.h"
 #include "presentation/graphics/quad_modifiers.h"
+#include "presentation/graphics/vector_anim.h"
 
 void RegisterGraphicTypes(platform::TypeRegistry& registry) {
     RegisterBaseGraphicTypes(registry);
     RegisterNodeBaseTypes(registry);
     RegisterQuadModifierTypes(registry);
+    RegisterVectorAnimTypes(registry);
 }

@@ -394,7 +394,8 @@ void UIQuadObject::RebuildUsingTris(marlint::CBaseGraphic* owner) {
         (*m_Indices)[3 * i + 1] = v + 1;
         (*m_Indices)[3 * i + 2] = v;
     }
-    if (n > 0 && g.m_Components.m_Filter) {
+    // An empty list uploads an empty mesh, so a shape that builds nothing draws nothing.
+    if (g.m_Components.m_Filter) {
         if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh()) {
             mesh->Clear();
             mesh->SetVertices(*m_Vertices);
@@ -423,11 +424,15 @@ void UIQuadObject::CalculateTriUVs(const Vector2& maxBounds) {
     const Vector4& rect = m_AtlasData->m_MetaData.m_UV;
     const Vector2 uvMin(rect.x, rect.y);
     const Vector2 d = Vector2(rect.z, rect.w) - uvMin;
+    // Over a zero size the corners take the image's centre on that axis.
+    const auto along = [](float low, float span, float corner, float bounds) {
+        return bounds == 0 ? low + span / 2 : low + span / 2 + corner * span / bounds;
+    };
     for (auto& tri : m_Quads) {
         for (size_t k = 0; k < 3; ++k) {
             const Vector3& c = tri.m_SingleVerts.at(k);
             tri.m_SingleUVs.at(k) =
-                Vector2(uvMin.x + d.x / 2 + c.x * d.x / maxBounds.x, uvMin.y + d.y / 2 + c.y * d.y / maxBounds.y);
+                Vector2(along(uvMin.x, d.x, c.x, maxBounds.x), along(uvMin.y, d.y, c.y, maxBounds.y));
         }
     }
 }

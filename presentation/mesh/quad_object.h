@@ -144,12 +144,14 @@ public:
     /// build is skipped and stays pending. `overrideAlpha` gives per-quad colours the graphic's alpha.
     void Rebuild(bool overrideAlpha);
     /// Builds the triangle mesh of `graphic` (stored as the owner) from the triangle list, whatever the dirty flag.
+    /// An empty list uploads an empty mesh.
     void RebuildUsingTris(marlint::CBaseGraphic* graphic);
     /// Triangle `quadId`'s three corners.
     void SetTriData(int quadId, const platform::Vector3& p0, const platform::Vector3& p1, const platform::Vector3& p2);
     /// Zeroes the three corners of every entry.
     void ResetTriData();
-    /// UVs of every triangle from its corners: corners spanning -maxBounds/2 to +maxBounds/2 cover the atlas image.
+    /// UVs of every triangle from its corners: corners spanning -maxBounds/2 to +maxBounds/2 cover the atlas image;
+    /// along an axis of zero bounds every corner takes the image's centre. Nothing without an atlas image.
     void CalculateTriUVs(const platform::Vector2& maxBounds);
 
     // --- colours ---------------------------------------------------------------------------------------------------

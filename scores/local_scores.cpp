@@ -60,14 +60,19 @@ std::string CLocalScores::DefaultRowText() {
     return std::string("0,0.0,") + DefaultRow().m_DateTime + "," + "0" + "," + "0";
 }
 
-std::string CLocalScores::RowText(const CScore& row) {
+std::string CLocalScores::CleanDateText(std::string_view text) {
     std::string date;
-    for (const char c : row.m_DateTime) {
+    for (const char c : text) {
         if (date.size() == kMaxDateTextLength) break;
         const auto u = static_cast<unsigned char>(c);
         if (c == ',' || c == '|' || u < 0x20 || u == 0x7F) continue;
         date += c;
     }
+    return date;
+}
+
+std::string CLocalScores::RowText(const CScore& row) {
+    const std::string date = CleanDateText(row.m_DateTime);
     std::string text = std::to_string(row.m_Score);
     text.append(",").append(platform::FormatFloat(row.m_GameTime));
     text.append(",").append(date);
@@ -78,7 +83,7 @@ std::string CLocalScores::RowText(const CScore& row) {
 
 bool CLocalScores::TryParseRow(std::string_view text, CScore& row) {
     const std::vector<std::string_view> fields = SplitFields(text);
-    if (fields.size() < 3 || fields[2].size() > kMaxDateTextLength) return false;
+    if (fields.size() < 3 || CleanDateText(fields[2]) != fields[2]) return false;
     CScore parsed;
     if (!platform::TryParseInt64(fields[0], parsed.m_Score)) return false;
     if (!platform::TryParseFloat(fields[1], parsed.m_GameTime) || !std::isfinite(parsed.m_GameTime)) return false;

@@ -174,11 +174,12 @@ public:
     static std::string DefaultRowText();
     /// The default row.
     static CScore DefaultRow();
-    /// The stored text of a row. The date text loses ',', '|' and control characters and is cut to
-    /// kMaxDateTextLength, so that the text always reads back as the same five fields.
+    /// A date text as a stored row keeps it: without ',', '|' and control characters, cut to kMaxDateTextLength.
+    static std::string CleanDateText(std::string_view text);
+    /// The stored text of a row, its date text cleaned, so that the text always reads back as the same five fields.
     static std::string RowText(const CScore& row);
-    /// Reads a stored text: score, game time (finite), date (a date text of at most kMaxDateTextLength), then
-    /// level and completed when present. False, with `row` unchanged, for a text that is no row.
+    /// Reads a stored text: score, game time (finite), date (a clean date text that parses), then level and
+    /// completed when present. False, with `row` unchanged, for a text that is no row.
     static bool TryParseRow(std::string_view text, CScore& row);
 
     /// The rows each table keeps: m_MaxScoresStored within 0 .. kMaxRows.

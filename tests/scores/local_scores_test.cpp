@@ -11,6 +11,7 @@
 #include "presentation/text/bitmap_font.h"
 #include "scores/local_scores.h"
 
+#include "tests/support/pixel_shell.h"
 #include "tests/support/recorders.h"
 #include "tests/support/scene_helpers.h"
 
@@ -420,4 +421,29 @@ TEST_F(Display, APostedScoreShowsInTheChosenTableAndTheRowsAreReused) {
     EXPECT_FALSE(marker.activeSelf());
     scores->DeletePrefabs();
     EXPECT_TRUE(scores->m_Prefabs.empty());
+}
+
+TEST(ScoreRow, TheCompletionIconIsBrightOnlyForACompletedRow) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    pegfall::testing::MakePixelShell(w);
+    pegfall::testing::MakeTestAtlas(
+        w, "test", "atlases/test",
+        R"(<Settings><Sheets count="1"><Sheet id="0" file="atlases/test_sheet_0.png">)"
+        R"(<Image id="0" size="64,64" trimsize="64,64" trim="0,0,0,0" rotated="0" position="0,0" )"
+        R"(file="icon.png" sheet="0" area="1" uv="0,0,1,1"/></Sheet></Sheets></Settings>)");
+    auto* icon = w.Create("Icon")->AddComponent<marlint::UI::CSprite>();
+    icon->m_Misc.m_Filename = "icon.png";
+    GameObject* rowObject = w.Create("Row");
+    rowObject->SetActive(false);
+    auto* row = rowObject->AddComponent<CLocalScorePrefab>();
+    row->m_CompletionIcon = icon;
+    w.RunFrames(3);
+    const auto alpha = [&] { return icon->m_ColourAndMaterial.m_Colour.a; };
+    ASSERT_FLOAT_EQ(alpha(), 1.0f);
+    rowObject->SetActive(true);
+    EXPECT_FLOAT_EQ(alpha(), 0.1f);
+    row->SetCompleted(true);
+    EXPECT_FLOAT_EQ(alpha(), 1.0f);
+    row->SetCompleted(false);
+    EXPECT_FLOAT_EQ(alpha(), 0.1f);
 }

@@ -376,7 +376,7 @@ void CLocalScores::DeletePrefabs() {
 }
 
 void CLocalScores::FadeOff() {
-    m_FadeComp->Fade("off");
+    if (m_FadeComp) m_FadeComp->Fade("off");
     for (const platform::Ref<CLocalScorePrefab>& row : m_Prefabs)
         if (row) row->FadeOff();
 }

@@ -5,11 +5,13 @@
 #include "game/register.h"
 #include "interaction/register.h"
 #include "presentation/register.h"
+#include "scores/register.h"
 
 void RegisterSystemTypes(platform::TypeRegistry& registry) {
     RegisterFoundationTypes(registry);
     RegisterPresentationTypes(registry);
     RegisterInteractionTypes(registry);
     RegisterBoardGameTypes(registry);
+    RegisterScoresTypes(registry);
     RegisterAdvertsTypes(registry);
 }

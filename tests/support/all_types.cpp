@@ -6,6 +6,7 @@
 #include "interaction/register.h"
 #include "platform/render.h"
 #include "presentation/register.h"
+#include "scores/register.h"
 
 namespace pegfall::testing {
 
@@ -15,6 +16,7 @@ void RegisterEverySubsystem(platform::TypeRegistry& registry) {
     RegisterPresentationTypes(registry);
     RegisterInteractionTypes(registry);
     RegisterBoardGameTypes(registry);
+    RegisterScoresTypes(registry);
     RegisterAdvertsTypes(registry);
 }
 

@@ -7,6 +7,48 @@
 
 namespace marlint::UI::Modifiers {
 
+namespace {
+
+/// The point of a corner or edge anchor from the screen record: x from the view width W, y from the orthographic size
+/// O at the corners and from the view height H at the centred edges, whose x is the offset's. False for any other
+/// anchor, which keeps its point.
+bool ScreenPoint(enums::_ORIGIN anchor, const CUIData& ui, float offsetX, platform::Vector2& point) {
+    const float w = ui.m_CalcPixelWidth;
+    const float h = ui.m_CalcPixelHeight;
+    const float o = ui.m_OrthographicSize;
+    using O = enums::_ORIGIN;
+    switch (anchor) {
+    case O::TopLeft:
+        point = {-w / 2, o};
+        return true;
+    case O::TopRight:
+        point = {w / 2, o};
+        return true;
+    case O::BottomLeft:
+        point = {-w / 2, -o};
+        return true;
+    case O::BottomRight:
+        point = {w / 2, -o};
+        return true;
+    case O::BottomCenter:
+        point = {offsetX, -h / 2};
+        return true;
+    case O::TopCenter:
+        point = {offsetX, h / 2};
+        return true;
+    case O::RightCenter:
+        point = {w / 2, 0};
+        return true;
+    case O::LeftCenter:
+        point = {-w / 2, 0};
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void CAnchorPosition::OnEnable() {
     m_Updated = false;
 }
@@ -32,40 +74,17 @@ void CAnchorPosition::Place() {
     const Game* shell = Game::Instance();
     platform::Transform& t = transform();
     platform::Vector3& a = m_AnchorPosition;
+    using O = enums::_ORIGIN;
     if (platform::GameObject* link = m_LinkToObject.get()) {
         a = link->transform().position();
-    } else {
-        using O = enums::_ORIGIN;
-        switch (m_Anchor) {
-        case O::ScreenPosition:
-        case O::WorldSpace:
-            a = t.position();
-            break;
-        case O::Center:
-            a.x = 0;
-            a.y = 0;
-            break;
-        default:
-            if (!shell) break;
-            {
-                const CUIData& ui = shell->m_UIData;
-                const float w = ui.m_CalcPixelWidth;
-                const float h = ui.m_CalcPixelHeight;
-                const float o = ui.m_OrthographicSize;
-                switch (m_Anchor) {
-                case O::TopLeft: a.x = -w / 2, a.y = o; break;
-                case O::TopRight: a.x = w / 2, a.y = o; break;
-                case O::BottomLeft: a.x = -w / 2, a.y = -o; break;
-                case O::BottomRight: a.x = w / 2, a.y = -o; break;
-                case O::BottomCenter: a.x = m_OffsetPosition.x, a.y = -h / 2; break;
-                case O::TopCenter: a.x = m_OffsetPosition.x, a.y = h / 2; break;
-                case O::RightCenter: a.x = w / 2, a.y = 0; break;
-                case O::LeftCenter: a.x = -w / 2, a.y = 0; break;
-                default: break;
-                }
-            }
-            break;
-        }
+    } else if (m_Anchor == O::ScreenPosition || m_Anchor == O::WorldSpace) {
+        a = t.position();
+    } else if (m_Anchor == O::Center) {
+        a.x = 0;
+        a.y = 0;
+    } else if (platform::Vector2 point; shell && ScreenPoint(m_Anchor, shell->m_UIData, m_OffsetPosition.x, point)) {
+        a.x = point.x;
+        a.y = point.y;
     }
     // On every placement, so a kept anchor point is scaled again.
     a.x *= m_DefaultScale.x;

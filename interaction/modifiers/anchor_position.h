@@ -93,5 +93,6 @@ private:
 
 } // namespace marlint::UI::Modifiers
 
-/// Registers "marlint.UI.Modifiers.CAnchorPosition" and its record "marlint.UI.Modifiers.CAnchorPosition.CPhoneTypeOffset".
+/// Registers "marlint.UI.Modifiers.CAnchorPosition" and its record
+/// "marlint.UI.Modifiers.CAnchorPosition.CPhoneTypeOffset".
 void RegisterAnchorPositionTypes(platform::TypeRegistry& registry);

@@ -40,7 +40,8 @@ std::string InputFor(int width, int height) {
         const float worldY = 960 - t.y * 4;
         char line[128];
         std::snprintf(line, sizeof line, R"({"at": %.1f, "tap": [%d, %d]},)", static_cast<double>(t.at),
-                      static_cast<int>(width / 2 + worldX * k + 0.5f), static_cast<int>(height / 2 - worldY * k + 0.5f));
+                      static_cast<int>(width / 2 + worldX * k + 0.5f),
+                      static_cast<int>(height / 2 - worldY * k + 0.5f));
         events += line;
         if (t.at == 4.0f) events += R"({"at": 4.3, "text": "10"},)";
     }

@@ -88,7 +88,8 @@ protected:
 
 } // namespace
 
-// --- CAnchorPosition --------------------------------------------------------------------------------------------------
+// --- CAnchorPosition
+// --------------------------------------------------------------------------------------------------
 
 TEST_F(PlacementWorld, AnchorsSitAtTheirCornerOrEdgePlusTheOffset) {
     struct Case {

@@ -15,7 +15,9 @@ void CCameraLookAt::Start() {
 
 void CCameraLookAt::FixedUpdate() {
     if (m_ModifyDistanceUsingApect) {
-        if (const Game* shell = m_GameComp.get()) {
+        const Game* shell = m_GameComp.get();
+        if (!shell) shell = Game::Instance();
+        if (shell) {
             const CUIData& ui = shell->m_UIData;
             // A screen record without a height has no aspect yet; the adjustment waits for one.
             if (ui.m_PixelHeight > 0) {

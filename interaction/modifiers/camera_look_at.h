@@ -48,7 +48,7 @@ public:
         platform::AnimationCurve m_Height;
     };
 
-    /// The shell whose screen record the distance adjustment reads.
+    /// The shell whose screen record the distance adjustment reads; the registered shell when not set.
     platform::Ref<Game> m_GameComp;
     platform::Ref<platform::Camera> m_Camera;
     /// When set, the point looked at takes this object's world x and z.

@@ -8,6 +8,7 @@ void CScaleViaAspect::OnEnable() {
 
 void CScaleViaAspect::FixedUpdate() {
     const Game* shell = m_GameComp.get();
+    if (!shell) shell = Game::Instance();
     platform::GameObject* object = m_ObjectToScale.get();
     if (!shell || !object) return;
     const CUIData& ui = shell->m_UIData;

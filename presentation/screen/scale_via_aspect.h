@@ -12,6 +12,7 @@ class Game;
 
 class CScaleViaAspect : public platform::Behaviour {
 public:
+    /// The shell whose screen record is read; the registered shell when not set.
     platform::Ref<Game> m_GameComp;
     platform::Ref<platform::GameObject> m_ObjectToScale;
     /// Not read.
@@ -26,7 +27,7 @@ public:
     platform::Vector3 m_TempScale{1, 1, 1};
 
     void OnEnable() override;
-    /// With the shell and the object set, and a screen record with a width: the curve's value becomes the object's
+    /// With a shell and the object, and a screen record with a width: the curve's value becomes the object's
     /// x and y scale.
     void FixedUpdate() override;
 };

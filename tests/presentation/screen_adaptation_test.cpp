@@ -270,6 +270,12 @@ TEST_F(ScreenWorld, ScaleViaAspectTakesTheCurveAtTheAspectAndKeepsZ) {
     Steps(1);
     EXPECT_FLOAT_EQ(scale->m_TempAspect, 2);
     EXPECT_EQ(target->transform().localScale(), Vector3(3, 3, 5)) << "z from the enable";
+
+    // Without its own reference it reads the registered shell.
+    scale->m_GameComp = Ref<Game>();
+    shell->m_UIData.m_PixelHeight = 1000;
+    Steps(1);
+    EXPECT_EQ(target->transform().localScale(), Vector3(1, 1, 5));
 }
 
 TEST_F(ScreenWorld, OrthoScalerRecordsTheCameraSizeOnItsFirstTwentyFiveSteps) {

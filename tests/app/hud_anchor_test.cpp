@@ -46,7 +46,7 @@ std::string InputFor(int width, int height) {
         if (t.at == 4.0f) events += R"({"at": 4.3, "text": "10"},)";
     }
     events.pop_back();
-    return "{\"events\": [" + events + "]}";
+    return std::string("{\"events\": [") + events + "]}";
 }
 
 struct Mean {
@@ -81,10 +81,10 @@ struct Buttons {
 /// Plays to the first table at that size and measures both buttons at their corner insets.
 Buttons PlayAndMeasure(int width, int height) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    ScratchFolder scratch("hud-anchor-" + size);
+    ScratchFolder scratch(std::string("hud-anchor-") + size);
     const std::string input = scratch.Write("input.json", InputFor(width, height));
     const std::string shot = (scratch.path() / "table.png").string();
-    const RunResult r = RunPegfall("--headless --size " + size + " --frames 600 --data-dir " +
+    const RunResult r = RunPegfall(std::string("--headless --size ") + size + " --frames 600 --data-dir " +
                                    (scratch.path() / "data").string() + " --input " + input + " --screenshot " + shot);
     EXPECT_EQ(r.status, 0) << r.err;
     std::ifstream in(shot, std::ios::binary);

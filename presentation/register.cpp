@@ -8,6 +8,7 @@
 #include "presentation/graphics/vector_shapes.h"
 #include "presentation/mesh/register_mesh.h"
 #include "presentation/screen/anchor_manager.h"
+#include "presentation/screen/register_screen.h"
 #include "presentation/screen/swiper_resolution_modifier.h"
 #include "presentation/text/register_text.h"
 
@@ -22,5 +23,6 @@ void RegisterPresentationTypes(platform::TypeRegistry& registry) {
     RegisterGraphicInfoTypes(registry);
     RegisterAnchorManagerTypes(registry);
     RegisterSwiperResolutionModifierTypes(registry);
+    RegisterScreenAdaptationTypes(registry);
     RegisterPresentationAudioTypes(registry);
 }

@@ -3,5 +3,8 @@
 #include "platform/reflection.h"
 
 /// Registers the transform animators ("marlint.UI.Modifiers.CTransformAnimate", "...CRotateTransformAnimate",
-/// "...CScaleTransformAnimate", "...CScaleAnim", "...CBaseTransformAnimComp"), the blend curve and their records.
+/// "...CScaleTransformAnimate", "...CScaleAnim", "...CBaseTransformAnimComp"), the blend curve, the placement
+/// modifiers ("...CAnchorPosition", "...CPercentageTransform", "...CQuadOffsetTransform", "...CRadiusOffset",
+/// "...CScaleToFit", "...CForceObjectRefresh", "...CHideOutsideBounds", "...CObjectTracker", "...CCameraLookAt",
+/// "...FaceCamera") and their records.
 void RegisterAnimatorTypes(platform::TypeRegistry& registry);

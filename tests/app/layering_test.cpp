@@ -40,6 +40,8 @@ const std::map<std::pair<std::string, std::string>, std::string> kAllowedUpward 
      "the settings dialog shows the consent button while the consent component says consent is required"},
     {{"presentation", "interaction/lists/swiper.h"},
      "the swiper resolution modifier sets a swiper's scroll limits from the screen size"},
+    {{"presentation", "interaction/modifiers/anchor_position.h"},
+     "the anchor manager refreshes the anchor positions and tells them the previewed device"},
     {{"presentation", "game/table/pinball_kit.h"},
      "the swiper resolution modifier keeps a link to the table kit, which gives it its base limits"},
 };

@@ -2,10 +2,12 @@
 
 #include "presentation/graphics/base_graphic.h"
 #include "presentation/graphics/node_bases.h"
+#include "presentation/graphics/quad_modifier_kinds.h"
 #include "presentation/graphics/quad_modifiers.h"
 
 void RegisterGraphicTypes(platform::TypeRegistry& registry) {
     RegisterBaseGraphicTypes(registry);
     RegisterNodeBaseTypes(registry);
     RegisterQuadModifierTypes(registry);
+    RegisterQuadModifierKindTypes(registry);
 }

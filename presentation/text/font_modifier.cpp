@@ -1,5 +1,17 @@
 #include "presentation/text/font_modifier.h"
 
+#include "platform/log.h"
+#include "platform/render.h"
+#include "presentation/atlas/atlas_manager.h"
+#include "presentation/graphics/sprite.h"
+#include "presentation/mesh/quad_object.h"
+#include "presentation/text/bitmap_font.h"
+#include "presentation/text/text_units.h"
+
+#include <string>
+
+using platform::Vector3;
+
 const CBaseFontModifier::CSymbolData* CBaseFontModifier::GetSymbolData(char16_t symbol) const {
     for (const CSymbolData& data : m_Symbols)
         if (data.m_Symbol == symbol) return &data;
@@ -7,6 +19,82 @@ const CBaseFontModifier::CSymbolData* CBaseFontModifier::GetSymbolData(char16_t 
 }
 
 void CBaseFontModifier::CheckAndUpdate(marlint::UI::CBaseBitmapFont* /*font*/) {}
+
+void CCharacterReplace::CheckAndUpdate(marlint::UI::CBaseBitmapFont* font) {
+    if (!font || !m_ModifierEnabled) return;
+
+    const ostrik::CAtlasManager* atlas = ostrik::CAtlasManager::Instance();
+    for (CSymbolData& symbol : m_Symbols) {
+        symbol.m_ArrayIds.clear();
+        symbol.m_Positions.clear();
+        symbol.m_TotalSymbolsInString = 0;
+        symbol.m_ImageData = atlas ? atlas->Get(symbol.m_Resource) : nullptr;
+        if (!symbol.m_ImageData)
+            platform::LogOnce("CCharacterReplace missing image " + symbol.m_Resource,
+                              "[ Missing Symbol Image " + symbol.m_Resource + " ]", this);
+    }
+    m_QuadData.clear();
+
+    // Stored positions belong to placed characters only: line breaks, wrapping spaces and characters past the
+    // layout's limits have none, so each character's own position is looked up through the label.
+    const std::u16string text = marlint::UI::TextUnits::FromUtf8(font->DefaultText());
+    const std::vector<Vector3>& stored = font->StoredPositions();
+    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+        const char16_t unit = text[static_cast<std::size_t>(i)];
+        for (CSymbolData& symbol : m_Symbols) {
+            if (symbol.m_Symbol != unit) continue;
+            const int placed = font->StoredPositionIndex(i);
+            if (placed < 0 || placed >= static_cast<int>(stored.size())) continue;
+            const Vector3& at = stored[static_cast<std::size_t>(placed)];
+            symbol.m_ArrayIds.push_back(i);
+            symbol.m_Positions.emplace_back(at.x / 2, at.y, 0.0f);
+            ++symbol.m_TotalSymbolsInString;
+        }
+    }
+
+    if (marlint::UI::CSprite* sprite = m_SymbolSprite.get()) DrawFirstSymbol(*sprite);
+}
+
+void CCharacterReplace::DrawFirstSymbol(marlint::UI::CSprite& sprite) {
+    UIQuadObject* quad = sprite.InternalQuadData();
+    if (!quad) return;
+    // A sprite that has not generated yet has no mesh to draw into.
+    if (!sprite.m_Components.m_Filter) sprite.Generate(false, true, true);
+
+    const CSymbolData* symbol = m_Symbols.empty() ? nullptr : &m_Symbols.front();
+    const std::size_t count = symbol && symbol->m_ImageData ? symbol->m_Positions.size() : 0;
+    if (count == 0) {
+        // Nothing to draw: what the sprite drew before goes.
+        quad->ClearQuads();
+        if (sprite.m_Components.m_Filter)
+            if (const std::shared_ptr<platform::Mesh>& mesh = sprite.m_Components.m_Filter->sharedMesh()) mesh->Clear();
+        return;
+    }
+
+    const std::shared_ptr<ostrik::CImageData>& image = symbol->m_ImageData;
+    // The sprite shows the symbol's image: SetUV writes into the image record the builder holds, which must be this
+    // one and not an image other graphics show.
+    quad->m_AtlasData = image;
+    if (platform::MeshRenderer* renderer = sprite.m_Components.m_Renderer.get()) {
+        const std::shared_ptr<platform::Material>& override = sprite.m_ColourAndMaterial.m_MaterialOverride;
+        if (override)
+            renderer->setSharedMaterial(override);
+        else if (image->m_SheetData)
+            renderer->setSharedMaterial(image->m_SheetData->m_Material);
+    }
+
+    const platform::Vector4 uv = image->m_MetaData.m_UV;
+    const platform::Vector2 size = image->m_MetaData.m_TrimSize * symbol->m_OriginalScale;
+    quad->AddQuads(static_cast<int>(count));
+    for (std::size_t k = 0; k < count; ++k) {
+        const int id = static_cast<int>(k);
+        quad->SetUV(id, uv.x, uv.y, uv.z, uv.w);
+        quad->SetQuadPosition(id, symbol->m_Positions[k]);
+        quad->SetQuadSize(id, size.x, size.y);
+        quad->m_Quads[k].m_Enabled = true;
+    }
+    quad->Rebuild(false);
+}
 
 void RegisterFontModifierTypes(platform::TypeRegistry& reg) {
     using Symbol = CBaseFontModifier::CSymbolData;
@@ -22,4 +110,7 @@ void RegisterFontModifierTypes(platform::TypeRegistry& reg) {
         .base<CQuadModifiers>()
         .field("m_Initialised", &CBaseFontModifier::m_Initialised)
         .field("m_Symbols", &CBaseFontModifier::m_Symbols);
+    reg.type<CCharacterReplace>("CCharacterReplace")
+        .base<CBaseFontModifier>()
+        .field("m_SymbolSprite", &CCharacterReplace::m_SymbolSprite);
 }

@@ -29,7 +29,7 @@ float RingRotation(float degrees) {
 
 void CCircleArray::Process(marlint::UI::CSprite* sprite) {
     if (!sprite) return;
-    if (!UpdateCheck()) {
+    if (!UpdateCheckForImage(*sprite)) {
         SizeQuadsToRecords(*sprite);
         return;
     }
@@ -58,7 +58,7 @@ void CCircleArray::Process(marlint::UI::CSprite* sprite) {
 
 void CGridModifier::Process(marlint::UI::CSprite* sprite) {
     if (!sprite) return;
-    if (!UpdateCheck()) {
+    if (!UpdateCheckForImage(*sprite)) {
         SizeQuadsToRecords(*sprite);
         return;
     }
@@ -88,7 +88,8 @@ void CResizeUsingAspect::Process(marlint::UI::CSprite* sprite) {
     // The stretch draws the sprite's own quad: a sprite whose only modifier this is still gets one.
     if (quad.m_Quads.empty()) quad.AddQuads(1);
     if (!m_BaseObject || !m_ScalePoint || !UpdateCheck()) return;
-    const float distance = Vector3::Distance(m_BaseObject->transform().position(), m_ScalePoint->transform().position());
+    const float distance =
+        Vector3::Distance(m_BaseObject->transform().position(), m_ScalePoint->transform().position());
     sprite->m_Misc.m_AddToSize = Vector2(m_OriginalSize.x, distance);
     const float shift = (distance - m_OriginalSize.y) / 2;
     sprite->m_Offset.y += m_AppliedShift - shift;

@@ -21,6 +21,14 @@ bool CQuadModifiers::UpdateCheck() {
 
 void CQuadModifiers::Process(marlint::UI::CSprite* /*sprite*/) {}
 
+bool CQuadModifiers::UpdateCheckForImage(const marlint::UI::CSprite& sprite) {
+    if (!UpdateCheck()) return false;
+    const bool once = m_Type == enums::_ModifierType::PreProcess || m_Type == enums::_ModifierType::Runtime;
+    const UIQuadObject* quad = sprite.m_InternalQuadData.get();
+    if (once && !sprite.m_Misc.m_Filename.empty() && quad && !quad->m_AtlasData) m_FirstRunOnly = true;
+    return true;
+}
+
 void CQuadModifiers::SizeQuadsToRecords(marlint::UI::CSprite& sprite) const {
     if (m_QuadData.empty()) return;
     if (UIQuadObject* quad = sprite.InternalQuadData()) quad->AddQuads(static_cast<int>(m_QuadData.size()));

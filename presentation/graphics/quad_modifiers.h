@@ -53,6 +53,10 @@ public:
     virtual void Process(marlint::UI::CSprite* sprite);
 
 protected:
+    /// UpdateCheck for a modifier whose records depend on the sprite's image: a regeneration made while the sprite
+    /// names an image that the atlas has not given it yet leaves the one regeneration of PreProcess and Runtime
+    /// modifiers due, so that it is made again once the image is there.
+    bool UpdateCheckForImage(const marlint::UI::CSprite& sprite);
     /// Sizes the sprite's quad list to the records, so that the mesh builder finds one record per quad. Used when
     /// the modifier keeps its records instead of regenerating them.
     void SizeQuadsToRecords(marlint::UI::CSprite& sprite) const;

@@ -12,9 +12,31 @@
 
 using platform::Vector3;
 
-const CBaseFontModifier::CSymbolData* CBaseFontModifier::GetSymbolData(char16_t symbol) const {
-    for (const CSymbolData& data : m_Symbols)
-        if (data.m_Symbol == symbol) return &data;
+namespace {
+
+/// Quad `id`'s UVs from an atlas image's rectangle (u left, v bottom, u right, v top) as SetUV(left, top, right,
+/// bottom) writes them. The rectangle is not written back: the image record is shared by every graphic showing it,
+/// and in the (left, top, right, bottom) order its v values would trade places.
+void SetUprightUV(UIQuadObject& quad, int id, const platform::Vector4& rect) {
+    if (id < 0 || id >= static_cast<int>(quad.m_Quads.size())) return;
+    std::vector<platform::Vector2>& uvs = quad.m_Quads[static_cast<std::size_t>(id)].m_SingleUVs;
+    uvs.at(3) = platform::Vector2(rect.x, rect.w);
+    uvs.at(2) = platform::Vector2(rect.z, rect.w);
+    uvs.at(1) = platform::Vector2(rect.z, rect.y);
+    uvs.at(0) = platform::Vector2(rect.x, rect.y);
+    quad.setDirty(true);
+}
+
+} // namespace
+
+const CBaseFontModifier::CSymbolData* CBaseFontModifier::GetSymbolData(char16_t symbol) {
+    for (CSymbolData& data : m_Symbols) {
+        if (data.m_Symbol != symbol) continue;
+        if (!data.m_ImageData)
+            if (const ostrik::CAtlasManager* atlas = ostrik::CAtlasManager::Instance())
+                data.m_ImageData = atlas->Get(data.m_Resource);
+        return &data;
+    }
     return nullptr;
 }
 
@@ -29,7 +51,9 @@ void CCharacterReplace::CheckAndUpdate(marlint::UI::CBaseBitmapFont* font) {
         symbol.m_Positions.clear();
         symbol.m_TotalSymbolsInString = 0;
         symbol.m_ImageData = atlas ? atlas->Get(symbol.m_Resource) : nullptr;
-        if (!symbol.m_ImageData)
+        // Before the atlas has loaded any image every look-up fails; only a loaded atlas without the image is
+        // reported.
+        if (!symbol.m_ImageData && atlas && !atlas->m_ImageData.empty())
             platform::LogOnce("CCharacterReplace missing image " + symbol.m_Resource,
                               "[ Missing Symbol Image " + symbol.m_Resource + " ]", this);
     }
@@ -39,10 +63,12 @@ void CCharacterReplace::CheckAndUpdate(marlint::UI::CBaseBitmapFont* font) {
     // layout's limits have none, so each character's own position is looked up through the label.
     const std::u16string text = marlint::UI::TextUnits::FromUtf8(font->DefaultText());
     const std::vector<Vector3>& stored = font->StoredPositions();
+    bool waiting = false;
     for (int i = 0; i < static_cast<int>(text.size()); ++i) {
         const char16_t unit = text[static_cast<std::size_t>(i)];
         for (CSymbolData& symbol : m_Symbols) {
             if (symbol.m_Symbol != unit) continue;
+            if (!symbol.m_ImageData) waiting = true;
             const int placed = font->StoredPositionIndex(i);
             if (placed < 0 || placed >= static_cast<int>(stored.size())) continue;
             const Vector3& at = stored[static_cast<std::size_t>(placed)];
@@ -52,7 +78,22 @@ void CCharacterReplace::CheckAndUpdate(marlint::UI::CBaseBitmapFont* font) {
         }
     }
 
+    m_WaitingLabel =
+        waiting ? platform::Ref<marlint::UI::CBaseBitmapFont>(font) : platform::Ref<marlint::UI::CBaseBitmapFont>();
+
     if (marlint::UI::CSprite* sprite = m_SymbolSprite.get()) DrawFirstSymbol(*sprite);
+}
+
+void CCharacterReplace::FixedUpdate() {
+    marlint::UI::CBaseBitmapFont* label = m_WaitingLabel.get();
+    const ostrik::CAtlasManager* atlas = ostrik::CAtlasManager::Instance();
+    if (!label || !atlas) return;
+    for (const CSymbolData& symbol : m_Symbols) {
+        if (symbol.m_ImageData || !atlas->Get(symbol.m_Resource)) continue;
+        m_WaitingLabel = platform::Ref<marlint::UI::CBaseBitmapFont>();
+        label->Generate(false, true, true);
+        return;
+    }
 }
 
 void CCharacterReplace::DrawFirstSymbol(marlint::UI::CSprite& sprite) {
@@ -72,8 +113,6 @@ void CCharacterReplace::DrawFirstSymbol(marlint::UI::CSprite& sprite) {
     }
 
     const std::shared_ptr<ostrik::CImageData>& image = symbol->m_ImageData;
-    // The sprite shows the symbol's image: SetUV writes into the image record the builder holds, which must be this
-    // one and not an image other graphics show.
     quad->m_AtlasData = image;
     if (platform::MeshRenderer* renderer = sprite.m_Components.m_Renderer.get()) {
         const std::shared_ptr<platform::Material>& override = sprite.m_ColourAndMaterial.m_MaterialOverride;
@@ -88,7 +127,9 @@ void CCharacterReplace::DrawFirstSymbol(marlint::UI::CSprite& sprite) {
     quad->AddQuads(static_cast<int>(count));
     for (std::size_t k = 0; k < count; ++k) {
         const int id = static_cast<int>(k);
-        quad->SetUV(id, uv.x, uv.y, uv.z, uv.w);
+        // SetUV as (left, top, right, bottom) of the image, which is what SetQuadSize's corners (bottom ones first)
+        // need for the image to stand upright.
+        SetUprightUV(*quad, id, uv);
         quad->SetQuadPosition(id, symbol->m_Positions[k]);
         quad->SetQuadSize(id, size.x, size.y);
         quad->m_Quads[k].m_Enabled = true;

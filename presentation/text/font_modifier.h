@@ -47,8 +47,9 @@ public:
     std::vector<CSymbolData> m_Symbols;
 
     bool IsInitialised() const noexcept { return m_Initialised; }
-    /// The first symbol record of that character, or null; valid until m_Symbols changes.
-    const CSymbolData* GetSymbolData(char16_t symbol) const;
+    /// The first symbol record of that character, or null; valid until m_Symbols changes. A record without its
+    /// image takes it from the atlas here, so that the layout asking for the symbol's width already has it.
+    const CSymbolData* GetSymbolData(char16_t symbol);
     /// Called by the label after it has laid its text out. Nothing in the base.
     virtual void CheckAndUpdate(marlint::UI::CBaseBitmapFont* font);
 };
@@ -64,9 +65,15 @@ public:
     /// Nothing when the modifier is disabled. A character without a stored position is skipped; a record whose
     /// image the atlas lacks draws nothing (logged once per image name).
     void CheckAndUpdate(marlint::UI::CBaseBitmapFont* font) override;
+    /// While the last layout met a symbol whose image the atlas had not loaded: once the atlas has it, the label
+    /// is generated again, so that the symbol gets its width and is drawn.
+    void FixedUpdate() override;
 
 private:
     void DrawFirstSymbol(marlint::UI::CSprite& sprite);
+
+    /// The label whose last layout met a symbol without its image; empty otherwise.
+    platform::Ref<marlint::UI::CBaseBitmapFont> m_WaitingLabel;
 };
 
 /// "CBaseFontModifier" with its record "CBaseFontModifier.CSymbolData", and "CCharacterReplace".

@@ -38,8 +38,8 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, const std::strin
 
 std::string ImageElement(const std::string& file, const std::string& trimSize, const std::string& uv) {
     return "<Image id=\"0\" size=\"64,64\" trimsize=\"" + trimSize +
-           "\" trim=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + file +
-           "\" sheet=\"0\" area=\"1\" uv=\"" + uv + "\"/>";
+           "\" trim=\"0,0,0,0\" rotated=\"0\" position=\"0,0\" file=\"" + file + "\" sheet=\"0\" area=\"1\" uv=\"" +
+           uv + "\"/>";
 }
 
 /// Letters a, b and * of 10 x 20 pixels, and a space.
@@ -260,9 +260,9 @@ TEST(QuadModifierUpdateCheck, ByTypeAndBaking) {
         bool baked;
         std::vector<bool> answers; // three calls in a row
     } cases[] = {
-        {Type::PreProcess, false, {true, false, false}},   {Type::Runtime, false, {true, false, false}},
+        {Type::PreProcess, false, {true, false, false}},    {Type::Runtime, false, {true, false, false}},
         {Type::ViaComponent, false, {false, false, false}}, {Type::AlwaysUpdate, false, {true, true, true}},
-        {Type::PreProcess, true, {false, false, false}},   {Type::AlwaysUpdate, true, {false, false, false}},
+        {Type::PreProcess, true, {false, false, false}},    {Type::AlwaysUpdate, true, {false, false, false}},
     };
     for (const Case& c : cases) {
         CQuadModifiers modifier;
@@ -306,6 +306,29 @@ TEST_F(QuadModifierWorld, ARingRegeneratesAsItsTypeSaysAndKeepsItsQuads) {
         EXPECT_EQ(sprite->InternalQuadData()->m_Quads.size(), c.afterChange);
         EXPECT_EQ(MeshOf(*sprite).vertexCount(), static_cast<int>(4 * c.afterChange));
     }
+}
+
+TEST_F(QuadModifierWorld, TheOneRegenerationWaitsForTheSpritesImage) {
+    // Sprites regenerate on their first fixed step, usually before the atlas has loaded: a regeneration without the
+    // image named does not use up the one of a PreProcess modifier.
+    CSprite* sprite = MakeSprite("item.png");
+    auto* grid = AddModifier<CGridModifier>(*sprite);
+    grid->m_GridSize = Vector2(2, 1);
+    auto* ring = AddModifier<CCircleArray>(*sprite);
+    ring->m_ModifierEnabled = false;
+    CAtlasManager::m_Instance = Ref<CAtlasManager>();
+    sprite->Generate(false, true, true);
+    EXPECT_EQ(RecordPositions(*grid), (std::vector<Vector3>{{0, 0, 0}, {512, 0, 0}}));
+
+    CAtlasManager::m_Instance = Ref<CAtlasManager>(atlas);
+    sprite->Generate(false, true, true);
+    EXPECT_EQ(RecordPositions(*grid), (std::vector<Vector3>{{0, 0, 0}, {64, 0, 0}}));
+    EXPECT_EQ(grid->m_QuadData[1].m_UV, Vector4(0.25f, 0.25f, 0.5f, 0.5f));
+    EXPECT_FALSE(grid->m_FirstRunOnly);
+
+    grid->m_GridSize = Vector2(3, 1);
+    sprite->Generate(false, true, true);
+    EXPECT_EQ(grid->m_QuadData.size(), 2u) << "the one regeneration is made";
 }
 
 TEST_F(QuadModifierWorld, ViaComponentAndBakedModifiersKeepTheirRecords) {
@@ -422,9 +445,14 @@ TEST_F(CharacterReplaceTest, DrawsTheImageAtEverySymbol) {
     ASSERT_EQ(quad.m_Quads.size(), 2u);
     EXPECT_EQ(SymbolOffsets(), Star().m_Positions);
     EXPECT_EQ(quad.m_Quads[1].m_SingleVerts[0], Vector3(64, -32, 0)); // SetQuadSize(32, 32)
+    // Upright: the bottom-left corner (1) shows the image's bottom left, the top-right corner (3) its top right.
     const Vector4 starUV = atlas->Get("star.png")->m_MetaData.m_UV;
-    EXPECT_EQ(quad.m_Quads[1].m_SingleUVs[0], Vector2(starUV.x, starUV.w));
-    EXPECT_EQ(quad.m_Quads[1].m_SingleUVs[2], Vector2(starUV.z, starUV.y));
+    const auto& mesh = MeshOf(*symbols);
+    EXPECT_EQ(mesh.vertices().at(4), Vector3(42, -32, 0));
+    EXPECT_EQ(mesh.uv().at(4), Vector2(starUV.x, starUV.y));
+    EXPECT_EQ(mesh.vertices().at(6), Vector3(42 + 64, 32, 0));
+    EXPECT_EQ(mesh.uv().at(6), Vector2(starUV.z, starUV.w));
+    EXPECT_EQ(atlas->Get("star.png")->m_MetaData.m_UV, Vector4(0, 0.875f, 0.125f, 1));
     EXPECT_EQ(MeshOf(*symbols).vertexCount(), 8);
     EXPECT_EQ(symbols->m_Components.m_Renderer->sharedMaterial(), atlas->Get("star.png")->m_SheetData->m_Material);
     EXPECT_EQ(atlas->Get("item.png")->m_MetaData.m_UV, Vector4(0.25f, 0.25f, 0.5f, 0.5f));
@@ -444,7 +472,7 @@ TEST_F(CharacterReplaceTest, CharactersWithoutAStoredPositionAreSkipped) {
     } cases[] = {
         // The break has no stored position: the star's own is the second one, at the start of its line.
         {"after a line break", "a|*", {2}, {{0, 0, 0}}},
-        {"breaks before both", "|*|*", {1, 3}, {{0, 0, 0}, {0, 0, 0}}},
+        {"each after a break", "a|*|*", {2, 4}, {{0, 0, 0}, {0, 0, 0}}},
         // The layout walks 500 characters: the star after them has no position.
         {"past the layout's limit", std::string(500, 'a') + "*", {}, {}},
     };
@@ -471,11 +499,25 @@ TEST_F(CharacterReplaceTest, AMissingImageDrawsNothingAndIsLoggedOnce) {
     EXPECT_EQ(w.log().Count("[ Missing Symbol Image nope.png ]"), 1);
 }
 
+TEST_F(CharacterReplaceTest, ALabelLaidOutBeforeTheAtlasLoadedIsDrawnOnceItHas) {
+    CAtlasManager::m_Instance = Ref<CAtlasManager>();
+    label->SetText("a*b", false);
+    EXPECT_EQ(label->StoredPositions()[2].x, 10) << "no width without the image";
+    EXPECT_TRUE(symbols->InternalQuadData()->m_Quads.empty());
+    EXPECT_FALSE(w.log().Contains("[ Missing Symbol Image")) << "nothing is missing from an atlas not loaded";
+
+    CAtlasManager::m_Instance = Ref<CAtlasManager>(atlas);
+    pegfall::testing::RunFixedSteps(w, 1);
+    EXPECT_EQ(label->StoredPositions()[2].x, 74);
+    EXPECT_EQ(Star().m_Positions, (std::vector<Vector3>{{5, 0, 0}}));
+    EXPECT_EQ(MeshOf(*symbols).vertexCount(), 4);
+}
+
 TEST_F(CharacterReplaceTest, ADisabledModifierGathersNothing) {
     replace->m_ModifierEnabled = false;
     label->SetText("a*", false);
     EXPECT_TRUE(Star().m_ArrayIds.empty());
-    EXPECT_FALSE(Star().m_ImageData);
+    EXPECT_TRUE(symbols->InternalQuadData()->m_Quads.empty()) << "the symbol sprite is left alone";
 }
 
 } // namespace

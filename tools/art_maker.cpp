@@ -513,6 +513,15 @@ tools::Image StarParticle() {
     return c.ToImage("star_particle.png");
 }
 
+/// A gold star that labels draw in place of a character (the character-replace modifier). 40 x 40.
+tools::Image SymbolStar() {
+    Canvas c(40, 40);
+    const Field star = Polygon(StarPoints(20, 21, 18, 7.5f, 5));
+    c.Fill(star, Vertical(Hex(0xFFE082), Hex(0xFFA000), 3, 37));
+    c.Fill(Outline(star, 0.8f), WithAlpha(Hex(0x8D6E00), 0.9f));
+    return c.ToImage("symbol_star.png");
+}
+
 // ---- icons: white on clear, 96 x 96 ----------------------------------------------------------------------------
 
 Field Speaker() {
@@ -605,6 +614,7 @@ std::vector<tools::Image> DrawEverything() {
     out.push_back(CheckBox());
     out.push_back(Spark());
     out.push_back(StarParticle());
+    out.push_back(SymbolStar());
     for (const Icon& icon : Icons()) {
         Canvas c(96, 96);
         c.Fill(icon.shape, kWhite);

@@ -2,6 +2,7 @@
 
 #include "presentation/graphics/base_graphic.h"
 #include "presentation/graphics/node_bases.h"
+#include "presentation/graphics/quad_modifier_kinds.h"
 #include "presentation/graphics/quad_modifiers.h"
 #include "presentation/graphics/vector_anim.h"
 
@@ -9,5 +10,6 @@ void RegisterGraphicTypes(platform::TypeRegistry& registry) {
     RegisterBaseGraphicTypes(registry);
     RegisterNodeBaseTypes(registry);
     RegisterQuadModifierTypes(registry);
+    RegisterQuadModifierKindTypes(registry);
     RegisterVectorAnimTypes(registry);
 }

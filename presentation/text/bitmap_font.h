@@ -175,6 +175,12 @@ public:
     const std::string& DefaultText() const noexcept { return m_Settings.m_DefaultText; }
     const std::vector<CStringData>& Strings() const noexcept { return m_Strings; }
     const std::vector<platform::Vector3>& StoredPositions() const noexcept { return m_StoredPositions; }
+    /// The index in StoredPositions of the laid-out text's code unit `unit`, or -1 when that unit got no stored
+    /// position (a line break, a wrapping space, a unit past the layout's limits).
+    int StoredPositionIndex(int unit) const noexcept {
+        return unit >= 0 && unit < static_cast<int>(m_PlacedIndex.size()) ? m_PlacedIndex[static_cast<std::size_t>(unit)]
+                                                                           : -1;
+    }
     platform::Vector2 SizeScale() const noexcept { return m_SizeScale; }
     void setSizeScale(platform::Vector2 value) noexcept { m_SizeScale = value; }
     bool IsIntialised() const noexcept { return m_FreshInstall <= 0; }

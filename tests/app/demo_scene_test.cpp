@@ -187,4 +187,27 @@ TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
     EXPECT_GT(At(end, kBallX, kBallY).b, At(end, kBallX, kBallY).r + 40) << "the screen took taps again";
 }
 
+TEST(DemoScene, TheGalleryPagesOfShapesQuadsPlacementAndScreenShowTheirComponents) {
+    ScratchFolder scratch("demo-gallery-pages");
+    // Open the gallery, then show pages 3 to 6 in turn; each is pictured a second after its tab was tapped.
+    const std::string input = scratch.Write("pages.json", R"({ "events": [
+        { "at": 0.5, "tap": [40, 35] },
+        { "at": 1.0, "tap": [115, 37] },
+        { "at": 2.5, "tap": [155, 37] },
+        { "at": 4.0, "tap": [195, 37] },
+        { "at": 5.5, "tap": [235, 37] }
+    ] })");
+    const char* names[] = {"demo_gallery_shapes", "demo_gallery_quads", "demo_gallery_placement",
+                           "demo_gallery_screen"};
+    std::string flags = "--headless --scene " + kDemo + " --size 270x480 --frames 420 --data-dir " +
+                        scratch.path().string() + " --input " + input;
+    for (int i = 0; i < 4; ++i)
+        flags += " --screenshot-at " + std::to_string(2.0 + 1.5 * i) + ":" +
+                 (scratch.path() / (std::string(names[i]) + ".png")).string();
+    const RunResult r = RunPegfall(flags);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : names)
+        EXPECT_TRUE(MatchesReference((scratch.path() / (std::string(name) + ".png")).string(), name)) << name;
+}
+
 } // namespace

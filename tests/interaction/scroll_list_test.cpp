@@ -27,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -522,6 +524,28 @@ TEST(ScrollListScene, ARenderTextureNamedInTheSceneIsSharedByTheListAndAMaterial
             EXPECT_NE(std::string(e.what()).find(error), std::string::npos) << value << ": " << e.what();
         }
     }
+}
+
+TEST_F(ScrollList, TheGalleryPageFillsItsListAndShowsItsTexture) {
+    std::ifstream file(std::string(PEGFALL_DATA_DIR) + "/templates/gallery/ScrollList.json");
+    ASSERT_TRUE(file) << "the shipped page";
+    std::ostringstream text;
+    text << file.rdbuf();
+    w.WriteDataFile("templates/gallery/ScrollList.json", text.str());
+    w.LoadScene(R"({"objects": [{"template": "gallery/ScrollList", "name": "ScrollListPage"}]})",
+                LoadSceneMode::Additive);
+    pegfall::testing::RunFixedSteps(w, 6);
+
+    auto& page = pegfall::testing::ComponentAt<UI::CScrollViewer>(w, "ScrollListPage/List");
+    EXPECT_EQ(page.ItemCount(), 12);
+    EXPECT_EQ(page.GetValueFromText(page.m_Items.back(), "title"), "Row 12");
+    ASSERT_TRUE(page.m_InternalCamera);
+    const std::shared_ptr<RenderTexture>& texture = page.m_CameraData.m_ScrollViewTexture;
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(RenderModule::TargetTexture(*page.m_InternalCamera), texture);
+    auto& view = pegfall::testing::ComponentAt<CSprite>(w, "ScrollListPage/View");
+    EXPECT_EQ(view.m_ColourAndMaterial.m_MaterialOverride->mainTexture(), texture)
+        << "the page shows what the list draws";
 }
 
 // --- the demo -------------------------------------------------------------------------------------------------------

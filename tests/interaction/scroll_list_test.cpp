@@ -254,6 +254,30 @@ TEST_F(ScrollList, ClickingAnItemCollapsesTheItemsAfterItAndAgainShowsThem) {
     EXPECT_EQ(notes->m_Notes, (std::vector<std::string>{"1,-1", "updated", "1,1", "updated", "3,1", "updated"}));
 }
 
+TEST_F(ScrollList, AClickLaysTheListOutWhetherTheClickMessageIsUnsetOrFails) {
+    Fill(3);
+    list->m_Messages.m_OnItemClicked = ComponentMessenger::MessageData();
+    At(0).Clicked("");
+    EXPECT_FALSE(Active(1)) << "no click message set";
+    EXPECT_EQ(DroppedFaultCount(), 0);
+
+    // A receiver that is gone sends nothing either.
+    auto* gone = w.Create("Gone")->AddComponent<NoteTaker>();
+    list->m_Messages.m_OnItemClicked = pegfall::testing::Call(gone, "Note");
+    Object::DestroyImmediate(&gone->gameObject());
+    At(0).Clicked("");
+    EXPECT_TRUE(Active(1));
+    EXPECT_EQ(DroppedFaultCount(), 0);
+
+    // An enable action without its object fails: the fault ends the send, and the layout still runs.
+    list->m_Messages.m_OnItemClicked = ComponentMessenger::MessageData();
+    list->m_Messages.m_OnItemClicked.m_Type = _ObjectFunction::Enable;
+    At(0).Clicked("");
+    EXPECT_FALSE(Active(1));
+    EXPECT_EQ(DroppedFaultCount(), 1);
+    EXPECT_EQ(list->m_LastClickedItem.get(), &At(0));
+}
+
 TEST_F(ScrollList, IdsRunOnAfterALayoutAndRestartWithANewList) {
     Fill(3);
     const Ref<Item> late = Add("Late");

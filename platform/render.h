@@ -357,7 +357,11 @@ template <> struct Codec<std::shared_ptr<Mesh>> {
     static Json Save(const std::shared_ptr<Mesh>& value, SaveContext& ctx);
 };
 
-/// Textures in scene fields: {"asset": "textures/x"} (a .png under the resources) or null.
+/// Textures in scene fields: {"asset": "textures/x"} (a .png under the resources) or null. A field of any texture
+/// (a material's texture, a camera target) may also name a render texture of the world:
+///   {"renderTexture": "ListView", "size": [512, 512], "depth": 24}
+/// made at the first mention of its name (size in pixels, 1 to 4096, [256, 256] by default; depth bits, 24 by
+/// default) and shared by every later one, which may leave out the size or must give the same.
 template <> struct Codec<std::shared_ptr<Texture2D>> {
     static constexpr bool supported = true;
     static void Load(std::shared_ptr<Texture2D>& value, const Json& json, LoadContext& ctx);
@@ -367,6 +371,11 @@ template <> struct Codec<std::shared_ptr<Texture>> {
     static constexpr bool supported = true;
     static void Load(std::shared_ptr<Texture>& value, const Json& json, LoadContext& ctx);
     static Json Save(const std::shared_ptr<Texture>& value, SaveContext& ctx);
+};
+template <> struct Codec<std::shared_ptr<RenderTexture>> {
+    static constexpr bool supported = true;
+    static void Load(std::shared_ptr<RenderTexture>& value, const Json& json, LoadContext& ctx);
+    static Json Save(const std::shared_ptr<RenderTexture>& value, SaveContext& ctx);
 };
 
 /// The world's drawing switches.

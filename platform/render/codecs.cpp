@@ -55,14 +55,66 @@ std::optional<uint64_t> LiveId(const Json& json, const char* key) {
     return v.get<uint64_t>();
 }
 
+const char kNamedRenderTextures = 0;
+
+/// The render textures of a world by the name scenes give them; they live as long as the world.
+std::map<std::string, std::shared_ptr<RenderTexture>>& NamedRenderTextures(World& world) {
+    return world.Static<std::map<std::string, std::shared_ptr<RenderTexture>>>(&kNamedRenderTextures);
+}
+
+/// One side of a render texture's "size", pixels.
+int RenderTextureSide(const Json& side) {
+    constexpr int kMaxSide = 4096;
+    if (!side.is_number_integer() || side.get<long long>() < 1 || side.get<long long>() > kMaxSide)
+        throw FieldError("a render texture's size is two whole numbers from 1 to 4096, got " + DescribeJson(side));
+    return side.get<int>();
+}
+
+/// {"renderTexture": "name", "size": [w, h], "depth": 24}: the world's render texture of that name, made at its
+/// first mention.
+std::shared_ptr<RenderTexture> LoadNamedRenderTexture(const Json& json, LoadContext& ctx) {
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (it.key() != "renderTexture" && it.key() != "size" && it.key() != "depth" && it.key() != "$texture")
+            throw FieldError("unknown key \"" + it.key() + "\" beside a render texture");
+    const Json& name = json["renderTexture"];
+    if (!name.is_string() || name.get<std::string>().empty())
+        throw FieldError("a render texture's name is a text, got " + DescribeJson(name));
+    std::optional<std::pair<int, int>> size;
+    if (json.contains("size")) {
+        const Json& s = json["size"];
+        if (!s.is_array() || s.size() != 2)
+            throw FieldError("a render texture's size is [width, height], got " + DescribeJson(s));
+        size = std::pair<int, int>(RenderTextureSide(s[0]), RenderTextureSide(s[1]));
+    }
+    int depth = 24;
+    if (json.contains("depth")) {
+        const Json& d = json["depth"];
+        if (!d.is_number_integer() || (d.get<long long>() != 0 && d.get<long long>() != 16 && d.get<long long>() != 24))
+            throw FieldError("a render texture's depth is 0, 16 or 24, got " + DescribeJson(d));
+        depth = d.get<int>();
+    }
+    std::shared_ptr<RenderTexture>& texture = NamedRenderTextures(ctx.world())[name.get<std::string>()];
+    if (!texture) {
+        const auto [width, height] = size.value_or(std::pair<int, int>(256, 256));
+        texture = std::make_shared<RenderTexture>(width, height, depth);
+        texture->name = name.get<std::string>();
+        texture->Create();
+    } else if (size && (size->first != texture->width() || size->second != texture->height())) {
+        throw FieldError("the render texture \"" + texture->name + "\" is " + std::to_string(texture->width()) + " x " +
+                         std::to_string(texture->height()) + " already");
+    }
+    return texture;
+}
+
 std::shared_ptr<Texture> LoadTextureValue(const Json& json, LoadContext& ctx) {
     if (json.is_null()) return nullptr;
     if (!json.is_object()) throw FieldError("expected a texture {\"asset\": \"path\"}, got " + DescribeJson(json));
+    if (auto id = LiveId(json, "$texture"))
+        if (auto live = LiveTextures(ctx.world()).Find(*id)) return live;
+    if (json.contains("renderTexture")) return LoadNamedRenderTexture(json, ctx);
     for (auto it = json.begin(); it != json.end(); ++it)
         if (it.key() != "asset" && it.key() != "$texture")
             throw FieldError("expected a texture {\"asset\": \"path\"}, got " + DescribeJson(json));
-    if (auto id = LiveId(json, "$texture"))
-        if (auto live = LiveTextures(ctx.world()).Find(*id)) return live;
     if (!json.contains("asset")) return nullptr;
     if (!json["asset"].is_string())
         throw FieldError("expected a texture {\"asset\": \"path\"}, got " + DescribeJson(json));
@@ -74,6 +126,8 @@ Json SaveTextureValue(const std::shared_ptr<Texture>& texture, SaveContext& ctx)
     if (!texture) return nullptr;
     Json out = Json::object();
     if (!texture->name.empty() && dynamic_cast<const Texture2D*>(texture.get())) out = ctx.SaveAsset(texture.get());
+    if (!texture->name.empty() && dynamic_cast<const RenderTexture*>(texture.get()))
+        out = Json{{"renderTexture", texture->name}, {"size", {texture->width(), texture->height()}}};
     if (World* world = World::TryCurrent()) {
         LiveTextures(*world).Add(texture, texture->id());
         out["$texture"] = texture->id();
@@ -103,6 +157,18 @@ void Codec<std::shared_ptr<Texture>>::Load(std::shared_ptr<Texture>& value, cons
 }
 
 Json Codec<std::shared_ptr<Texture>>::Save(const std::shared_ptr<Texture>& value, SaveContext& ctx) {
+    return SaveTextureValue(value, ctx);
+}
+
+void Codec<std::shared_ptr<RenderTexture>>::Load(std::shared_ptr<RenderTexture>& value, const Json& json,
+                                                 LoadContext& ctx) {
+    std::shared_ptr<Texture> texture = LoadTextureValue(json, ctx);
+    auto renderTexture = std::dynamic_pointer_cast<RenderTexture>(texture);
+    if (texture && !renderTexture) throw FieldError("expected a render texture, got a texture image");
+    value = std::move(renderTexture);
+}
+
+Json Codec<std::shared_ptr<RenderTexture>>::Save(const std::shared_ptr<RenderTexture>& value, SaveContext& ctx) {
     return SaveTextureValue(value, ctx);
 }
 

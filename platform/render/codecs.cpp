@@ -106,7 +106,7 @@ void RegisterMaterialAssets(Assets& assets) {
     assets.RegisterKind<MaterialAsset>({".json"}, [](const std::filesystem::path& file) {
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(file, ec);
-        if (ec) throw AssetError("cannot read " + file.string());
+        if (ec) throw AssetError(std::string("cannot read ") + file.string());
         if (size > kMaxMaterialFileBytes)
             throw AssetError(file.string() + ": a material file of " + std::to_string(size) + " bytes (at most " +
                              std::to_string(kMaxMaterialFileBytes) + ")");
@@ -171,7 +171,7 @@ std::shared_ptr<Material> LoadMaterialAsset(const std::string& path, LoadContext
     RegisterMaterialAssets(ctx.world().assets());
     auto asset = std::static_pointer_cast<MaterialAsset>(ctx.LoadAsset(path, typeid(MaterialAsset)));
     if (asset->material) return asset->material;
-    const std::string where = "material file " + asset->file.string() + ": ";
+    const std::string where = std::string("material file ") + asset->file.string() + ": ";
     if (!asset->record.is_object())
         throw FieldError(where +
                          "expected a material record {\"shader\": ..., \"texture\": ..., \"color\": ..., "
@@ -232,7 +232,8 @@ void Codec<std::shared_ptr<Material>>::Load(std::shared_ptr<Material>& value, co
     if (asset && json.contains("material")) throw FieldError("a material is either a record or an asset, not both");
     for (auto it = json.begin(); it != json.end(); ++it)
         if (it.key() != "material" && it.key() != "asset" && it.key() != "$material")
-            throw FieldError("unknown key \"" + it.key() + "\" beside a material " + (asset ? "asset" : "record"));
+            throw FieldError(std::string("unknown key \"") + it.key() + "\" beside a material " +
+                             (asset ? "asset" : "record"));
     if (auto id = LiveId(json, "$material"))
         if (auto live = LiveMaterials(ctx.world()).Find(*id)) {
             value = std::move(live);

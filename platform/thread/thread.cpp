@@ -199,7 +199,7 @@ void ThreadTimer::Start(double periodSeconds, std::function<void()> tick) {
 
 void ThreadTimer::Start(World& world, double periodSeconds, std::function<void()> tick) {
     if (!std::isfinite(periodSeconds) || periodSeconds <= 0)
-        throw std::invalid_argument("a timer period must be a positive number of seconds, got " +
+        throw std::invalid_argument(std::string("a timer period must be a positive number of seconds, got ") +
                                     std::to_string(periodSeconds));
     Dispose();
     auto state = std::make_shared<State>();

@@ -128,7 +128,7 @@ WebResult RunWebTransfer(const std::string& url, const WebOptions& options, cons
     switch (code) {
     case CURLE_OK:
         result.text = std::move(t.body);
-        if (status < 200 || status > 299) result.error = "HTTP " + std::to_string(status);
+        if (status < 200 || status > 299) result.error = std::string("HTTP ") + std::to_string(status);
         return result;
     case CURLE_OPERATION_TIMEDOUT:
         result.error = "timed out";

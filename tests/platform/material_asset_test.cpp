@@ -34,9 +34,11 @@ std::vector<std::string> ErrorsWithFile(const std::string& file,
     TestWorld w;
     w.WriteDataFile("resources/materials/bad.json", file);
     try {
-        w.LoadScene(R"({"objects": [{"name": "D", "components": [{"type": "MeshRenderer", "fields": {
-            "sharedMaterial": )" +
-                    field + "}}]}]}");
+        std::string scene = R"({"objects": [{"name": "D", "components": [{"type": "MeshRenderer",
+            "fields": {"sharedMaterial": )";
+        scene += field;
+        scene += "}}]}]}";
+        w.LoadScene(scene);
     } catch (const SceneLoadError& e) {
         return e.errors();
     }
@@ -146,7 +148,8 @@ TEST(MaterialAsset, ABadFileOrFieldIsAnErrorNamingTheFileAndTheField) {
 }
 
 TEST(MaterialAsset, AFileTooLargeIsRefusedUnread) {
-    const std::vector<std::string> errors = ErrorsWithFile(R"({"name": ")" + std::string(2 << 20, 'x') + "\"}");
+    const std::vector<std::string> errors =
+        ErrorsWithFile(std::string(R"({"name": ")") + std::string(2 << 20, 'x') + "\"}");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("materials/bad.json: a material file of"), std::string::npos) << errors[0];
 }

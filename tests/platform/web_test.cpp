@@ -51,7 +51,9 @@ public:
         m_thread.join();
         close(m_listen);
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string& path) const {
+        return std::string("http://127.0.0.1:") + std::to_string(m_port) + path;
+    }
     /// Connections whose client hung up on a stalled answer.
     int hangUps() const { return m_hangUps; }
 
@@ -82,8 +84,8 @@ private:
     }
     static void Answer(int fd, const std::string& status, const std::string& body, const std::string& headers = "",
                        bool declareLength = true) {
-        std::string head = "HTTP/1.1 " + status + "\r\nConnection: close\r\n" + headers;
-        if (declareLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        std::string head = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n" + headers;
+        if (declareLength) head += std::string("Content-Length: ") + std::to_string(body.size()) + "\r\n";
         Send(fd, head + "\r\n" + body);
     }
 
@@ -113,7 +115,8 @@ private:
         else if (path == "/redirect/0")
             Answer(fd, "200 OK", "landed");
         else if (path.starts_with("/redirect/"))
-            Answer(fd, "302 Found", "", "Location: /redirect/" + std::to_string(number("/redirect/") - 1) + "\r\n");
+            Answer(fd, "302 Found", "",
+                   std::string("Location: /redirect/") + std::to_string(number("/redirect/") - 1) + "\r\n");
         else if (path == "/to-file")
             Answer(fd, "302 Found", "", "Location: file:///etc/hostname\r\n");
         else if (path == "/stall") {
@@ -205,7 +208,7 @@ TEST(WebGet, AnswersAndFailuresLandOnTheNextFrame) {
 TEST(WebGet, ARefusedConnectionAndAStalledServerFail) {
     LoopbackServer server;
     platform::testing::TestWorld t;
-    auto refused = WebGet("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok");
+    auto refused = WebGet(std::string("http://127.0.0.1:") + std::to_string(ClosedPort()) + "/ok");
     auto stalled = WebGet(server.Url("/stall"), Options(0.3));
     t.RunFrames(1);
     ASSERT_TRUE(refused->isDone());
@@ -230,7 +233,7 @@ TEST(WebGet, OnlyHttpAndHttpsAreSentOtherSchemesFailAtOnce) {
     }
     // The scheme's letter case does not matter for the two that are sent.
     LoopbackServer server;
-    auto upper = WebGet("HTTP" + server.Url("/ok").substr(4));
+    auto upper = WebGet(std::string("HTTP") + server.Url("/ok").substr(4));
     t.RunFrames(1);
     EXPECT_TRUE(upper->succeeded()) << upper->error();
 }

@@ -54,7 +54,8 @@ public:
     std::string Url(const std::string& path) const {
         return std::string("http://127.0.0.1:") + std::to_string(m_port) + path;
     }
-    /// Connections whose client hung up on a stalled answer.
+    /// Connections waiting for a stalled answer, and those whose client hung up on one.
+    int stalls() const { return m_stalls; }
     int hangUps() const { return m_hangUps; }
 
 private:
@@ -120,6 +121,7 @@ private:
         else if (path == "/to-file")
             Answer(fd, "302 Found", "", "Location: file:///etc/hostname\r\n");
         else if (path == "/stall") {
+            ++m_stalls;
             while (!stop.stop_requested()) {
                 pollfd p{fd, POLLIN, 0};
                 if (poll(&p, 1, 10) <= 0) continue;
@@ -134,6 +136,7 @@ private:
 
     int m_listen = -1;
     int m_port = 0;
+    std::atomic<int> m_stalls{0};
     std::atomic<int> m_hangUps{0};
     std::jthread m_thread;
 };
@@ -262,8 +265,8 @@ TEST(WebGet, TheWorldsTeardownAbortsAndJoinsOutstandingRequests) {
         platform::testing::TestWorld t;
         outlives = WebGet(server.Url("/stall"), Options(60));
         auto dropped = WebGet(server.Url("/stall"), Options(60));
-        // Give the transfers time to connect, so that the server sees them hang up.
-        for (int i = 0; i < 200 && server.hangUps() == 0; ++i)
+        // Both transfers reach the server, so that it sees them hang up.
+        for (int i = 0; i < 5000 && server.stalls() < 2; ++i)
             std::this_thread::sleep_for(1ms);
     }
     // Both transfers were stopped and joined with the world (not after their minute), and no answer reaches the
@@ -272,4 +275,20 @@ TEST(WebGet, TheWorldsTeardownAbortsAndJoinsOutstandingRequests) {
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(server.hangUps(), 2);
     EXPECT_FALSE(outlives->isDone());
+}
+
+TEST(WebGet, InAWindowRunFramesGoOnAndTheAnswerArrivesOnALaterOne) {
+    LoopbackServer server;
+    platform::testing::TestWorld t;
+    t.world().setDeterministic(false);
+    auto stalled = WebGet(server.Url("/stall"), Options(60));
+    auto ok = WebGet(server.Url("/ok"));
+    // The frames do not wait: the stalled request stays outstanding while the other answer comes in.
+    for (int frame = 0; frame < 5000 && !ok->isDone(); ++frame) {
+        t.RunFrames(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(ok->succeeded()) << ok->error();
+    EXPECT_EQ(ok->text(), "hello pegfall");
+    EXPECT_FALSE(stalled->isDone());
 }

@@ -4,6 +4,7 @@
 #include "interaction/messages/register_messages.h"
 #include "interaction/modifiers/enable_counter.h"
 #include "interaction/modifiers/fades.h"
+#include "interaction/modifiers/locale_graphic.h"
 #include "interaction/modifiers/register_animators.h"
 #include "interaction/modifiers/set_transform.h"
 #include "interaction/widgets/register_widgets.h"
@@ -17,4 +18,5 @@ void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterFadeTypes(registry);
     RegisterSetTransformTypes(registry);
     RegisterEnableCounterTypes(registry);
+    RegisterLocaleGraphicTypes(registry);
 }

@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     platform::World& world = engine.world();
     platform::World::Scope scope(world);
     world.log().toStderr = options.log;
+    world.setDeterministic(options.headless);
     world.setDataPath(PEGFALL_DATA_DIR);
     engine.random().InitState(options.seed);
     platform::InstallAudio(engine, options.headless);

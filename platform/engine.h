@@ -56,6 +56,7 @@ public:
     ///
     /// Input is sampled once, first, with the unscaled time the game has run (so that a paused game still sees the
     /// touch that resumes it). A window source's focus changes and close request reach SetFocus and RequestQuit.
+    /// Then the work posted to the main thread runs (platform/thread.h), before the modules' BeginFrame.
     void Tick(double frameSeconds);
 
     /// Seconds a headless run or a test steps per frame: 1/targetFrameRate, or 1/60 without a cap.

@@ -24,6 +24,7 @@ class ObjectTable;
 class Messenger;
 class RoutineScheduler;
 class MomentRunner;
+class MainThreadQueue;
 enum class LoadSceneMode;
 /// A loaded scene: its roots in order.
 class Scene {
@@ -111,6 +112,12 @@ public:
     const std::filesystem::path& dataPath() const noexcept { return m_dataPath; }
     void setDataPath(std::filesystem::path path);
     Assets& assets() noexcept { return m_assets; }
+    /// Whether runs of this world repeat exactly (headless runs and tests; off for a window run): the frame waits for
+    /// the answers that worker threads announced, and periodic thread timers tick on game time.
+    bool deterministic() const noexcept { return m_deterministic; }
+    void setDeterministic(bool value) noexcept { m_deterministic = value; }
+    /// The queue of work handed to this world's main thread (platform/thread.h), drained at the start of each frame.
+    const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const noexcept { return m_mainThreadQueue; }
     /// Settings a scene file gives (its "settings" record).
     struct Settings {
         /// Gravity of the 2D physics, world units per second squared.
@@ -224,6 +231,8 @@ private:
 
     std::unordered_map<const void*, std::unique_ptr<StaticSlotBase>> m_statics;
     uint64_t m_transformStamp = 0;
+    bool m_deterministic = false;
+    std::shared_ptr<MainThreadQueue> m_mainThreadQueue;
 };
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/device/preferences_internal.h"
 #include "platform/input/input_internal.h"
 #include "platform/scene/scene_internal.h"
+#include "platform/thread/thread_internal.h"
 
 #include <chrono>
 #include <cmath>
@@ -64,6 +65,7 @@ void Engine::Tick(double frameSeconds) {
     t.time += scaled;
 
     SampleInput();
+    w.mainThreadQueue()->Drain(w);
     for (auto& m : m_modules)
         m->BeginFrame(*this);
 

@@ -1,4 +1,5 @@
 #include "platform/scene/scene_internal.h"
+#include "platform/thread/thread_internal.h"
 
 #include <algorithm>
 
@@ -32,7 +33,7 @@ World::World()
     : m_serial(static_cast<uint32_t>(Worlds().size())), m_previousCurrent(g_current),
       m_previousSerial(g_current ? g_current->m_serial : 0), m_objects(std::make_unique<ObjectTable>(*this, m_serial)),
       m_messenger(std::make_unique<Messenger>(*this)), m_routines(std::make_unique<RoutineScheduler>(*this)),
-      m_moments(std::make_unique<MomentRunner>(*this)) {
+      m_moments(std::make_unique<MomentRunner>(*this)), m_mainThreadQueue(std::make_shared<MainThreadQueue>()) {
     Worlds().push_back(this);
     g_current = this;
     Scene& main = CreateScene("Main");
@@ -43,6 +44,8 @@ World::~World() {
     World* outer = g_current;
     uint32_t outerSerial = outer ? outer->m_serial : 0;
     g_current = this;
+    // Work posted from now on is dropped; workers still running post into a closed queue.
+    m_mainThreadQueue->Close();
     m_objects->setDestroyingEverything(true);
     // Free without running handlers: the world is going away.
     m_routines->FreeAll();

@@ -63,6 +63,7 @@ TestWorld::TestWorld(const std::function<void(TypeRegistry&)>& registerTypes,
                      std::shared_ptr<const std::filesystem::path> persistentDir)
     : m_persistentDir(std::move(persistentDir)) {
     world().log().capture = true;
+    world().setDeterministic(true);
     DeviceSettings& device = m_engine.device();
     device.systemLanguage = SystemLanguage::English;
     device.operatingSystem = "Linux";

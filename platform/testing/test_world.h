@@ -20,7 +20,8 @@ public:
     /// Registers the platform's types, then whatever `registerTypes` adds (a subsystem's Register*Types).
     ///
     /// The engine starts with the desktop device settings made fixed (language English, operating system "Linux"),
-    /// the clock at 2026-01-01T12:00:00, the 1080x1920 screen, and a new, empty persistent-data folder.
+    /// the clock at 2026-01-01T12:00:00, the 1080x1920 screen, a new, empty persistent-data folder, and the world
+    /// deterministic (World::deterministic).
     explicit TestWorld(const std::function<void(TypeRegistry&)>& registerTypes = {});
     /// A second start on the persistent-data folder of `previous` (preferences, the device id and saved files are
     /// those `previous` left). The folder is removed when the last world using it is gone. Shut `previous` down

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/value.h"
+#include "platform/web.h"
 #include "platform/xml.h"
 #include "presentation/text/localized_objects.h"
 
@@ -332,7 +333,14 @@ platform::Routine CLocalization::GeoLocationRoutine() {
         co_return;
     }
     Util::Log(this, "[ Get Current Localized GEO Location ]", &gameObject(), Logging::Localization);
-    ApplyGeoAnswer("");
+    platform::WebOptions options;
+    options.timeoutSeconds = kGeoTimeoutSeconds;
+    options.maxBodyBytes = kGeoMaxBodyBytes;
+    const std::shared_ptr<platform::WebRequest> request = platform::WebGet(origin + "/csv", options);
+    while (!request->isDone())
+        co_await platform::NextFrame{};
+    if (!request->succeeded()) co_return;
+    ApplyGeoAnswer(request->text());
 }
 
 void CLocalization::ApplyGeoAnswer(const std::string& answer) {

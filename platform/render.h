@@ -343,7 +343,10 @@ private:
 /// The scene's inline material record:
 ///   {"material": {"shader": "Particles/Alpha Blended", "texture": {"asset": "textures/x"}, "color": [1, 1, 1, 1],
 ///                 "renderQueue": 3000, "textureOffset": [0, 0], "textureScale": [1, 1], "name": "Sheet_1"}}
-/// (every key of the inner record optional) or null. A copy made by Instantiate shares the material of its source.
+/// (every key of the inner record optional), a material asset {"asset": "materials/flag"}, or null. A material asset
+/// is a resource file (materials/flag.json) holding the inner record; a world makes one material per asset path,
+/// shared by every field that names it (named by its file name unless the record gives a name), and reads it back as
+/// {"asset": ...}. A copy made by Instantiate shares the material of its source.
 template <> struct Codec<std::shared_ptr<Material>> {
     static constexpr bool supported = true;
     static void Load(std::shared_ptr<Material>& value, const Json& json, LoadContext& ctx);

@@ -1,5 +1,5 @@
-// Scene values of the drawing resources: materials as inline records, textures as assets, meshes as null; copies made
-// by Instantiate share the source's.
+// Scene values of the drawing resources: materials as inline records or material assets, textures as assets, meshes as
+// null; copies made by Instantiate share the source's.
 
 #include "platform/render/render_internal.h"
 
@@ -7,6 +7,8 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +83,107 @@ Json SaveTextureValue(const std::shared_ptr<Texture>& texture, SaveContext& ctx)
     return out;
 }
 
+/// A material resource: a JSON file (.json under the resources) holding one material record, made into a material on
+/// first use; the world's resource store keeps it, so every user of the path shares that one material.
+class MaterialAsset : public Asset {
+public:
+    std::filesystem::path file;
+    Json record;
+    std::shared_ptr<Material> material;
+};
+
+/// The largest material file read, in bytes.
+constexpr std::uintmax_t kMaxMaterialFileBytes = 1 << 20;
+
+const char kAssetMaterialPaths = 0;
+
+/// The resource path of each material made from a material asset, by material id, for reading a scene back.
+std::map<uint64_t, std::string>& AssetMaterialPaths(World& world) {
+    return world.Static<std::map<uint64_t, std::string>>(&kAssetMaterialPaths);
+}
+
+void RegisterMaterialAssets(Assets& assets) {
+    assets.RegisterKind<MaterialAsset>({".json"}, [](const std::filesystem::path& file) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        if (ec) throw AssetError("cannot read " + file.string());
+        if (size > kMaxMaterialFileBytes)
+            throw AssetError(file.string() + ": a material file of " + std::to_string(size) + " bytes (at most " +
+                             std::to_string(kMaxMaterialFileBytes) + ")");
+        auto asset = std::make_shared<MaterialAsset>();
+        asset->file = file;
+        try {
+            asset->record = ParseJson<Json>(ReadFileText(file), file.string());
+        } catch (const JsonTextError& e) {
+            throw AssetError(e.what());
+        }
+        return std::static_pointer_cast<Asset>(asset);
+    });
+}
+
+/// A new material from a material record; errors name the key after `prefix`.
+std::shared_ptr<Material> MaterialFromRecord(const Json& record, const std::string& prefix, LoadContext& ctx) {
+    std::shared_ptr<Shader> shader = Shader::Default();
+    if (record.contains("shader")) {
+        if (!record["shader"].is_string())
+            throw FieldError(prefix + "shader: expected a shader name, got " + DescribeJson(record["shader"]));
+        shader = Shader::Find(record["shader"].get<std::string>());
+    }
+    auto material = std::make_shared<Material>(shader);
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        try {
+            if (key == "shader") {
+                continue;
+            } else if (key == "texture") {
+                material->setMainTexture(LoadTextureValue(v, ctx));
+            } else if (key == "color") {
+                Color c = Color::white();
+                Codec<Color>::Load(c, v, ctx);
+                material->setColor(c);
+            } else if (key == "renderQueue") {
+                int queue = -1;
+                Codec<int>::Load(queue, v, ctx);
+                material->setRenderQueue(queue);
+            } else if (key == "textureOffset" || key == "textureScale") {
+                Vector2 vec = key == "textureOffset" ? Vector2(0, 0) : Vector2(1, 1);
+                Codec<Vector2>::Load(vec, v, ctx);
+                if (key == "textureOffset")
+                    material->setMainTextureOffset(vec);
+                else
+                    material->setMainTextureScale(vec);
+            } else if (key == "name") {
+                Codec<std::string>::Load(material->name, v, ctx);
+            } else {
+                throw FieldError("unknown key (expected shader, texture, color, renderQueue, textureOffset, "
+                                 "textureScale, name)");
+            }
+        } catch (const FieldError& e) {
+            throw FieldError(prefix + key + ": " + e.what());
+        }
+    }
+    return material;
+}
+
+/// The world's one material of the material asset at `path`, made when first named.
+std::shared_ptr<Material> LoadMaterialAsset(const std::string& path, LoadContext& ctx) {
+    RegisterMaterialAssets(ctx.world().assets());
+    auto asset = std::static_pointer_cast<MaterialAsset>(ctx.LoadAsset(path, typeid(MaterialAsset)));
+    if (asset->material) return asset->material;
+    const std::string where = "material file " + asset->file.string() + ": ";
+    if (!asset->record.is_object())
+        throw FieldError(where +
+                         "expected a material record {\"shader\": ..., \"texture\": ..., \"color\": ..., "
+                         "\"renderQueue\": ...}, got " +
+                         DescribeJson(asset->record));
+    auto material = MaterialFromRecord(asset->record, where, ctx);
+    if (material->name.empty()) material->name = path.substr(path.find_last_of('/') + 1);
+    AssetMaterialPaths(ctx.world())[material->id()] = path;
+    asset->material = material;
+    return material;
+}
+
 } // namespace
 
 void Codec<std::shared_ptr<Mesh>>::Load(std::shared_ptr<Mesh>& value, const Json& json, LoadContext& ctx) {
@@ -123,63 +226,41 @@ void Codec<std::shared_ptr<Material>>::Load(std::shared_ptr<Material>& value, co
         return;
     }
     static const char* kExpected = "expected a material {\"material\": {\"shader\": ..., \"texture\": ..., \"color\": "
-                                   "..., \"renderQueue\": ...}}, got ";
-    if (!json.is_object() || !json.contains("material")) throw FieldError(kExpected + DescribeJson(json));
+                                   "..., \"renderQueue\": ...}} or {\"asset\": \"path\"}, got ";
+    const bool asset = json.is_object() && json.contains("asset");
+    if (!json.is_object() || (!json.contains("material") && !asset)) throw FieldError(kExpected + DescribeJson(json));
+    if (asset && json.contains("material")) throw FieldError("a material is either a record or an asset, not both");
     for (auto it = json.begin(); it != json.end(); ++it)
-        if (it.key() != "material" && it.key() != "$material")
-            throw FieldError("unknown key \"" + it.key() + "\" beside a material record");
+        if (it.key() != "material" && it.key() != "asset" && it.key() != "$material")
+            throw FieldError("unknown key \"" + it.key() + "\" beside a material " + (asset ? "asset" : "record"));
     if (auto id = LiveId(json, "$material"))
         if (auto live = LiveMaterials(ctx.world()).Find(*id)) {
             value = std::move(live);
             return;
         }
+    if (asset) {
+        if (!json["asset"].is_string())
+            throw FieldError("expected a material asset {\"asset\": \"path\"}, got " + DescribeJson(json));
+        value = LoadMaterialAsset(json["asset"].get<std::string>(), ctx);
+        return;
+    }
     const Json& record = json["material"];
     if (!record.is_object()) throw FieldError(kExpected + DescribeJson(json));
-    std::shared_ptr<Shader> shader = Shader::Default();
-    if (record.contains("shader")) {
-        if (!record["shader"].is_string())
-            throw FieldError("material shader: expected a shader name, got " + DescribeJson(record["shader"]));
-        shader = Shader::Find(record["shader"].get<std::string>());
-    }
-    auto material = std::make_shared<Material>(shader);
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        const std::string& key = it.key();
-        const Json& v = it.value();
-        try {
-            if (key == "shader") {
-                continue;
-            } else if (key == "texture") {
-                material->setMainTexture(LoadTextureValue(v, ctx));
-            } else if (key == "color") {
-                Color c = Color::white();
-                Codec<Color>::Load(c, v, ctx);
-                material->setColor(c);
-            } else if (key == "renderQueue") {
-                int queue = -1;
-                Codec<int>::Load(queue, v, ctx);
-                material->setRenderQueue(queue);
-            } else if (key == "textureOffset" || key == "textureScale") {
-                Vector2 vec = key == "textureOffset" ? Vector2(0, 0) : Vector2(1, 1);
-                Codec<Vector2>::Load(vec, v, ctx);
-                if (key == "textureOffset")
-                    material->setMainTextureOffset(vec);
-                else
-                    material->setMainTextureScale(vec);
-            } else if (key == "name") {
-                Codec<std::string>::Load(material->name, v, ctx);
-            } else {
-                throw FieldError("unknown key (expected shader, texture, color, renderQueue, textureOffset, "
-                                 "textureScale, name)");
-            }
-        } catch (const FieldError& e) {
-            throw FieldError("material " + key + ": " + e.what());
-        }
-    }
-    value = std::move(material);
+    value = MaterialFromRecord(record, "material ", ctx);
 }
 
 Json Codec<std::shared_ptr<Material>>::Save(const std::shared_ptr<Material>& value, SaveContext& ctx) {
     if (!value) return nullptr;
+    if (World* world = World::TryCurrent()) {
+        const auto& paths = AssetMaterialPaths(*world);
+        if (auto it = paths.find(value->id()); it != paths.end()) {
+            LiveMaterials(*world).Add(value, value->id());
+            Json out = Json::object();
+            out["asset"] = it->second;
+            out["$material"] = value->id();
+            return out;
+        }
+    }
     Json record = Json::object();
     record["shader"] = value->shader()->name();
     if (auto texture = value->mainTexture()) record["texture"] = SaveTextureValue(texture, ctx);

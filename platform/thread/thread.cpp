@@ -22,7 +22,9 @@ struct Worker::State {
 
 Worker::Worker() = default;
 
-Worker::~Worker() { Stop(); }
+Worker::~Worker() {
+    Stop();
+}
 
 void Worker::Start(std::function<void(std::stop_token)> work) {
     Stop();
@@ -53,7 +55,9 @@ bool Worker::running() const noexcept {
     return m_state && m_thread.joinable() && !m_state->finished.load(std::memory_order_acquire);
 }
 
-bool Worker::finished() const noexcept { return m_state && m_state->finished.load(std::memory_order_acquire); }
+bool Worker::finished() const noexcept {
+    return m_state && m_state->finished.load(std::memory_order_acquire);
+}
 
 std::string Worker::fault() const {
     if (!m_state) return {};
@@ -157,9 +161,13 @@ bool MainThreadPoster::Post(std::function<void()> work) const {
     return m_queue && m_queue->Post(std::move(work));
 }
 
-MainThreadPoster MainThreadOf(World& world) { return MainThreadPoster(world.mainThreadQueue()); }
+MainThreadPoster MainThreadOf(World& world) {
+    return MainThreadPoster(world.mainThreadQueue());
+}
 
-void PostToMainThread(World& world, std::function<void()> work) { world.mainThreadQueue()->Post(std::move(work)); }
+void PostToMainThread(World& world, std::function<void()> work) {
+    world.mainThreadQueue()->Post(std::move(work));
+}
 
 void PostToMainThread(Engine& engine, std::function<void()> work) {
     PostToMainThread(engine.world(), std::move(work));
@@ -181,7 +189,9 @@ struct ThreadTimer::State {
 
 ThreadTimer::ThreadTimer() = default;
 
-ThreadTimer::~ThreadTimer() { Dispose(); }
+ThreadTimer::~ThreadTimer() {
+    Dispose();
+}
 
 void ThreadTimer::Start(double periodSeconds, std::function<void()> tick) {
     Start(World::Current(), periodSeconds, std::move(tick));
@@ -204,7 +214,8 @@ void ThreadTimer::Start(World& world, double periodSeconds, std::function<void()
         m_thread = std::make_unique<Worker>();
         m_thread->Start([state, poster](std::stop_token stop) {
             using Clock = std::chrono::steady_clock;
-            const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(state->period));
+            const auto period =
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(state->period));
             std::mutex mutex;
             std::condition_variable_any wake;
             std::unique_lock lock(mutex);
@@ -232,9 +243,13 @@ void ThreadTimer::Dispose() {
     m_state.reset();
 }
 
-bool ThreadTimer::active() const noexcept { return m_state && m_state->active; }
+bool ThreadTimer::active() const noexcept {
+    return m_state && m_state->active;
+}
 
-double ThreadTimer::period() const noexcept { return m_state ? m_state->period : 0; }
+double ThreadTimer::period() const noexcept {
+    return m_state ? m_state->period : 0;
+}
 
 void MainThreadQueue::TickGameTimeTimers(World& world) {
     std::erase_if(m_timers, [](const auto& t) {

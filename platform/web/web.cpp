@@ -40,7 +40,9 @@ bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
     return true;
 }
 
-bool IsWebUrl(const std::string& url) { return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://"); }
+bool IsWebUrl(const std::string& url) {
+    return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
+}
 
 /// The options made safe: a positive, bounded timeout (a missing or broken one is the default), no negative limits.
 WebOptions Sanitised(WebOptions options) {
@@ -128,16 +130,32 @@ WebResult RunWebTransfer(const std::string& url, const WebOptions& options, cons
         result.text = std::move(t.body);
         if (status < 200 || status > 299) result.error = "HTTP " + std::to_string(status);
         return result;
-    case CURLE_OPERATION_TIMEDOUT: result.error = "timed out"; break;
-    case CURLE_COULDNT_CONNECT: result.error = "refused"; break;
-    case CURLE_FILESIZE_EXCEEDED: result.error = "body too large"; break;
-    case CURLE_ABORTED_BY_CALLBACK: result.error = "aborted"; break;
-    case CURLE_TOO_MANY_REDIRECTS: result.error = "too many redirects"; break;
-    case CURLE_UNSUPPORTED_PROTOCOL: result.error = "unsupported scheme"; break;
-    case CURLE_COULDNT_RESOLVE_HOST: result.error = "host not found"; break;
+    case CURLE_OPERATION_TIMEDOUT:
+        result.error = "timed out";
+        break;
+    case CURLE_COULDNT_CONNECT:
+        result.error = "refused";
+        break;
+    case CURLE_FILESIZE_EXCEEDED:
+        result.error = "body too large";
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        result.error = "aborted";
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        result.error = "too many redirects";
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        result.error = "unsupported scheme";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        result.error = "host not found";
+        break;
     default:
-        if (code == CURLE_WRITE_ERROR && t.tooLarge) result.error = "body too large";
-        else result.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
+        if (code == CURLE_WRITE_ERROR && t.tooLarge)
+            result.error = "body too large";
+        else
+            result.error = errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code));
         break;
     }
     return result;
@@ -175,7 +193,9 @@ void WebRequest::Deliver(long responseCode, std::string text, std::string error)
 
 // --- the world's requests -------------------------------------------------------------------------------------------
 
-WebService& WebService::Of(World& world) { return world.Static<WebService>(&kWebService); }
+WebService& WebService::Of(World& world) {
+    return world.Static<WebService>(&kWebService);
+}
 
 WebService::~WebService() {
     for (auto& job : m_jobs) {

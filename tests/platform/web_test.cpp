@@ -100,15 +100,22 @@ private:
         const size_t start = request.find(' ') + 1;
         const std::string path = request.substr(start, request.find(' ', start) - start);
         auto number = [&](const std::string& prefix) { return std::stoi(path.substr(prefix.size())); };
-        if (path == "/ok") Answer(fd, "200 OK", "hello pegfall");
-        else if (path == "/missing") Answer(fd, "404 Not Found", "no such page");
-        else if (path == "/broken") Answer(fd, "500 Internal Server Error", "");
-        else if (path.starts_with("/bytes/")) Answer(fd, "200 OK", std::string(number("/bytes/"), 'a'));
-        else if (path.starts_with("/stream/")) Answer(fd, "200 OK", std::string(number("/stream/"), 'a'), "", false);
-        else if (path == "/redirect/0") Answer(fd, "200 OK", "landed");
+        if (path == "/ok")
+            Answer(fd, "200 OK", "hello pegfall");
+        else if (path == "/missing")
+            Answer(fd, "404 Not Found", "no such page");
+        else if (path == "/broken")
+            Answer(fd, "500 Internal Server Error", "");
+        else if (path.starts_with("/bytes/"))
+            Answer(fd, "200 OK", std::string(number("/bytes/"), 'a'));
+        else if (path.starts_with("/stream/"))
+            Answer(fd, "200 OK", std::string(number("/stream/"), 'a'), "", false);
+        else if (path == "/redirect/0")
+            Answer(fd, "200 OK", "landed");
         else if (path.starts_with("/redirect/"))
             Answer(fd, "302 Found", "", "Location: /redirect/" + std::to_string(number("/redirect/") - 1) + "\r\n");
-        else if (path == "/to-file") Answer(fd, "302 Found", "", "Location: file:///etc/hostname\r\n");
+        else if (path == "/to-file")
+            Answer(fd, "302 Found", "", "Location: file:///etc/hostname\r\n");
         else if (path == "/stall") {
             while (!stop.stop_requested()) {
                 pollfd p{fd, POLLIN, 0};
@@ -118,7 +125,8 @@ private:
                     return;
                 }
             }
-        } else Answer(fd, "400 Bad Request", "");
+        } else
+            Answer(fd, "400 Bad Request", "");
     }
 
     int m_listen = -1;

@@ -86,12 +86,12 @@ CLocalization::Table CLocalization::ReadTable(std::string_view xml, const std::s
     Table table;
     const auto fail = [&](const std::string& what) { table.errors.push_back(assetName + ": " + what); };
     if (xml.size() > kMaxTableBytes) {
-        fail("the table is larger than " + std::to_string(kMaxTableBytes) + " bytes; no strings are read");
+        fail(std::string("the table is larger than ") + std::to_string(kMaxTableBytes) + " bytes; no strings are read");
         return table;
     }
     platform::XmlDocument document;
     if (!document.LoadXml(xml)) {
-        fail("not a localisation table: " + document.lastError());
+        fail(std::string("not a localisation table: ") + document.lastError());
         return table;
     }
     const platform::XmlNode languages = document.SelectSingleNode("localization/languages");
@@ -105,18 +105,18 @@ CLocalization::Table CLocalization::ReadTable(std::string_view xml, const std::s
     for (const platform::XmlNode& node : languages.Children()) {
         ++index;
         if (table.languages.size() == kMaxLanguages) {
-            fail("more than " + std::to_string(kMaxLanguages) + " languages; the rest are skipped");
+            fail(std::string("more than ") + std::to_string(kMaxLanguages) + " languages; the rest are skipped");
             break;
         }
         const std::vector<platform::XmlAttribute> attributes = node.Attributes();
         if (attributes.size() < 2) {
-            fail("language " + std::to_string(index) + ": a language needs a code and a name; skipped");
+            fail(std::string("language ") + std::to_string(index) + ": a language needs a code and a name; skipped");
             continue;
         }
         platform::SystemLanguage language{};
         if (!platform::EnumValueFromName(attributes[1].value, language)) {
-            fail("language " + std::to_string(index) + " (" + attributes[0].value + "): \"" + attributes[1].value +
-                 "\" is no platform language name; skipped");
+            fail(std::string("language ") + std::to_string(index) + " (" + attributes[0].value + "): \"" +
+                 attributes[1].value + "\" is no platform language name; skipped");
             continue;
         }
         CLanguages entry;
@@ -133,12 +133,12 @@ CLocalization::Table CLocalization::ReadTable(std::string_view xml, const std::s
     for (const platform::XmlNode& node : strings.Children()) {
         ++index;
         if (table.strings.size() == kMaxStrings) {
-            fail("more than " + std::to_string(kMaxStrings) + " strings; the rest are skipped");
+            fail(std::string("more than ") + std::to_string(kMaxStrings) + " strings; the rest are skipped");
             break;
         }
         const std::vector<platform::XmlAttribute> attributes = node.Attributes();
         if (attributes.size() < 2) {
-            fail("string " + std::to_string(index) + ": a string needs a key and a text; skipped");
+            fail(std::string("string ") + std::to_string(index) + ": a string needs a key and a text; skipped");
             continue;
         }
         CTextString entry;
@@ -148,10 +148,10 @@ CLocalization::Table CLocalization::ReadTable(std::string_view xml, const std::s
         for (const platform::XmlNode& child : node.Children()) {
             ++translationIndex;
             const std::string where =
-                "string \"" + entry.m_StringName + "\", translation " + std::to_string(translationIndex);
+                std::string("string \"") + entry.m_StringName + "\", translation " + std::to_string(translationIndex);
             if (entry.m_Strings.size() == kMaxTranslations) {
-                fail("string \"" + entry.m_StringName + "\": more than " + std::to_string(kMaxTranslations) +
-                     " translations; the rest are skipped");
+                fail(std::string("string \"") + entry.m_StringName + "\": more than " +
+                     std::to_string(kMaxTranslations) + " translations; the rest are skipped");
                 break;
             }
             const std::vector<platform::XmlAttribute> translation = child.Attributes();
@@ -183,7 +183,7 @@ void CLocalization::ImportTable() {
         m_LocalizationData->name.empty() ? "the localisation table" : m_LocalizationData->name;
     Table table = ReadTable(m_LocalizationData->text, assetName);
     for (const std::string& error : table.errors)
-        platform::Debug::LogError("[ CLocalization ] " + error, this);
+        platform::Debug::LogError(std::string("[ CLocalization ] ") + error, this);
     if (table.hasLanguages) m_Languages = std::move(table.languages);
     m_Strings = std::move(table.strings);
 }
@@ -327,7 +327,7 @@ platform::Routine CLocalization::GeoLocationRoutine() {
     }
     const std::string origin = AcceptedOrigin(m_GeoLocationHost);
     if (origin.empty()) {
-        platform::Debug::LogError("[ CLocalization ] m_GeoLocationHost \"" + m_GeoLocationHost +
+        platform::Debug::LogError(std::string("[ CLocalization ] m_GeoLocationHost \"") + m_GeoLocationHost +
                                       "\" is not an http:// or https:// origin; no geolocation request is made",
                                   this);
         co_return;

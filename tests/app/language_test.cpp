@@ -19,7 +19,7 @@ namespace {
 const std::string kInput = PEGFALL_SOURCE_DIR "/tests/app/language_input.json";
 
 RunResult RunSmall(const std::string& data, const std::string& args) {
-    return RunPegfall("--headless --size 270x480 --data-dir " + data + " " + args);
+    return RunPegfall(std::string("--headless --size 270x480 --data-dir ") + data + " " + args);
 }
 
 TEST(Language, TappingFrenchTranslatesTheScreensAndIsKeptForTheNextStart) {
@@ -27,19 +27,20 @@ TEST(Language, TappingFrenchTranslatesTheScreensAndIsKeptForTheNextStart) {
     const auto shot = [&](const char* name) { return (scratch.path() / name).string(); };
     const std::string data = (scratch.path() / "data").string();
 
-    RunResult r = RunSmall(data, "--frames 300 --input " + kInput + " --screenshot-at 2:" + shot("title.png") +
-                                " --screenshot-at 4.5:" + shot("selection.png"));
+    RunResult r =
+        RunSmall(data, std::string("--frames 300 --input ") + kInput + " --screenshot-at 2:" + shot("title.png") +
+                           " --screenshot-at 4.5:" + shot("selection.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nlanguage: fr_FR\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot("title.png"), "language_title_fr"));
     EXPECT_TRUE(MatchesReference(shot("selection.png"), "language_selection_fr"));
 
-    r = RunSmall(data, "--frames 90 --screenshot " + shot("again.png"));
+    r = RunSmall(data, std::string("--frames 90 --screenshot ") + shot("again.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nlanguage: fr_FR\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot("again.png"), "language_title_fr_again"));
 
-    r = RunSmall((scratch.path() / "fresh").string(), "--frames 90 --screenshot " + shot("fresh.png"));
+    r = RunSmall((scratch.path() / "fresh").string(), std::string("--frames 90 --screenshot ") + shot("fresh.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nlanguage: en_UK\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot("fresh.png"), "playthrough_title")) << "the English title";

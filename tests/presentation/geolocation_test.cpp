@@ -52,7 +52,7 @@ public:
         m_thread.join();
         close(m_listen);
     }
-    std::string Origin() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string Origin() const { return std::string("http://127.0.0.1:") + std::to_string(m_port); }
     int requests() const { return m_requests; }
     std::string lastPath() const {
         const std::lock_guard lock(m_mutex);
@@ -87,7 +87,7 @@ private:
                     if (poll(&c, 1, 10) > 0 && recv(fd, buffer, sizeof(buffer), 0) <= 0) break;
                 }
             } else {
-                const std::string answer = "HTTP/1.1 " + m_status +
+                const std::string answer = std::string("HTTP/1.1 ") + m_status +
                                            "\r\nConnection: close\r\nContent-Length: " + std::to_string(m_body.size()) +
                                            "\r\n\r\n" + m_body;
                 send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
@@ -194,7 +194,7 @@ TEST(Geolocation, AnAnswerThatDoesNotFitChangesNothing) {
         {"an empty third field", "200 OK", "success,United Kingdom,,x"},
         {"no country code", "200 OK", "success,United Kingdom,GBR"},
         {"an HTTP error", "500 Internal Server Error", "success,United Kingdom,GB"},
-        {"a body over 4 KB", "200 OK", "success,United Kingdom,GB," + std::string(5 * 1024, 'a')},
+        {"a body over 4 KB", "200 OK", std::string("success,United Kingdom,GB,") + std::string(5 * 1024, 'a')},
         {"a stalled answer", "200 OK", "", true},
     };
     for (const Case& c : cases) {
@@ -205,7 +205,7 @@ TEST(Geolocation, AnAnswerThatDoesNotFitChangesNothing) {
         EXPECT_EQ(o.messages, 0);
         EXPECT_EQ(server.requests(), 1);
     }
-    const Outcome refused = RunGeo("http://127.0.0.1:" + std::to_string(ClosedPort()));
+    const Outcome refused = RunGeo(std::string("http://127.0.0.1:") + std::to_string(ClosedPort()));
     EXPECT_EQ(refused.code, "");
     EXPECT_EQ(refused.messages, 0);
 }

@@ -78,7 +78,7 @@ protected:
     CLocalization* localization = nullptr;
 };
 
-// --- the stored language --------------------------------------------------------------------------------------------
+// --- the stored language ---------------------------------------------------------------------------------------------
 
 TEST_F(LocalizationTest, AFirstStartStoresEnglishWhateverTheSystemLanguage) {
     w.engine().device().systemLanguage = SystemLanguage::French;
@@ -116,8 +116,7 @@ TEST_F(LocalizationTest, AStoredCodeThatNamesNoLanguageLeavesTheSystemLanguageIn
     EXPECT_EQ(PlayerPrefs::GetString("localizationId"), "de_DE");
 }
 
-// --- Get
-// --------------------------------------------------------------------------------------------------------------
+// --- Get -------------------------------------------------------------------------------------------------------------
 
 TEST_F(LocalizationTest, GetTranslatesAKeyOfAnyCaseAndReturnsOtherTextsUnchanged) {
     MakeLocalization();
@@ -162,8 +161,7 @@ TEST_F(LocalizationTest, TheLookUps) {
     EXPECT_FALSE(localization->IsCurrentLanguageWithinList("fr_FR,en_GBX"));
 }
 
-// --- bad tables
-// -------------------------------------------------------------------------------------------------------
+// --- bad tables ------------------------------------------------------------------------------------------------------
 
 TEST_F(LocalizationTest, ABadTableOrEntryIsReportedNamingTheAssetAndTheTableStillCountsAsLoaded) {
     struct Case {
@@ -238,7 +236,7 @@ TEST_F(LocalizationTest, ABadTableOrEntryIsReportedNamingTheAssetAndTheTableStil
 TEST_F(LocalizationTest, ATableOverItsLimitsIsBounded) {
     std::string many = "<localization><languages><l c=\"en_UK\" n=\"English\"/></languages><strings>";
     for (std::size_t i = 0; i < CLocalization::kMaxStrings + 5; ++i)
-        many += "<s k=\"k" + std::to_string(i) + "\" t=\"x\"/>";
+        many += std::string("<s k=\"k") + std::to_string(i) + "\" t=\"x\"/>";
     many += "</strings></localization>";
     CLocalization::Table table = CLocalization::ReadTable(many, "big");
     EXPECT_EQ(table.strings.size(), CLocalization::kMaxStrings);
@@ -251,8 +249,7 @@ TEST_F(LocalizationTest, ATableOverItsLimitsIsBounded) {
     EXPECT_NE(table.errors[0].find("huge: "), std::string::npos);
 }
 
-// --- changing the language
-// --------------------------------------------------------------------------------------------
+// --- changing the language -------------------------------------------------------------------------------------------
 
 class LanguageChangeTest : public LocalizationTest {
 protected:
@@ -369,8 +366,26 @@ TEST_F(LanguageChangeTest, AnAtSignLabelShowsTheTranslationOnceTheTableIsLoadedA
     EXPECT_EQ(atSign->DefaultText(), "AB");
 }
 
-// --- language images
-// --------------------------------------------------------------------------------------------------
+TEST_F(LocalizationTest, AnAccentedTranslationDrawsEveryLetter) {
+    std::vector<LetterSpec> letters = TestLetters();
+    letters.push_back({"\xC3\xA9", "70,0,10,20"}); // é, U+00E9
+    fonts->m_InitialFontList = {LibraryRecord(Library({FontElement("Test", "10", "R", letters)}))};
+    fonts->LoadFontData();
+    PlayerPrefs::SetString("localizationId", "fr_FR");
+    MakeLocalization(R"(<localization><languages><l c="fr_FR" n="French"/></languages>
+        <strings><s k="AB" t="AB"><t n="French" t="Dé"/></s></strings></localization>)");
+    CBaseBitmapFont* label = MakeLabel();
+    label->m_Settings.m_UnmodifiedText = "AB";
+    RunFixedSteps(w, 2);
+    EXPECT_EQ(label->DefaultText(), "D\xC3\xA9");
+    ASSERT_EQ(label->Strings().size(), 1u);
+    EXPECT_EQ(label->Strings()[0].m_Length, 2) << "one character of two bytes";
+    EXPECT_FLOAT_EQ(label->Strings()[0].m_PixelWidth, 20);
+    EXPECT_EQ(MeshOf(*label).vertexCount(), 8);
+    EXPECT_FALSE(w.log().Contains("Cannot Find Letter"));
+}
+
+// --- language images -------------------------------------------------------------------------------------------------
 
 TEST_F(LocalizationTest, ASpriteTakesTheImageOfTheFirstEntryForTheCurrentLanguageWhenItRegenerates) {
     MakeLocalization();

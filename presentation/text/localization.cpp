@@ -22,13 +22,18 @@ std::string NameOf(platform::SystemLanguage language) {
 }
 
 /// Every backslash-n pair as a line break.
-std::string WithLineBreaks(std::string text) {
-    std::size_t at = 0;
-    while ((at = text.find("\\n", at)) != std::string::npos) {
-        text.replace(at, 2, "\n");
-        ++at;
+std::string WithLineBreaks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += text[i];
+        }
     }
-    return text;
+    return out;
 }
 
 std::vector<std::string> SplitAtCommas(std::string_view text) {
@@ -229,7 +234,7 @@ std::string CLocalization::Get(const std::string& stringname) const {
     for (const CLocalisedText& translation : found->m_Strings)
         if (translation.m_Abbreviation == language->m_Abbreviation) text = translation.m_DefaultText;
     if (text.empty()) text = found->m_DefaultText;
-    return WithLineBreaks(std::move(text));
+    return WithLineBreaks(text);
 }
 
 void CLocalization::SetLanguageCode(const std::string& code) {

@@ -13,6 +13,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/window.h"
+#include "presentation/text/localization.h"
 
 #include <charconv>
 #include <cstdio>
@@ -228,6 +229,11 @@ int main(int argc, char** argv) {
                 drawn += std::to_string(value);
             }
         lines.emplace_back("drawn values", drawn);
+    });
+    // With a localisation: the current language's code.
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        if (const CLocalization* localization = CLocalization::Instance.get().get())
+            lines.emplace_back("language", localization->CurrentLanguageCode());
     });
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);

@@ -2,6 +2,7 @@
 
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
+#include "foundation/device/locale_graphic_data.h"
 #include "foundation/logging/logging.h"
 #include "foundation/pools/register_pools.h"
 
@@ -20,4 +21,5 @@ void RegisterFoundationTypes(platform::TypeRegistry& registry) {
     RegisterControllerTypes(registry);
     RegisterGameTypes(registry);
     RegisterPoolTypes(registry);
+    RegisterLocaleGraphicDataTypes(registry);
 }

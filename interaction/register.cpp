@@ -6,6 +6,7 @@
 #include "interaction/modifiers/enable_counter.h"
 #include "interaction/modifiers/enable_modifiers.h"
 #include "interaction/modifiers/fades.h"
+#include "interaction/modifiers/locale_graphic.h"
 #include "interaction/modifiers/on_hover.h"
 #include "interaction/modifiers/randomizer.h"
 #include "interaction/modifiers/register_animators.h"
@@ -25,4 +26,5 @@ void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterColourLerpTypes(registry);
     RegisterRandomizerTypes(registry);
     RegisterOnHoverTypes(registry);
+    RegisterLocaleGraphicTypes(registry);
 }

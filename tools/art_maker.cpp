@@ -1,6 +1,8 @@
 // art_maker: draws the game's source images as anti-aliased vector shapes and writes them as PNG files.
 //
-//   art_maker OUTPUT_DIR
+//   art_maker OUTPUT_DIR [FLAGS_DIR]
+//
+// FLAGS_DIR, when given, receives the language flags, textures of their own outside the atlas.
 //
 // Every shape is a signed distance field in pixels (negative inside); a pixel's coverage is taken from the
 // distance at its centre over a one-pixel ramp. Colours are composited with premultiplied alpha and written
@@ -623,11 +625,46 @@ std::vector<tools::Image> DrawEverything() {
     return out;
 }
 
+// ---- language flags ----------------------------------------------------------------------------------------------
+// Whole textures of their own (not atlas images): the localisation puts the current language's flag on the flag
+// material. 96 x 64, rounded corners.
+
+tools::Image FlagEnglish() {
+    constexpr float w = 96, h = 64;
+    const Field field = Box(w / 2, h / 2, w / 2 - 1, h / 2 - 1, 5);
+    const Colour blue = Hex(0x012169), red = Hex(0xC8102E);
+    Canvas c(96, 64);
+    c.Fill(field, blue);
+    const Field diagonals = Union({Segment({0, 0}, {w, h}, 6.5f), Segment({w, 0}, {0, h}, 6.5f)});
+    c.Fill(Intersect(diagonals, field), kWhite);
+    const Field redDiagonals = Union({Segment({0, 0}, {w, h}, 2.2f), Segment({w, 0}, {0, h}, 2.2f)});
+    c.Fill(Intersect(redDiagonals, field), red);
+    const Field cross = Union({Box(w / 2, h / 2, 10, h / 2, 0), Box(w / 2, h / 2, w / 2, 10, 0)});
+    c.Fill(Intersect(cross, field), kWhite);
+    const Field redCross = Union({Box(w / 2, h / 2, 6, h / 2, 0), Box(w / 2, h / 2, w / 2, 6, 0)});
+    c.Fill(Intersect(redCross, field), red);
+    return c.ToImage("en_uk.png");
+}
+
+tools::Image FlagFrench() {
+    constexpr float w = 96, h = 64;
+    const Field field = Box(w / 2, h / 2, w / 2 - 1, h / 2 - 1, 5);
+    Canvas c(96, 64);
+    c.Fill(Intersect(field, Box(w / 6, h / 2, w / 6, h / 2, 0)), Hex(0x0055A4));
+    c.Fill(Intersect(field, Box(w / 2, h / 2, w / 6, h / 2, 0)), kWhite);
+    c.Fill(Intersect(field, Box(5 * w / 6, h / 2, w / 6, h / 2, 0)), Hex(0xEF4135));
+    return c.ToImage("fr_fr.png");
+}
+
+std::vector<tools::Image> DrawFlags() {
+    return {FlagEnglish(), FlagFrench()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: art_maker OUTPUT_DIR\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: art_maker OUTPUT_DIR [FLAGS_DIR]\n");
         return 2;
     }
     try {
@@ -637,6 +674,12 @@ int main(int argc, char** argv) {
         for (const tools::Image& image : images)
             tools::WritePng(image, folder / image.name);
         std::printf("art_maker: %zu images\n", images.size());
+        if (argc == 3) {
+            const std::filesystem::path flags = argv[2];
+            std::filesystem::create_directories(flags);
+            for (const tools::Image& flag : DrawFlags())
+                tools::WritePng(flag, flags / flag.name);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "art_maker: %s\n", e.what());
         return 1;

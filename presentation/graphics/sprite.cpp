@@ -6,11 +6,14 @@
 #include "foundation/util/util.h"
 #include "platform/camera.h"
 #include "platform/culture.h"
+#include "platform/value.h"
 #include "platform/world.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/mesh/quad_object.h"
+#include "presentation/text/localization.h"
 
 #include <algorithm>
+#include <string_view>
 
 using platform::Vector2;
 using platform::Vector3;
@@ -46,6 +49,7 @@ void CSprite::PreRun() {
 
 void CSprite::Step() {
     while (m_FirstRun > 0 && m_Anchor != enums::_ORIGIN::Parent) {
+        ApplyLanguageImage();
         if (Game* game = Game::Instance()) game->CheckOrientation();
         Generate(false, true, true);
         if (platform::MeshRenderer* renderer = m_Components.m_Renderer.get()) renderer->setEnabled(true);
@@ -56,6 +60,19 @@ void CSprite::Step() {
     m_ButtonData.m_DisableClickTimer = std::max(0.0f, m_ButtonData.m_DisableClickTimer - dt);
     if (UIQuadObject* quad = InternalQuadData(); quad && quad->m_Dirty) quad->setDirty(false);
     m_ButtonData.m_InternalClickTime = std::max(0.0f, m_ButtonData.m_InternalClickTime - dt);
+}
+
+void CSprite::ApplyLanguageImage() {
+    const CLocalization* localization = CLocalization::Instance.get().get();
+    if (!localization || m_LocalizeSpriteData.empty()) return;
+    const std::string language = localization->GetCurrentLanguage();
+    for (const CLocalizeSpriteInfo& entry : m_LocalizeSpriteData) {
+        const char* name = platform::EnumValueName(entry.m_Language);
+        if (name && std::string_view(name).find(language) != std::string_view::npos) {
+            m_Misc.m_Filename = entry.m_Resource;
+            return;
+        }
+    }
 }
 
 // --- regeneration ---------------------------------------------------------------------------------------------------

@@ -90,7 +90,7 @@ public:
     void Start() override;
     /// Presses are refused for 0.25 s and the sprite regenerates on its next fixed step; then the enable list runs.
     void OnEnable() override;
-    /// While regenerations are due (and the anchor is not Parent): regenerate and enable the renderer; then count
+    /// While regenerations are due (and the anchor is not Parent): take the language image, regenerate and enable the renderer; then count
     /// the button's timers down by the shell's frame time. Needs the application shell (throws
     /// platform::MissingReference without it).
     void FixedUpdate() override;
@@ -152,6 +152,9 @@ private:
     void OwnButton();
     /// The fixed step's body.
     void Step();
+    /// With the localisation component: the image of the first language entry whose language name contains the
+    /// current language's name becomes the file name.
+    void ApplyLanguageImage();
     /// The quad's UVs from the override rectangle (x, y), (z, y), (z, -w), (x, -w).
     void WriteUVOverride();
 };

@@ -4,10 +4,12 @@
 #include "presentation/text/font_manager.h"
 #include "presentation/text/font_modifier.h"
 #include "presentation/text/localization.h"
+#include "presentation/text/localized_objects.h"
 
 void RegisterTextTypes(platform::TypeRegistry& registry) {
     RegisterFontManagerTypes(registry);
     RegisterFontModifierTypes(registry);
     RegisterLocalizationTypes(registry);
+    RegisterLocalizedObjectsTypes(registry);
     RegisterBitmapFontTypes(registry);
 }

@@ -244,8 +244,9 @@ TEST(FontManagerBaked, TheStartUpChainLoadsTheBakedFonts) {
         const CBaseFontLibraryData& library = *entry->m_BaseFontData;
         EXPECT_EQ(library.m_Data.SheetWidth(), sheet->width());
         EXPECT_EQ(library.m_Data.SheetHeight(), sheet->height());
-        ASSERT_EQ(library.m_LetterData.size(), 95u) << "the printable ASCII characters";
-        for (int code = 32; code <= 126; ++code) {
+        ASSERT_EQ(library.m_LetterData.size(), 95u + 96u) << "the printable ASCII and Latin-1 characters";
+        for (int code = 32; code <= 0xFF; ++code) {
+            if (code > 126 && code < 0xA0) continue;
             const auto letter = library.FindLetter(code);
             ASSERT_TRUE(letter) << code;
             EXPECT_GE(letter->Left(), 0);

@@ -523,7 +523,10 @@ TEST_F(LabelTest, AnAtSignTextWaitsForTheLocalisationTable) {
     w.RunSeconds(0.2);
     EXPECT_FALSE(label->IsIntialised()) << "no localisation component";
 
+    // Switched off, so that its own fixed step does not load the (empty) table: the test says when it is loaded.
     auto* localization = w.Create("Localization")->AddComponent<CLocalization>();
+    localization->setEnabled(false);
+    CLocalization::Instance = localization;
     w.RunSeconds(0.2);
     EXPECT_FALSE(label->IsIntialised()) << "the table is not loaded";
     EXPECT_FALSE(label->m_Components.m_Filter);

@@ -7,6 +7,7 @@
 #include "interaction/modifiers/enable_modifiers.h"
 #include "interaction/modifiers/fades.h"
 #include "interaction/modifiers/on_hover.h"
+#include "interaction/modifiers/open_url.h"
 #include "interaction/modifiers/randomizer.h"
 #include "interaction/modifiers/register_animators.h"
 #include "interaction/modifiers/set_transform.h"
@@ -25,4 +26,5 @@ void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterColourLerpTypes(registry);
     RegisterRandomizerTypes(registry);
     RegisterOnHoverTypes(registry);
+    RegisterOpenURLTypes(registry);
 }

@@ -45,7 +45,8 @@ private:
 namespace JavaBridge {
 
 /// How a simulated class answers its calls; the world is the one the call runs in.
-using Service = std::function<JavaValue(World& world, std::string_view method, const std::vector<JavaValue>& arguments)>;
+using Service =
+    std::function<JavaValue(World& world, std::string_view method, const std::vector<JavaValue>& arguments)>;
 
 /// The class of that name in the current world, or nullptr when the bridge knows no such class.
 std::shared_ptr<JavaClass> FindClass(std::string_view className);

@@ -10,9 +10,12 @@ std::string AppleAppPage(const std::string& productName, const std::string& appS
     std::string slug;
     slug.reserve(productName.size());
     for (char c : productName) {
-        if (c == ' ') slug += '-';
-        else if (c >= 'A' && c <= 'Z') slug += static_cast<char>(c - 'A' + 'a');
-        else slug += c;
+        if (c == ' ')
+            slug += '-';
+        else if (c >= 'A' && c <= 'Z')
+            slug += static_cast<char>(c - 'A' + 'a');
+        else
+            slug += c;
     }
     return std::string(kAppleStoreHost) + "/us/app/" + slug + "/id" + appStoreId;
 }

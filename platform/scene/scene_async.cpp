@@ -11,9 +11,12 @@ namespace platform {
 
 float SceneLoad::progress() const noexcept {
     switch (m_stage) {
-    case Stage::Read: return 0;
-    case Stage::Build: return 0.5f;
-    case Stage::Done: return 1;
+    case Stage::Read:
+        return 0;
+    case Stage::Build:
+        return 0.5f;
+    case Stage::Done:
+        return 1;
     }
     return 1;
 }
@@ -51,7 +54,8 @@ bool SceneLoad::Step(World& world) {
             Fail(world, e.errors());
         }
         return true;
-    case Stage::Done: return true;
+    case Stage::Done:
+        return true;
     }
     return true;
 }
@@ -62,8 +66,8 @@ std::shared_ptr<SceneLoad> LoadSceneAsync(World& world, std::string_view sceneNa
     const bool safe = !sceneName.empty() && IsSafeRelativePath(name);
     std::string refusal;
     if (!safe)
-        refusal = std::string("data/scenes/") + std::string(sceneName) +
-                  ": a scene name is a path inside the scenes folder";
+        refusal =
+            std::string("data/scenes/") + std::string(sceneName) + ": a scene name is a path inside the scenes folder";
     auto load = std::make_shared<SceneLoad>(world.dataPath() / "scenes" / name, mode, std::move(refusal));
     World* target = &world;
     WorldInternals::routines(world).AddFrameJob([load, target] { return load->Step(*target); });

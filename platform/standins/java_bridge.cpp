@@ -45,8 +45,8 @@ JavaValue ShareAdapterService(World& world, std::string_view method, const std::
     if (!image || image->empty()) return 1;
     Engine* engine = world.engine();
     if (engine && InsideFolder(*image, engine->persistentDataPath())) return 1;
-    world.log().Write(LogLevel::Warning, "Java bridge: the share adapter shares only files of the data folder, not " +
-                                             *image);
+    world.log().Write(LogLevel::Warning,
+                      "Java bridge: the share adapter shares only files of the data folder, not " + *image);
     return 0;
 }
 

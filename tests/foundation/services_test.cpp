@@ -53,7 +53,8 @@ TEST(SplashTest, LoadsItsSceneAdditivelyAfterThePauseAndAnnouncesItOnce) {
     w.WriteDataFile("scenes/after_splash.json", R"({ "objects": [ { "name": "MainMenu" } ] })");
     w.LoadScene(Scene(kNotes + R"(, { "name": "Splash", "components": [ { "type": "CSplash", "fields": {
         "m_PauseBeforeLoad": 2, "m_SceneName": "after_splash",
-        "m_OnSceneLoadedMessages": [ )" + CallMessage("Counter") + R"( ] } } ] })"));
+        "m_OnSceneLoadedMessages": [ )" +
+                      CallMessage("Counter") + R"( ] } } ] })"));
     auto& splash = ComponentNamed<CSplash>(w, "Splash");
     auto& counter = ComponentNamed<CallCounter>(w, "Counter");
 
@@ -78,7 +79,8 @@ TEST(SplashTest, ARefusedSceneIsLoggedAndNotAnnounced) {
     TestWorld w(RegisterEverySubsystemAndRecorders);
     w.log().capture = true;
     w.LoadScene(Scene(kNotes + R"(, { "name": "Splash", "components": [ { "type": "CSplash", "fields": {
-        "m_SceneName": "../outside", "m_OnSceneLoadedMessages": [ )" + CallMessage("Counter") + R"( ] } } ] })"));
+        "m_SceneName": "../outside", "m_OnSceneLoadedMessages": [ )" +
+                      CallMessage("Counter") + R"( ] } } ] })"));
     w.RunSeconds(0.5);
     EXPECT_TRUE(ComponentNamed<CSplash>(w, "Splash").sceneLoad()->isDone());
     EXPECT_TRUE(w.log().Contains("outside"));
@@ -406,11 +408,17 @@ TEST(MobileNameEntryTest, NamesAreCleanedAndCappedByCharacters) {
     };
     const Case cases[] = {
         {"Al|ice", "Alice"},
-        {"a\nb\tc\x7f" "d\r", "abcd"},
+        {"a\nb\tc\x7f"
+         "d\r",
+         "abcd"},
         {std::string(30, 'x'), std::string(24, 'x')},
         {twentyFiveE, twentyFiveE.substr(0, 48)},
-        {"\xff\xfe" "Bob\xc3", "Bob"},
-        {"\xc0\xaf" "slash", "slash"},
+        {"\xff\xfe"
+         "Bob\xc3",
+         "Bob"},
+        {"\xc0\xaf"
+         "slash",
+         "slash"},
         {"\xf0\x9f\x8e\xb2 dice", "\xf0\x9f\x8e\xb2 dice"},
         {"\xc2\x85next", "next"},
         {"", ""},
@@ -425,8 +433,22 @@ TEST(MobileNameEntryTest, NamesAreCleanedAndCappedByCharacters) {
     w.ScriptInput(R"({ "events": [ { "at": 0.1, "text": "Eve|1000|01/01/2026|this name is far too long" } ] })");
     w.RunSeconds(0.2);
     EXPECT_EQ(PlayerPrefs::GetString("playernameValue"), "Eve100001/01/2026this na");
-    EXPECT_EQ(ComponentNamed<NoteTaker>(w, "Notes").m_Notes,
-              std::vector<std::string>{"Eve100001/01/2026this na"});
+    EXPECT_EQ(ComponentNamed<NoteTaker>(w, "Notes").m_Notes, std::vector<std::string>{"Eve100001/01/2026this na"});
+}
+
+// --- the designer page ----------------------------------------------------------------------------------------------
+
+TEST(ServicesPageTest, TheGalleryPageAndItsSplashSceneLoad) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    w.world().setDataPath(PEGFALL_DATA_DIR);
+    EXPECT_NO_THROW(LoadTemplate(w.world(), "gallery/Services"));
+    w.LoadScene(Scene(R"({ "name": "Holder" })"));
+    auto load = LoadSceneAsync(w.world(), "splash_demo");
+    w.RunFrames(2);
+    ASSERT_TRUE(load->succeeded()) << (load->errors().empty() ? "" : load->errors().front());
+    EXPECT_NE(w.world().Find("SplashDemo"), nullptr);
+    w.RunSeconds(3.2);
+    EXPECT_EQ(w.world().Find("SplashDemo"), nullptr) << "the demo scene removes itself after three seconds";
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 #include "foundation/device/locale_graphic_data.h"
 #include "foundation/logging/logging.h"
 #include "foundation/pools/register_pools.h"
+#include "foundation/services/mobile_name_entry.h"
+#include "foundation/services/share_app.h"
+#include "foundation/services/splash.h"
+#include "foundation/services/store_review.h"
+#include "foundation/services/theme_manager.h"
 
 // Each area of the foundation registers its own types beside its classes.
 void RegisterCoreTypes(platform::TypeRegistry& registry);
@@ -22,4 +27,9 @@ void RegisterFoundationTypes(platform::TypeRegistry& registry) {
     RegisterGameTypes(registry);
     RegisterPoolTypes(registry);
     RegisterLocaleGraphicDataTypes(registry);
+    RegisterSplashTypes(registry);
+    RegisterThemeManagerTypes(registry);
+    RegisterStoreReviewTypes(registry);
+    RegisterShareAppTypes(registry);
+    RegisterMobileNameEntryTypes(registry);
 }

@@ -8,6 +8,7 @@
 #include "interaction/modifiers/fades.h"
 #include "interaction/modifiers/locale_graphic.h"
 #include "interaction/modifiers/on_hover.h"
+#include "interaction/modifiers/open_url.h"
 #include "interaction/modifiers/randomizer.h"
 #include "interaction/modifiers/register_animators.h"
 #include "interaction/modifiers/set_transform.h"
@@ -27,4 +28,5 @@ void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterRandomizerTypes(registry);
     RegisterOnHoverTypes(registry);
     RegisterLocaleGraphicTypes(registry);
+    RegisterOpenURLTypes(registry);
 }

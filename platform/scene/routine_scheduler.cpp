@@ -123,7 +123,31 @@ void RoutineScheduler::Compact() {
                   m_tasks.end());
 }
 
+void RoutineScheduler::AddFrameJob(std::function<bool()> step) {
+    m_frameJobs.push_back({std::move(step), m_world.time().frameCount});
+}
+
+void RoutineScheduler::RunFrameJobs() {
+    const int frame = m_world.time().frameCount;
+    // A job may add jobs (a loaded scene that loads another); those wait for the next frame.
+    const size_t count = m_frameJobs.size();
+    std::vector<bool> ended(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        if (m_frameJobs[i].addedFrame >= frame) continue;
+        std::function<bool()> step = m_frameJobs[i].step;
+        ended[i] = step();
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < m_frameJobs.size(); ++i)
+        if (i >= count || !ended[i]) {
+            if (kept != i) m_frameJobs[kept] = std::move(m_frameJobs[i]);
+            ++kept;
+        }
+    m_frameJobs.resize(kept);
+}
+
 void RoutineScheduler::ResumeFrameRoutines() {
+    RunFrameJobs();
     const TimeState& time = m_world.time();
     size_t count = m_tasks.size();
     for (size_t i = 0; i < count && i < m_tasks.size(); ++i) {
@@ -184,6 +208,7 @@ void RoutineScheduler::FreeAll() {
     for (auto& task : m_tasks)
         if (task.handle) task.handle.destroy();
     m_tasks.clear();
+    m_frameJobs.clear();
 }
 
 } // namespace platform

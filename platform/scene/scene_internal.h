@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -140,6 +141,9 @@ public:
 
     void ResumeFrameRoutines();
     void ResumeFixedStepRoutines();
+    /// Work of the platform's own that runs once per frame, before the frame's routines, from the frame after it was
+    /// added; `step` returns true when it has ended and is then dropped (asynchronous scene loads).
+    void AddFrameJob(std::function<bool()> step);
     void ResumeEndOfFrameRoutines();
     /// Frees every routine frame without resuming it: the world is going away.
     void FreeAll();
@@ -161,8 +165,15 @@ private:
     void StopTask(Task& task);
     void Compact();
 
+    struct FrameJob {
+        std::function<bool()> step;
+        int addedFrame = 0;
+    };
+    void RunFrameJobs();
+
     World& m_world;
     std::vector<Task> m_tasks;
+    std::vector<FrameJob> m_frameJobs;
     RoutineId m_nextId = 1;
     RoutineId m_running = 0;
 };

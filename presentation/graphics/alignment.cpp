@@ -43,8 +43,9 @@ void CAlignment::Modify() {
     }
     CSprite* sprite = dynamic_cast<CSprite*>(placed);
     if (!sprite) {
-        platform::LogOnce("CAlignment.stretch." + std::to_string(GetInstanceID()),
-                          "CAlignment ( " + gameObject().name + " ): only a sprite can be stretched", this);
+        platform::LogOnce(std::string("CAlignment.stretch.") + std::to_string(GetInstanceID()),
+                          std::string("CAlignment ( ") + gameObject().name + " ): only a sprite can be stretched",
+                          this);
         return;
     }
     const float width = 2 * m_RenderRect.extents.x + m_Margin.x + m_Margin.z;
@@ -79,8 +80,8 @@ void CAlignment::UpdateAlignmentOrigin() {
     }
     const float parentDepth = m_ParentGraphic ? m_ParentGraphic->m_GraphicDepth : 0.0f;
     m_DestinationPosition.z = parentDepth + m_OriginalZOffset;
-    placed->m_Offset = Vector3(m_DestinationPosition.x + m_Margin.x, m_DestinationPosition.y + m_Margin.y,
-                               m_DestinationPosition.z);
+    placed->m_Offset =
+        Vector3(m_DestinationPosition.x + m_Margin.x, m_DestinationPosition.y + m_Margin.y, m_DestinationPosition.z);
     placed->Generate(false, true, true);
 }
 

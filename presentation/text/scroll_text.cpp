@@ -40,7 +40,8 @@ void CScrollText::StepWindow() {
     const int count = std::clamp(m_MaxCharacters, 0, kMaxWindow);
     std::u16string window;
     window.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) window += text[static_cast<std::size_t>((m_StringOffset + i) % length)];
+    for (int i = 0; i < count; ++i)
+        window += text[static_cast<std::size_t>((m_StringOffset + i) % length)];
     m_TempString = TextUnits::ToUtf8(window);
     if (m_Font) m_Font->SetText(m_TempString, true);
     ++m_StringOffset;

@@ -6,6 +6,7 @@
 #include "platform/camera.h"
 #include "platform/render.h"
 #include "platform/testing/test_world.h"
+#include "platform/value.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/graphics/alignment.h"
 #include "presentation/graphics/snap_to.h"
@@ -15,10 +16,12 @@
 #include "presentation/register.h"
 #include "presentation/text/bitmap_font.h"
 
+#include "tests/support/all_types.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -251,6 +254,83 @@ TEST_F(AlignmentWorld, UVModifierScrollsTheTextureWithTheTrackedObject) {
     tracked->transform().setPosition({-20, 30, 0});
     w.RunFrames(1);
     EXPECT_NEAR(uv->m_UVOffsetPosition.x, -2, 1e-5f) << "stored without a material";
+}
+
+} // namespace
+
+namespace {
+
+/// The designer page in a scene of the demo's shell, fonts, atlas and assets: after three seconds the frames cover
+/// their parents, the knobs sit on the bar's edges, the star rides on the ball, the flag's texture has followed the
+/// ball and the text effects have run.
+TEST(AlignmentPage, PlacesStretchesFollowsAndAnimatesItsText) {
+    std::ifstream file(PEGFALL_DATA_DIR "/scenes/demo.json");
+    const Json demo = Json::parse(file);
+    Json objects = Json::array();
+    for (const Json& object : demo.at("objects")) {
+        const std::string name = object.value("name", "");
+        if (name == "Camera2D" || name == "Fonts" || name == "Atlas" || name == "Assets" || name == "Registry") {
+            objects.push_back(object);
+        } else if (name == "Shell") {
+            Json shell = object;
+            for (Json& component : shell.at("components")) {
+                component.at("fields").erase("m_ProcessGenericClicks");
+                component.at("fields").erase("m_3DCameraArray");
+            }
+            objects.push_back(shell);
+        }
+    }
+    objects.push_back({{"template", "gallery/Alignment"}, {"name", "AlignmentPage"}});
+    const Json scene = {{"settings", demo.at("settings")}, {"objects", objects}};
+
+    platform::testing::TestWorld w{pegfall::testing::RegisterEverySubsystem};
+    w.world().setDataPath(PEGFALL_DATA_DIR);
+    w.LoadScene(scene.dump());
+    w.RunSeconds(3);
+    using pegfall::testing::ComponentAt;
+    using pegfall::testing::ObjectAt;
+
+    const auto bounds = [&](const std::string& path) {
+        return ComponentAt<MeshRenderer>(w, "AlignmentPage/" + path).bounds();
+    };
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        SCOPED_TRACE("stretch " + n);
+        const Bounds parent = bounds("Parent" + n);
+        const Bounds frame = bounds("Frame" + n);
+        EXPECT_NEAR(frame.center.x, parent.center.x, 0.01f);
+        EXPECT_NEAR(frame.center.y, parent.center.y, 0.01f);
+        if (i != 3) {
+            EXPECT_NEAR(frame.extents.x, parent.extents.x + 12, 0.01f);
+        }
+        if (i != 2) {
+            EXPECT_NEAR(frame.extents.y, parent.extents.y + 12, 0.01f);
+        }
+    }
+    const Bounds bar = bounds("Bar");
+    EXPECT_NEAR(bounds("Bar/LeftKnob").center.x, bar.min().x, 0.01f);
+    EXPECT_NEAR(bounds("Bar/RightKnob").center.x, bar.max().x, 0.01f);
+    EXPECT_NEAR(bounds("Bar/LeftKnob").center.y, bar.center.y, 0.01f);
+
+    const Bounds ball = bounds("MovingBall");
+    const Vector3 star = ObjectAt(w, "AlignmentPage/FollowStar").transform().position();
+    EXPECT_NEAR(star.x, ball.center.x, 0.01f);
+    const float ballHeight = ComponentAt<CSprite>(w, "AlignmentPage/MovingBall").InternalQuadData()->m_RenderedSize.y;
+    EXPECT_NEAR(star.y, ball.center.y + ballHeight / 2 + 24, 0.01f) << "on top by the rendered size, plus the offset";
+    const auto& flag = ComponentAt<CUVModifier>(w, "AlignmentPage/ScrollingFlag");
+    EXPECT_NEAR(flag.m_Material->mainTextureOffset().x,
+                ObjectAt(w, "AlignmentPage/MovingBall").transform().position().x * 0.002f, 1e-4f);
+
+    using marlint::UI::CBaseBitmapFont;
+    EXPECT_EQ(ComponentAt<CBaseBitmapFont>(w, "AlignmentPage/TypedLetters").DefaultText(),
+              "Voilà: déjà vu, élan, été!");
+    EXPECT_EQ(ComponentAt<CBaseBitmapFont>(w, "AlignmentPage/TypedWords").DefaultText(),
+              "Word by word, même les accents");
+    for (const char* marquee : {"LetterMarquee", "PixelMarquee"}) {
+        const auto& label = ComponentAt<CBaseBitmapFont>(w, std::string("AlignmentPage/") + marquee);
+        ASSERT_FALSE(label.Strings().empty()) << marquee;
+        EXPECT_EQ(label.Strings().front().m_Length, 24) << marquee;
+    }
 }
 
 } // namespace

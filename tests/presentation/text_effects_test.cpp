@@ -29,7 +29,8 @@ std::string EvenLibrary() {
     int x = 0;
     for (const auto& [ascii, width] : letters) {
         font += "<L ascii=\"" + ascii + "\" actualArea=\"" + std::to_string(x) + ",0," + width +
-                ",20\" letterArea=\"0,0," + width + ",20\" positionalOffsets=\"0,0,0,0\" previousOverlap=\"0\" "
+                ",20\" letterArea=\"0,0," + width +
+                ",20\" positionalOffsets=\"0,0,0,0\" previousOverlap=\"0\" "
                 "overlapWidth=\"0\"/>";
         x += 20;
     }
@@ -83,14 +84,16 @@ protected:
 
     static std::vector<std::string> Texts(const std::vector<std::pair<std::string, std::uint64_t>>& shown) {
         std::vector<std::string> out;
-        for (const auto& [text, step] : shown) out.push_back(text);
+        for (const auto& [text, step] : shown)
+            out.push_back(text);
         return out;
     }
 
     /// The fixed steps between consecutive texts.
     static std::vector<std::uint64_t> Gaps(const std::vector<std::pair<std::string, std::uint64_t>>& shown) {
         std::vector<std::uint64_t> out;
-        for (std::size_t i = 1; i < shown.size(); ++i) out.push_back(shown[i].second - shown[i - 1].second);
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            out.push_back(shown[i].second - shown[i - 1].second);
         return out;
     }
 };
@@ -115,7 +118,8 @@ TEST_F(TextEffects, LetterMarqueeStepsItsWindowAndWraps) {
         ASSERT_GE(shown.size(), 4u);
         const std::vector<std::string> texts = Texts(shown);
         EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 4), c.windows);
-        for (std::uint64_t gap : Gaps(shown)) EXPECT_EQ(gap, 13u) << "one step per 0.25 s at 0.02 s per fixed step";
+        for (std::uint64_t gap : Gaps(shown))
+            EXPECT_EQ(gap, 13u) << "one step per 0.25 s at 0.02 s per fixed step";
         EXPECT_EQ(label->DefaultText(), shown.back().first);
         w.world().Destroy(&scroller->gameObject());
         pegfall::testing::RunFixedSteps(w, 1);
@@ -159,8 +163,8 @@ TEST_F(TextEffects, PixelMarqueeSlidesAndStepsWhenALetterHasPassed) {
     }
     // The first slide steps at once; then the window steps each time a 10-unit letter has slid past.
     EXPECT_EQ(xs, (std::vector<float>{50, 48, 46, 44, 42, 50, 48, 46, 44, 42, 50}));
-    EXPECT_EQ(windows, (std::vector<std::string>{"ABC", "ABC", "ABC", "ABC", "ABC", "BCD", "BCD", "BCD", "BCD", "BCD",
-                                                 "CDA"}));
+    EXPECT_EQ(windows,
+              (std::vector<std::string>{"ABC", "ABC", "ABC", "ABC", "ABC", "BCD", "BCD", "BCD", "BCD", "BCD", "CDA"}));
     EXPECT_EQ(scroller->transform().localPosition(), Vector3(50, 7, 1));
     EXPECT_EQ(scroller->m_Difference, 0) << "windows of one width";
     EXPECT_EQ(scroller->m_LetterPixelSize, 10);
@@ -202,7 +206,8 @@ TEST_F(TextEffects, TypewriterRevealsLettersOrWordsOverTime) {
         const auto shown = Watch(60);
         EXPECT_EQ(Texts(shown), c.reveals);
         const std::vector<std::uint64_t> gaps = Gaps(shown);
-        for (std::uint64_t gap : gaps) EXPECT_EQ(gap, gaps.front()) << "one reveal per interval";
+        for (std::uint64_t gap : gaps)
+            EXPECT_EQ(gap, gaps.front()) << "one reveal per interval";
         EXPECT_TRUE(typewriter->m_Finished);
         EXPECT_EQ(typewriter->m_CurrentText, c.text);
         EXPECT_EQ(label->DefaultText(), c.text);

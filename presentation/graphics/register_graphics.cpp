@@ -1,9 +1,12 @@
 #include "presentation/graphics/register_graphics.h"
 
+#include "presentation/graphics/alignment.h"
 #include "presentation/graphics/base_graphic.h"
 #include "presentation/graphics/node_bases.h"
 #include "presentation/graphics/quad_modifier_kinds.h"
 #include "presentation/graphics/quad_modifiers.h"
+#include "presentation/graphics/snap_to.h"
+#include "presentation/graphics/uv_modifier.h"
 #include "presentation/graphics/vector_anim.h"
 
 void RegisterGraphicTypes(platform::TypeRegistry& registry) {
@@ -12,4 +15,7 @@ void RegisterGraphicTypes(platform::TypeRegistry& registry) {
     RegisterQuadModifierTypes(registry);
     RegisterQuadModifierKindTypes(registry);
     RegisterVectorAnimTypes(registry);
+    RegisterAlignmentTypes(registry);
+    RegisterSnapToTypes(registry);
+    RegisterUVModifierTypes(registry);
 }

@@ -5,6 +5,8 @@
 #include "presentation/text/font_modifier.h"
 #include "presentation/text/localization.h"
 #include "presentation/text/localized_objects.h"
+#include "presentation/text/scroll_text.h"
+#include "presentation/text/text_appear.h"
 
 void RegisterTextTypes(platform::TypeRegistry& registry) {
     RegisterFontManagerTypes(registry);
@@ -12,4 +14,6 @@ void RegisterTextTypes(platform::TypeRegistry& registry) {
     RegisterLocalizationTypes(registry);
     RegisterLocalizedObjectsTypes(registry);
     RegisterBitmapFontTypes(registry);
+    RegisterScrollTextTypes(registry);
+    RegisterTextAppearTypes(registry);
 }

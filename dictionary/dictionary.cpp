@@ -64,6 +64,10 @@ bool NextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
     return true;
 }
 
+std::string ReadFault(const std::string& file, const std::exception& fault) {
+    return "[ Dictionary: cannot read the word list " + file + ": " + fault.what() + " ]";
+}
+
 bool HasRepeatedLetter(std::string_view word) {
     for (std::size_t i = 0; i < word.size(); ++i)
         if (word.find(word[i], i + 1) != std::string_view::npos) return true;
@@ -259,7 +263,12 @@ void CDictionary::LoadFromData(const std::stop_token* stop) {
     }
     m_TotalWords = 0;
     AppendLetterLists();
-    LoadFormatA(m_DictionaryTextData, stop);
+    try {
+        LoadFormatA(m_DictionaryTextData, stop);
+    } catch (const std::exception& fault) {
+        // The words read so far stay.
+        Note(ReadFault(m_Asset->name, fault));
+    }
     if (stop && stop->stop_requested()) return;
     CountWords();
     m_DictionaryTextData.clear();
@@ -282,7 +291,11 @@ void CDictionary::LoadDictionaryWithoutThread() {
     Clear();
     m_TotalWords = 0;
     AppendLetterLists();
-    LoadFormatA(m_Asset->text, nullptr);
+    try {
+        LoadFormatA(m_Asset->text, nullptr);
+    } catch (const std::exception& fault) {
+        platform::Debug::LogError(ReadFault(m_Asset->name, fault), this);
+    }
     CountWords();
     Util::ProcessMessages(m_OnDataLoadedMessages, this);
     m_State.store(_State::StartThread, std::memory_order_release);
@@ -304,7 +317,11 @@ platform::Routine CDictionary::LoadCompleteDictionaryRoutine() {
     Clear();
     m_TotalWords = 0;
     AppendLetterLists();
-    LoadFormatB(m_Asset->text);
+    try {
+        LoadFormatB(m_Asset->text);
+    } catch (const std::exception& fault) {
+        platform::Debug::LogError(ReadFault(m_Asset->name, fault), this);
+    }
     CountWords();
     Util::ProcessMessages(m_OnDataLoadedMessages, this);
     m_State.store(_State::StartThread, std::memory_order_release);

@@ -45,7 +45,7 @@ void CAnagrams::Append(const std::string& word, const std::vector<std::string>& 
     std::filesystem::create_directories(file.parent_path(), error);
     std::ofstream out(file, std::ios::binary | std::ios::app);
     out << Line(word, words) << '\n';
-    if (!out) platform::Debug::LogError("[ Anagrams: cannot write " + file.string() + " ]", this);
+    if (!out) platform::Debug::LogError(std::string("[ Anagrams: cannot write ") + file.string() + " ]", this);
 }
 
 void CAnagrams::AddAnagram(const std::string& word, const std::vector<std::string>& anagrams) {

@@ -65,7 +65,7 @@ bool NextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
 }
 
 std::string ReadFault(const std::string& file, const std::exception& fault) {
-    return "[ Dictionary: cannot read the word list " + file + ": " + fault.what() + " ]";
+    return std::string("[ Dictionary: cannot read the word list ") + file + ": " + fault.what() + " ]";
 }
 
 bool HasRepeatedLetter(std::string_view word) {
@@ -110,8 +110,9 @@ bool CDictionary::Busy(std::string_view call) {
     const _State state = m_State.load(std::memory_order_acquire);
     if (!m_SearchThread || (state != _State::Waiting && state != _State::ProcessingWords)) return false;
     platform::LogOnce(std::string("Dictionary busy: ") + std::string(call),
-                      std::string("[ Dictionary: ") + std::string(call) + " is refused while the lists are loading "
-                                                                          "or searched ]",
+                      std::string("[ Dictionary: ") + std::string(call) +
+                          " is refused while the lists are loading "
+                          "or searched ]",
                       this);
     return true;
 }
@@ -383,7 +384,7 @@ void CDictionary::ExportWordsOnly() {
     for (const CWordList& list : m_WordLists)
         for (const CWordAndMeaning& record : list.m_Words)
             if (!HasInvalidChars(record.m_Word)) out << record.m_Word << '\n';
-    if (!out) platform::Debug::LogError("[ Dictionary: cannot write " + file.string() + " ]", this);
+    if (!out) platform::Debug::LogError(std::string("[ Dictionary: cannot write ") + file.string() + " ]", this);
 }
 
 const std::vector<CWordList>& CDictionary::WordLists() {
@@ -554,9 +555,8 @@ void CDictionary::TopUpLetterUserString(int length, bool randomize) {
         std::swap(letters[i], letters[static_cast<std::size_t>(Random().Next(0, static_cast<int>(i) + 1))]);
 }
 
-std::string CDictionary::FindWordWithinLetterString(std::string_view letters, int minimumWordSize,
-                                                    int maximumWordSize, const std::vector<std::string>* currentWords,
-                                                    int& wordArrayId) {
+std::string CDictionary::FindWordWithinLetterString(std::string_view letters, int minimumWordSize, int maximumWordSize,
+                                                    const std::vector<std::string>* currentWords, int& wordArrayId) {
     wordArrayId = 0;
     if (Busy("FindWordWithinLetterString")) return {};
     const std::string lower = Lower(letters.substr(0, kMaxLetters));
@@ -596,8 +596,8 @@ bool CDictionary::SearchLetters(std::string_view searchString, int minSize, int 
                                 bool useAllLetters, const std::vector<std::string>* currentWords,
                                 int minLettersFoundInString, bool returnIfFoundWords, const std::stop_token* stop) {
     if (maxSize > kMaxCountedWordSize) {
-        Note("[ Dictionary: a maximum word size of " + Number(maxSize) + " is above " + Number(kMaxCountedWordSize) +
-             " ]");
+        Note(std::string("[ Dictionary: a maximum word size of ") + Number(maxSize) + " is above " +
+             Number(kMaxCountedWordSize) + " ]");
         return false;
     }
     SetMinMaxSize(minSize, maxSize);
@@ -626,8 +626,8 @@ bool CDictionary::SearchLetters(std::string_view searchString, int minSize, int 
                             ++matches;
                             break;
                         }
-                const bool known = currentWords &&
-                                   std::find(currentWords->begin(), currentWords->end(), word) != currentWords->end();
+                const bool known =
+                    currentWords && std::find(currentWords->begin(), currentWords->end(), word) != currentWords->end();
                 if (matches == size && matches >= minLettersFoundInString && !known) {
                     ++m_WordSizeCounts[static_cast<std::size_t>(size)].m_Amount;
                     m_CompleteList.push_back(word);
@@ -639,7 +639,8 @@ bool CDictionary::SearchLetters(std::string_view searchString, int minSize, int 
     std::erase_if(m_CompleteList, [&](const std::string& word) { return !AllLettersInSearchString(letters, word); });
     m_TotalPossibleWords = static_cast<int>(m_CompleteList.size());
     if (m_TotalPossibleWords < minWordList) {
-        Note("[ Dictionary: Error not enough words in list ( _minWordList: " + Number(minWordList) + " ) ]");
+        Note(std::string("[ Dictionary: Error not enough words in list ( _minWordList: ") + Number(minWordList) +
+             " ) ]");
         return false;
     }
     if (useAllLetters) {
@@ -697,7 +698,7 @@ void CDictionary::FindWordsUsingCoroutine(int minLength, int maxLength, int minW
         return;
     }
     if (maxLength > kMaxCountedWordSize) {
-        platform::Debug::Log("[ Dictionary: a maximum word size of " + Number(maxLength) + " is above " +
+        platform::Debug::Log(std::string("[ Dictionary: a maximum word size of ") + Number(maxLength) + " is above " +
                                  Number(kMaxCountedWordSize) + " ]",
                              this);
         return;

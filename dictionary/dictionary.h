@@ -64,7 +64,14 @@ struct CMostCommonLetterBias {
 
 class CDictionary : public CSingleton<CDictionary> {
 public:
-    enum class _State { Loading = 0, StartThread = 1, ProcessingWords = 2, FinishedProcessing = 3, Waiting = 4, Idle = 5 };
+    enum class _State {
+        Loading = 0,
+        StartThread = 1,
+        ProcessingWords = 2,
+        FinishedProcessing = 3,
+        Waiting = 4,
+        Idle = 5
+    };
     BOOST_DESCRIBE_NESTED_ENUM(_State, Loading, StartThread, ProcessingWords, FinishedProcessing, Waiting, Idle)
 
     /// The lengths m_WordSizeCounts counts: 0 to kMaxCountedWordSize.

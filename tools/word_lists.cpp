@@ -59,10 +59,14 @@ int main(int argc, char** argv) {
     fs::path scowl, notice, output;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view flag = argv[i];
-        if (flag == "--scowl") scowl = argv[i + 1];
-        else if (flag == "--notice") notice = argv[i + 1];
-        else if (flag == "--output") output = argv[i + 1];
-        else return Usage();
+        if (flag == "--scowl")
+            scowl = argv[i + 1];
+        else if (flag == "--notice")
+            notice = argv[i + 1];
+        else if (flag == "--output")
+            output = argv[i + 1];
+        else
+            return Usage();
     }
     if (scowl.empty() || notice.empty() || output.empty() || argc % 2 == 0) return Usage();
 

@@ -32,16 +32,21 @@ std::vector<std::string> FirstMeanings(CDictionary& d) {
 
 TEST(DictionaryLoad, FormatATextGivesTheLetterLists) {
     const std::vector<FormatCase> cases = {
-        {"a word with two meanings, then a word line again", "cat,2\nsmall pet\nlion's cousin\ndog,0\n",
-         {"cat", "dog"}, {"small pet", "lion's cousin"}},
+        {"a word with two meanings, then a word line again",
+         "cat,2\nsmall pet\nlion's cousin\ndog,0\n",
+         {"cat", "dog"},
+         {"small pet", "lion's cousin"}},
         {"capitals are lowered", "Cat,0\n", {"cat"}, {}},
         {"a short word is skipped and its meaning read as a word line", "ox,1\nbull,0\n", {"bull"}, {}},
         {"a count that is no number leaves the word without meanings", "cat,two\nmeaning\n", {"cat", "meaning"}, {}},
         {"a line without comma is a word", "cat\r\nhorse\r\n", {"cat", "horse"}, {}},
         {"a count past the end takes what is left", "cat,5\nonly\n", {"cat"}, {"only"}},
         {"a negative count takes nothing", "cat,-3\ndog,0\n", {"cat", "dog"}, {}},
-        {"a digit or a non-English letter starts no word", "9lives,0\n\xC3\xA9" "clair,0\n_abc,0\nzebra,0\n",
-         {"zebra"}, {}},
+        {"a digit or a non-English letter starts no word",
+         "9lives,0\n\xC3\xA9"
+         "clair,0\n_abc,0\nzebra,0\n",
+         {"zebra"},
+         {}},
         {"too long words are skipped", "abcdefghij,0\nabcdefghi,0\n", {"abcdefghi"}, {}},
     };
     for (const FormatCase& c : cases) {
@@ -57,12 +62,16 @@ TEST(DictionaryLoad, FormatATextGivesTheLetterLists) {
 
 TEST(DictionaryLoad, FormatBTextKeepsTheWordsCaseAndSplitsItsMeanings) {
     const std::vector<FormatCase> cases = {
-        {"a quoted word with two meanings", "\"Abandon\" (v. t.) To give up; to leave\"\n", {"Abandon"},
+        {"a quoted word with two meanings",
+         "\"Abandon\" (v. t.) To give up; to leave\"\n",
+         {"Abandon"},
          {"To give up", " to leave"}},
         {"a line of five characters is skipped", "\"ab\"(\n\"Cattle\" (n.) Cows\n", {"Cattle"}, {"Cows"}},
         {"a line without parentheses is skipped", "\"Abandon\" v. t. To give up\n", {}, {}},
-        {"a first letter that is no letter is skipped", "\"1abc\" (n.) A number\n\"\xC3\xA9t\xC3\xA9\" (n.) Summer\n",
-         {}, {}},
+        {"a first letter that is no letter is skipped",
+         "\"1abc\" (n.) A number\n\"\xC3\xA9t\xC3\xA9\" (n.) Summer\n",
+         {},
+         {}},
         {"nothing after the type gives no meanings", "\"Zebra\" (n.)\n", {"Zebra"}, {}},
     };
     for (const FormatCase& c : cases) {

@@ -143,17 +143,21 @@ TEST(DictionarySearch, EqualEngineStatesGiveEqualWordsAndTheEngineMovesByOneDraw
     oneDraw.NextUInt();
 
     std::vector<std::string> searches, letters;
+    std::vector<Words> found;
     for (int run = 0; run < 2; ++run) {
         engine.setState(start);
         d.FindWordsUsingCoroutine(4, 5, 2);
         ASSERT_TRUE(d.FinishedProcessing());
         EXPECT_EQ(engine.state(), oneDraw.state());
         searches.push_back(d.m_SearchString);
+        found.push_back(d.PossibleWordLists());
         letters.push_back(d.m_LettersUsedInCompleteWordList);
         d.TopUpLetterUserString(12, true);
         letters.push_back(d.m_LettersUsedInCompleteWordList);
     }
     EXPECT_EQ(searches[0], searches[1]);
+    EXPECT_EQ(found[0], found[1]);
+    EXPECT_FALSE(found[0].empty());
     EXPECT_EQ(letters[0], letters[2]);
     EXPECT_EQ(letters[1], letters[3]);
     EXPECT_EQ(letters[1].size(), 12u);

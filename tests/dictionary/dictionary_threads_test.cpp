@@ -119,7 +119,6 @@ TEST(DictionaryWorkers, ALoadOnTheCallingThreadStopsARunningLoad) {
     w.RunLoad();
     gate.AwaitWorker();
     CDictionary& d = *w.dictionary;
-    d.m_WorkerCheckpoint = nullptr;
     d.LoadDictionaryWithoutThread();
     EXPECT_EQ(w.Words().size(), 10u);
     EXPECT_EQ(w.Loads(), 1);

@@ -199,3 +199,14 @@ TEST(DictionarySearch, OneWordOfASizeWithinTheLetters) {
     // Letters past the hundredth are not read.
     EXPECT_EQ(d.FindWordWithinLetterString(std::string(100, 'x') + "cat", 3, 3, nullptr, id), "");
 }
+
+TEST(DictionarySearch, TheWorkersLogLinesReachTheLogOnTheMainThread) {
+    DictionaryWorld w("aaa,0\nbbb,0\n");
+    w.RunLoad();
+    CDictionary& d = *w.dictionary;
+    // Every candidate repeats a letter: after 150 rejected draws the last one is searched as it is.
+    d.FindWordsUsingCoroutine(3, 3, 1);
+    ASSERT_TRUE(d.FinishedProcessing());
+    EXPECT_EQ(w.t.log().Count("[ Duplicate Letters Found ]"), 150);
+    EXPECT_EQ(d.PossibleWordLists(), (Words{"AAA"}));
+}

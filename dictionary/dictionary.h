@@ -214,7 +214,7 @@ public:
     /// Starts the random-word search on a worker (only from Idle). Its generator is seeded by one draw of the
     /// engine generator, so equal engine states give equal words.
     void FindWordsUsingCoroutine(int minLength, int maxLength, int minWordsNeededInList);
-    /// The search's work, on the worker.
+    /// The random-word search on the calling thread (the worker's work); ends in FinishedProcessing.
     void FindWordsUsingThread(int minLength, int maxLength, int minWordsNeededInList);
     /// True once when the state is FinishedProcessing, which it then sets to Idle.
     bool FinishedProcessing();

@@ -1,6 +1,7 @@
 #include "app/register_all.h"
 
 #include "adverts/register.h"
+#include "dictionary/register.h"
 #include "foundation/register.h"
 #include "game/register.h"
 #include "interaction/register.h"
@@ -14,4 +15,5 @@ void RegisterSystemTypes(platform::TypeRegistry& registry) {
     RegisterBoardGameTypes(registry);
     RegisterScoresTypes(registry);
     RegisterAdvertsTypes(registry);
+    RegisterDictionaryTypes(registry);
 }

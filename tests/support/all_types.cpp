@@ -1,6 +1,7 @@
 #include "tests/support/all_types.h"
 
 #include "adverts/register.h"
+#include "dictionary/register.h"
 #include "foundation/register.h"
 #include "game/register.h"
 #include "interaction/register.h"
@@ -18,6 +19,7 @@ void RegisterEverySubsystem(platform::TypeRegistry& registry) {
     RegisterBoardGameTypes(registry);
     RegisterScoresTypes(registry);
     RegisterAdvertsTypes(registry);
+    RegisterDictionaryTypes(registry);
 }
 
 } // namespace pegfall::testing

@@ -60,8 +60,9 @@ std::int64_t ReadStored(const std::string& key, const CGameServices::CLeaderboar
     std::int64_t value = 0;
     if (platform::TryParseInt64(platform::PlayerPrefs::GetString(key), value)) return value;
     platform::LogWarningOnce("CGameServices: unreadable stored value " + key,
-                             "[ CGameServices: the stored value '" + key + "' is no integer; read as the initial score " +
-                                 std::to_string(board.m_InitialScore) + " ]");
+                             "[ CGameServices: the stored value '" + key +
+                                 "' is no integer; read as the initial score " + std::to_string(board.m_InitialScore) +
+                                 " ]");
     return board.m_InitialScore;
 }
 
@@ -170,7 +171,8 @@ void CGameServices::StepState() {
         m_Achievements.UpdateStashel("");
         auto& boards = m_LeaderboardSettings.m_Leaderboards;
         if (m_SelectedLeaderboardId >= 0 && static_cast<std::size_t>(m_SelectedLeaderboardId) < boards.size()) {
-            const CLeaderboardData* board = FindLeaderboard(boards[static_cast<std::size_t>(m_SelectedLeaderboardId)].m_Name);
+            const CLeaderboardData* board =
+                FindLeaderboard(boards[static_cast<std::size_t>(m_SelectedLeaderboardId)].m_Name);
             if (board && board->m_Enabled) GetAppScores("", false);
         }
         m_CurrentState = State::ProcessProfileImages;
@@ -210,9 +212,7 @@ void CGameServices::StepState() {
         m_CurrentState = State::BuildDummyData;
         break;
     case State::CheckAndModifyStashel:
-        if (!RegistryLoaded() ||
-            !(m_AllowGameservicesCheck || m_InternetSettings.m_LocalLeaderboardOnly))
-            break;
+        if (!RegistryLoaded() || !(m_AllowGameservicesCheck || m_InternetSettings.m_LocalLeaderboardOnly)) break;
         if (m_InternetSettings.m_DoWeHaveInternet || m_ForceInitialise || m_InternetSettings.m_LocalLeaderboardOnly) {
             CheckAndModifyStashel();
             m_CurrentState = State::ProcessInitialiseMessages;
@@ -358,7 +358,8 @@ void CGameServices::FadePanel(const platform::Ref<marlint::UI::Modifiers::CFadeG
 }
 
 void CGameServices::FadeLeaderboardPanel(const std::string& how) {
-    if (const CLeaderboardComp* panel = m_LeaderboardSettings.m_LeaderboardComp.get()) FadePanel(panel->m_FadeAnim, how);
+    if (const CLeaderboardComp* panel = m_LeaderboardSettings.m_LeaderboardComp.get())
+        FadePanel(panel->m_FadeAnim, how);
 }
 
 void CGameServices::FadeAchievementPanel(const std::string& how) {
@@ -471,7 +472,8 @@ void CGameServices::UpdateUserName(platform::Ref<CScrollViewItem> _scrollViewIte
     if (m_UI.m_NameEntryComp)
         m_UI.m_NameEntryComp->EnterText("");
     else
-        platform::LogOnce("CGameServices: no name entry", "[ CGameServices: no name entry to rename the player ]", this);
+        platform::LogOnce("CGameServices: no name entry", "[ CGameServices: no name entry to rename the player ]",
+                          this);
 }
 
 void CGameServices::UpdateNameAfterEntry(const std::string& _arguments) {
@@ -487,7 +489,8 @@ void CGameServices::UpdateNameAfterEntry(const std::string& _arguments) {
         row->m_Name = _arguments;
         if (m_ScrollViewItemToUpdate) {
             if (m_LeaderboardSettings.m_ScrollViewer)
-                m_LeaderboardSettings.m_ScrollViewer->ModifyScrollViewText(m_ScrollViewItemToUpdate, "title", _arguments);
+                m_LeaderboardSettings.m_ScrollViewer->ModifyScrollViewText(m_ScrollViewItemToUpdate, "title",
+                                                                           _arguments);
             else
                 m_ScrollViewItemToUpdate->ModifyItemText("title", _arguments);
             m_ScrollViewItemToUpdate = {};
@@ -689,8 +692,8 @@ void CGameServices::UpdateLeaderboardUsingLocalScores() {
     CLeaderboardData* best = FindLeaderboard("best");
     if (best && m_Components.m_LocalScoresComp) {
         const CLocalScores& local = *m_Components.m_LocalScoresComp;
-        const std::size_t rows = std::min(static_cast<std::size_t>(std::max(local.m_MaxScoresStored, 0)),
-                                          local.m_HighScoreScores.size());
+        const std::size_t rows =
+            std::min(static_cast<std::size_t>(std::max(local.m_MaxScoresStored, 0)), local.m_HighScoreScores.size());
         best->m_Data.clear();
         for (std::size_t i = 0; i < rows; ++i) {
             CScoreItem row;
@@ -964,7 +967,8 @@ std::int64_t CGameServices::GetHighestValueFromLeaderboard(const std::string& _n
 std::int64_t CGameServices::GetTotalHighestScore() {
     std::int64_t best = 0;
     for (std::size_t i = 0; i < m_LeaderboardSettings.m_Leaderboards.size(); ++i)
-        best = std::max(best, GetHighestValueFromLeaderboard(std::string(m_LeaderboardSettings.m_Leaderboards[i].m_Name)));
+        best =
+            std::max(best, GetHighestValueFromLeaderboard(std::string(m_LeaderboardSettings.m_Leaderboards[i].m_Name)));
     return best;
 }
 

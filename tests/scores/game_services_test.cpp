@@ -5,6 +5,9 @@
 #include "foundation/services/mobile_name_entry.h"
 #include "foundation/storage/meta_data.h"
 #include "interaction/lists/scroll_view_item.h"
+#include "interaction/lists/scroll_viewer.h"
+#include "interaction/lists/swiper.h"
+#include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
 #include "platform/datetime.h"
 #include "platform/device.h"
@@ -142,12 +145,14 @@ std::string ServicesScene(const std::string& fields, bool registry = true) {
                               R"( ], "m_OnSucessfulLoginMessages": [ )" + NoteMessage("login") +
                               R"( ], "m_OnNetworkFailedMessages": [ )" + NoteMessage("network failed") +
                               R"( ], "m_OnDataLoadedMessages": [ )" + NoteMessage("data loaded") +
-                              R"( ], "m_OnOpenMessages": [ )" + NoteMessage("open") +
-                              R"( ], "m_OnCloseMessages": [ )" + NoteMessage("close") + " ]";
+                              R"( ], "m_OnOpenMessages": [ )" + NoteMessage("open") + R"( ], "m_OnCloseMessages": [ )" +
+                              NoteMessage("close") + " ]";
     return std::string(R"({ "objects": [
   { "name": "Notes", "components": [ { "type": "Test.NoteTaker" } ] },)") +
            (registry ? R"( { "name": "Registry", "components": [ { "type": "CMetaData",
-      "fields": { "m_Groups": [ { "m_Name": "player" } ] } } ] },)" : "") + R"(
+      "fields": { "m_Groups": [ { "m_Name": "player" } ] } } ] },)"
+                     : "") +
+           R"(
   { "name": "Icon" },
   { "name": "Frame", "active": false, "components": [ { "type": "marlint.UI.Modifiers.CFadeGraphicsArray" } ] },
   { "name": "Panel", "active": false, "components": [ { "type": "CLeaderboardComp" } ] },
@@ -195,7 +200,8 @@ const std::string kLocalOnly = R"("m_InternetSettings": { "m_LocalLeaderboardOnl
 
 } // namespace
 
-// --- start-up ----------------------------------------------------------------------------------------------------------
+// --- start-up
+// ----------------------------------------------------------------------------------------------------------
 
 TEST(GameServicesStartUp, EachPathRunsOneStatePerFixedStep) {
     struct Case {
@@ -212,15 +218,28 @@ TEST(GameServicesStartUp, EachPathRunsOneStatePerFixedStep) {
         {"local only", kLocalOnly, true, full, {"initialised", "login"}, 0, false},
         {"online, check allowed",
          R"("m_InternetSettings": { "m_CheckConnection": false, "m_DoWeHaveInternet": true },
-            "m_AllowGameservicesCheck": true, )" + kBoards,
-         true, full, {"initialised", "login"}, 0, false},
+            "m_AllowGameservicesCheck": true, )" +
+             kBoards,
+         true,
+         full,
+         {"initialised", "login"},
+         0,
+         false},
         {"offline, check allowed: a banner and Idle",
          R"("m_InternetSettings": { "m_CheckConnection": false }, "m_AllowGameservicesCheck": true, )" + kBoards,
-         true, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7}, {}, 1, true},
+         true,
+         {7, 7, 7, 7, 7, 7, 7, 7, 7, 7},
+         {},
+         1,
+         true},
         {"offline, forced: prepared, then straight from 4 to Idle",
          R"("m_InternetSettings": { "m_CheckConnection": false }, "m_ForceInitialise": true, "m_AllowGameservicesCheck": true, )" +
              kBoards,
-         true, {2, 3, 4, 7, 7, 7, 7, 7, 7, 7}, {"initialised"}, 0, true},
+         true,
+         {2, 3, 4, 7, 7, 7, 7, 7, 7, 7},
+         {"initialised"},
+         0,
+         true},
         {"no registry: waits", kLocalOnly, false, std::vector<int>(10, 19), {}, 0, false},
     };
     for (const Case& c : cases) {
@@ -231,7 +250,8 @@ TEST(GameServicesStartUp, EachPathRunsOneStatePerFixedStep) {
         EXPECT_EQ(s.gs().m_Notifications.m_Buffer.size(), c.banners);
         EXPECT_EQ(ObjectNamed(s.w, "Icon").activeSelf(), c.iconShown);
         if (c.states.front() == 2) {
-            EXPECT_EQ(PlayerPrefs::GetString("gameservices.lb_weekly"), "25") << "a missing key takes the initial score";
+            EXPECT_EQ(PlayerPrefs::GetString("gameservices.lb_weekly"), "25")
+                << "a missing key takes the initial score";
             EXPECT_EQ(PlayerPrefs::GetString("gameservices.lb_best"), "0");
         }
     }
@@ -285,13 +305,25 @@ TEST(GameServicesDisplay, OperationsAndTheBackKeyMoveBetweenStates) {
     };
     const std::vector<Case> cases = {
         {"leaderboard from Idle", {leaderboard}, State::DisplayingLeaderboard, State::FadeToSocialLeaderboard, 1, 0},
-        {"back while the panel fades in does nothing", {leaderboard, back}, State::DisplayingLeaderboard,
-         State::FadeToSocialLeaderboard, 1, 0},
+        {"back while the panel fades in does nothing",
+         {leaderboard, back},
+         State::DisplayingLeaderboard,
+         State::FadeToSocialLeaderboard,
+         1,
+         0},
         {"the scroll view rebuilds, then back closes", {leaderboard, scrollView, back}, State::Idle, State::None, 1, 1},
-        {"achievements from the leaderboard", {leaderboard, scrollView, achievements}, State::DisplayingAchievements,
-         State::DisplayingAchievements, 1, 0},
-        {"stats from achievements, then back", {achievements, scrollView, stats, scrollView, back}, State::Idle,
-         State::None, 1, 1},
+        {"achievements from the leaderboard",
+         {leaderboard, scrollView, achievements},
+         State::DisplayingAchievements,
+         State::DisplayingAchievements,
+         1,
+         0},
+        {"stats from achievements, then back",
+         {achievements, scrollView, stats, scrollView, back},
+         State::Idle,
+         State::None,
+         1,
+         1},
         {"back in Idle closes again", {back}, State::Idle, State::None, 0, 1},
     };
     for (const Case& c : cases) {
@@ -324,14 +356,14 @@ TEST(GameServicesDisplay, APanelOpensOnlyFromIdleOrAnotherPanelAndBackEndsTheSta
     EXPECT_TRUE(ObjectNamed(s.w, "Frame").activeSelf());
 }
 
-// --- renaming ---------------------------------------------------------------------------------------------------------
+// --- renaming
+// ---------------------------------------------------------------------------------------------------------
 
 namespace {
 
 std::string RenameFields() {
     return kLocalOnly + R"(, "m_UI": { "m_NameEntryComp": { "ref": "Entry", "component": "CMobileNameEntry" } })";
 }
-
 
 std::string EntryObject() {
     return R"(, { "name": "Entry", "components": [ { "type": "CMobileNameEntry", "fields": {
@@ -394,7 +426,8 @@ TEST(GameServicesRenaming, WithoutADeviceRowTheNameIsStoredAndTheItemKept) {
     EXPECT_TRUE(gs.ScrollViewItemToUpdate());
 }
 
-// --- leaderboards -----------------------------------------------------------------------------------------------------
+// --- leaderboards
+// -----------------------------------------------------------------------------------------------------
 
 TEST(GameServicesLeaderboards, BestIsFilledFromTheLocalTableWithTheDeviceRowRankedAndStored) {
     Services s(kLocalOnly);
@@ -439,7 +472,7 @@ TEST(GameServicesLeaderboards, RankingQueriesOnASortedBoard) {
     EXPECT_EQ(gs.GetScoreFromRanking("b", 7), 100);
     EXPECT_EQ(gs.GetScoreFromRanking("b", -2), 300);
     EXPECT_EQ(gs.GetScoreFromRanking("none", 0), -1);
-    const std::vector<std::pair<int, std::string>> suffixes = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},  {11, "11th"},
+    const std::vector<std::pair<int, std::string>> suffixes = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},    {11, "11th"},
                                                                {12, "12th"}, {22, "22nd"}, {111, "111th"}};
     for (const auto& [rank, text] : suffixes)
         EXPECT_EQ(gs.GetRankingWithSuffix("b", rank), text);
@@ -504,7 +537,8 @@ TEST(GameServicesLeaderboards, TheStoredScorePassReconcilesTheDeviceRowWithItsSt
         TestWorld w(RegisterEverySubsystemAndRecorders);
         const std::string id = SystemInfo::deviceUniqueIdentifier();
         w.LoadScene(ServicesScene(R"("m_LeaderboardSettings": { "m_Leaderboards": [ { "m_Name": "top", "m_Data": [
-            { "m_PlayerId": ")" + id + R"(", "m_HighestScore": )" + std::to_string(c.row) + " } ] } ] }",
+            { "m_PlayerId": ")" + id + R"(", "m_HighestScore": )" +
+                                      std::to_string(c.row) + " } ] } ] }",
                                   false));
         w.RunPendingStarts();
         if (c.stored) PlayerPrefs::SetString("gameservices.lb_top", c.stored);
@@ -545,7 +579,8 @@ TEST(GameServicesLeaderboards, TheWeeklyRolloverComparesYearAndWeek) {
         TestWorld w(RegisterEverySubsystemAndRecorders);
         w.engine().SetClockStart(c.now);
         w.LoadScene(ServicesScene(
-            R"("m_LeaderboardSettings": { "m_Leaderboards": [ { "m_Name": "weekly", "m_Duration": "Weekly" } ] })", false));
+            R"("m_LeaderboardSettings": { "m_Leaderboards": [ { "m_Name": "weekly", "m_Duration": "Weekly" } ] })",
+            false));
         w.RunPendingStarts();
         if (c.stored) PlayerPrefs::SetString("weekScoreSaved", c.stored);
         PlayerPrefs::SetString("gameservices.lb_weekly", "999");
@@ -556,7 +591,8 @@ TEST(GameServicesLeaderboards, TheWeeklyRolloverComparesYearAndWeek) {
     }
 }
 
-// --- the connection probe ---------------------------------------------------------------------------------------------
+// --- the connection probe
+// ---------------------------------------------------------------------------------------------
 
 TEST(GameServicesProbe, TheAnswerDecidesOnlineAndTheFailedMessagesRunOnce) {
     ProbeServer server;
@@ -566,10 +602,8 @@ TEST(GameServicesProbe, TheAnswerDecidesOnlineAndTheFailedMessagesRunOnce) {
         bool online;
     };
     const std::vector<Case> cases = {
-        {"200", server.Url("/ok"), true},
-        {"500", server.Url("/broken"), false},
-        {"refused", RefusedUrl(), false},
-        {"stalled past the timeout", server.Url("/stall"), false},
+        {"200", server.Url("/ok"), true}, {"500", server.Url("/broken"), false},
+        {"refused", RefusedUrl(), false}, {"stalled past the timeout", server.Url("/stall"), false},
         {"no address", "", false},
     };
     for (const Case& c : cases) {
@@ -614,4 +648,43 @@ TEST(GameServicesProbe, AfterAFailedCheckForceInitialiseStartsUpOffline) {
     RunFixedSteps(s.w, 4);
     EXPECT_EQ(s.gs().m_CurrentState, State::Idle);
     EXPECT_EQ(ComponentNamed<NoteTaker>(s.w, "Notes").Count("initialised"), 1);
+}
+
+TEST(GameServicesLeaderboards, TheSelectedBoardsItemsHideZeroScoresAndHandTheDeviceRowsEditButtonToTheClickList) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    const std::string id = SystemInfo::deviceUniqueIdentifier();
+    std::string scene = ServicesScene(R"("m_LeaderboardSettings": {
+        "m_ScrollViewer": { "ref": "List", "component": "UI.CScrollViewer" },
+        "m_ClickList": { "ref": "Clicks", "component": "marlint.UI.Modifiers.CGenericClickList" },
+        "m_Leaderboards": [ { "m_Name": "b", "m_MaxItems": 3, "m_Data": [
+            { "m_Name": "a", "m_HighestScore": 50 }, { "m_Name": "me", "m_PlayerId": ")" +
+                                          id + R"(", "m_HighestScore": 70 },
+            { "m_Name": "zero", "m_HighestScore": 0 }, { "m_Name": "below", "m_HighestScore": -3 } ] } ] })",
+                                      false);
+    scene.insert(scene.rfind("] }"), R"(,
+  { "name": "Clicks", "components": [ { "type": "marlint.UI.Modifiers.CGenericClickList" } ] },
+  { "name": "List", "components": [
+      { "type": "UI.CScrollViewer", "fields": { "m_AnchorToTop": false, "m_ParentItem": { "ref": "List/Content" },
+          "m_Swiper": { "ref": "List", "component": "marlint.UI.Widgets.CSwiper" },
+          "m_CameraData": { "m_UseRenderToTexture": false },
+          "m_ContentTypes": [ { "ref": "Row", "component": "CScrollViewItem" } ] } },
+      { "type": "marlint.UI.Widgets.CSwiper", "fields": { "m_ObjectToUpdate": { "ref": "List/Content" } } } ],
+    "children": [ { "name": "Content" } ] },
+  { "name": "Row", "active": false, "components": [ { "type": "CScrollViewItem", "fields": { "m_ID": 0, "m_Items": [
+      { "m_Type": "Data", "m_Name": "editname", "m_Object": { "ref": "Row/Edit" } } ] } } ],
+    "children": [ { "name": "Edit" } ] })");
+    w.LoadScene(scene);
+    w.RunPendingStarts();
+    CGameServices& gs = ComponentNamed<CGameServices>(w, "Services");
+    gs.m_GamerId = id;
+    gs.BuildLeaderboardItems(CGameServices::_LeaderboardDuration::Infinite);
+    const UI::CScrollViewer& list = ComponentNamed<UI::CScrollViewer>(w, "List");
+    ASSERT_EQ(list.ItemCount(), 2) << "of the first three rows by score, the zero row is left out";
+    const auto& clicks = ComponentNamed<marlint::UI::Modifiers::CGenericClickList>(w, "Clicks").m_ProcessGenericClicks;
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(clicks.front()->activeSelf());
+    EXPECT_EQ(clicks.front()->transform().parent()->gameObject().GetComponent<CScrollViewItem>(),
+              list.m_Items.front().get())
+        << "the device row, ranked first, owns the edit button";
+    EXPECT_FALSE(list.m_Items.back()->m_Items.front().m_Object->activeSelf()) << "another row's edit button is off";
 }

@@ -24,8 +24,8 @@ public:
     /// The scroll list the achievement items are built in.
     platform::Ref<UI::CScrollViewer> m_ScrollViewer;
 
-    /// Brings the stored progress up to date with the text given; this build holds no achievement rows, so it
-    /// logs once and changes nothing.
+    /// Brings the stored progress up to date with the text given. The record holds no achievement rows: it logs once
+    /// and changes nothing.
     void UpdateStashel(const std::string& _data);
     /// Builds the achievement list items; with no achievement rows it logs once and builds none.
     void BuildListItems();

@@ -27,7 +27,8 @@ public:
 
     /// Queues a banner shown for `_time` seconds.
     void DisplayNotification(float _time, const std::string& _title, const std::string& _description);
-    /// One fixed step of the banner; without a banner widget in this build it logs once and keeps the queue.
+    /// One fixed step of the banner. The record has no banner widget: with a queued banner it logs once and keeps the
+    /// queue.
     void FixedUpdate();
 };
 

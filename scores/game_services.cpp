@@ -59,8 +59,8 @@ std::int64_t ReadStored(const std::string& key, const CGameServices::CLeaderboar
     if (!platform::PlayerPrefs::HasKey(key)) return 0;
     std::int64_t value = 0;
     if (platform::TryParseInt64(platform::PlayerPrefs::GetString(key), value)) return value;
-    platform::LogWarningOnce("CGameServices: unreadable stored value " + key,
-                             "[ CGameServices: the stored value '" + key +
+    platform::LogWarningOnce(std::string("CGameServices: unreadable stored value ") + key,
+                             std::string("[ CGameServices: the stored value '") + key +
                                  "' is no integer; read as the initial score " + std::to_string(board.m_InitialScore) +
                                  " ]");
     return board.m_InitialScore;
@@ -118,8 +118,8 @@ void CGameServices::Start() {
         m_ApplicationVersion = version;
     else
         platform::LogWarningOnce("CGameServices: version text",
-                                 "[ CGameServices: the application version '" + platform::Application::version() +
-                                     "' is no number; the version reads as 0 ]",
+                                 std::string("[ CGameServices: the application version '") +
+                                     platform::Application::version() + "' is no number; the version reads as 0 ]",
                                  this);
     m_DeviceId = DeviceIdentifier();
     m_GamerId = m_DeviceId;
@@ -477,7 +477,7 @@ void CGameServices::UpdateUserName(platform::Ref<CScrollViewItem> _scrollViewIte
 }
 
 void CGameServices::UpdateNameAfterEntry(const std::string& _arguments) {
-    LogGeneral(this, "PlayerName: " + _arguments);
+    LogGeneral(this, std::string("PlayerName: ") + _arguments);
     if (CMetaData* registry = CMetaData::Instance())
         registry->SetUserDataKeyValue(CMetaData::kPlayerNameKey, _arguments, true);
     else
@@ -619,11 +619,12 @@ std::int64_t* CGameServices::BoardField(CScoreItem& row, _LeaderboardDuration du
 void CGameServices::UpdateLeaderboardData(const std::string& _leaderboardName, std::int64_t _score) {
     CLeaderboardData* board = FindLeaderboard(_leaderboardName);
     if (!board) {
-        platform::LogWarningOnce("CGameServices: no leaderboard " + _leaderboardName,
-                                 "[ UpdateLeaderboardData: no leaderboard named '" + _leaderboardName + "' ]", this);
+        platform::LogWarningOnce(
+            std::string("CGameServices: no leaderboard ") + _leaderboardName,
+            std::string("[ UpdateLeaderboardData: no leaderboard named '") + _leaderboardName + "' ]", this);
         return;
     }
-    LogServices(this, "[ UpdateLeaderboardData ( " + _leaderboardName + " ) ]");
+    LogServices(this, std::string("[ UpdateLeaderboardData ( ") + _leaderboardName + " ) ]");
     const std::string key = BoardKey(board->m_Name);
     if (CScoreItem* row = board->PlayerRow()) {
         std::int64_t* field = BoardField(*row, board->m_Duration);
@@ -698,7 +699,7 @@ void CGameServices::UpdateLeaderboardUsingLocalScores() {
         for (std::size_t i = 0; i < rows; ++i) {
             CScoreItem row;
             row.m_Name = "player";
-            row.m_PlayerId = "0x" + std::to_string(i);
+            row.m_PlayerId = std::string("0x") + std::to_string(i);
             row.m_WeeklyScore = local.m_HighScoreScores[i].m_Score;
             row.m_HighestScore = local.m_HighScoreScores[i].m_Score;
             best->m_Data.push_back(std::move(row));
@@ -717,8 +718,8 @@ void CGameServices::AddDummyData(const std::string& _name) {
         CScoreItem row;
         row.m_WeeklyScore = platform::Random::Range(300, 2500);
         row.m_HighestScore = platform::Random::Range(750, 5000);
-        row.m_PlayerId = "0x" + std::to_string(i);
-        row.m_Name = "player_" + _name + "_" + std::to_string(i + 1);
+        row.m_PlayerId = std::string("0x") + std::to_string(i);
+        row.m_Name = std::string("player_") + _name + "_" + std::to_string(i + 1);
         board.m_Data.push_back(std::move(row));
     }
 }
@@ -796,7 +797,7 @@ void CGameServices::ProcessStoredScores() {
         const std::string key = BoardKey(board.m_Name);
         CScoreItem* row = m_LeaderboardSettings.m_Leaderboards[i].PlayerRow();
         if (!row) {
-            LogServices(this, "[ No Player Score Data Found Within Leaderboard '" + board.m_Name + "' ]");
+            LogServices(this, std::string("[ No Player Score Data Found Within Leaderboard '") + board.m_Name + "' ]");
             const std::int64_t stored = ReadStored(key, board);
             if (board.m_Duration == _LeaderboardDuration::Infinite && board.m_Name != "facebook")
                 UpdateLeaderboardData(board.m_Name, stored);

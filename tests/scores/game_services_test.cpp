@@ -70,7 +70,9 @@ public:
         m_thread.join();
         close(m_listen);
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+    std::string Url(const std::string& path) const {
+        return std::string("http://127.0.0.1:") + std::to_string(m_port) + path;
+    }
     int connections() const { return m_connections; }
 
 private:
@@ -112,7 +114,8 @@ private:
             }
             return;
         }
-        const std::string answer = "HTTP/1.1 " + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+        const std::string answer =
+            std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
         static_cast<void>(send(fd, answer.data(), answer.size(), MSG_NOSIGNAL));
     }
 
@@ -132,7 +135,7 @@ std::string RefusedUrl() {
     bind(fd, reinterpret_cast<sockaddr*>(&address), length);
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    return std::string("http://127.0.0.1:") + std::to_string(ntohs(address.sin_port)) + "/";
 }
 
 const std::string kBoards = R"("m_LeaderboardSettings": {

@@ -9,6 +9,7 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "presentation/graphics/sprite.h"
+#include "scores/game_services.h"
 
 #include <algorithm>
 #include <cmath>
@@ -211,7 +212,7 @@ void CLocalScores::CheckDailyScores() {
 }
 
 void CLocalScores::PostScore(std::int64_t _score, float _gameTime, int _moves, int _level, bool _completed,
-                             _ScoreType /*_leaderboard*/, bool _autoSave) {
+                             _ScoreType _leaderboard, bool _autoSave) {
     if (_score <= 0) return;
     const int rows = RowCount();
     // The first row whose score is not greater: an equal score goes above the stored one.
@@ -245,6 +246,8 @@ void CLocalScores::PostScore(std::int64_t _score, float _gameTime, int _moves, i
     m_LastPlayedDate = platform::DateTime::Now().ToString();
     platform::PlayerPrefs::SetString(kLastStoredKey, m_LastPlayedDate);
     if (_autoSave) SaveScores();
+    if (_leaderboard == _ScoreType::HighScore)
+        if (CGameServices* services = CGameServices::Instance.get().get()) services->UpdateLeaderboardData("best", _score);
 }
 
 int CLocalScores::GetHighscorePosition(std::int64_t _score) const {

@@ -4,14 +4,9 @@
 
 #include "platform/testing/test_world.h"
 #include "platform/web.h"
+#include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -27,132 +22,31 @@ namespace {
 using namespace platform;
 using namespace std::chrono_literals;
 
-/// An HTTP server on 127.0.0.1 (a port of its own), one thread per connection. Paths:
+/// The paths the test server answers:
 ///   /ok, /missing (404), /broken (500), /bytes/N (N bytes with their length declared), /stream/N (N bytes, no
 ///   length: the connection's end ends the body), /redirect/N (a chain of N redirects to "landed"), /to-file (a
 ///   redirect to a file:// URL), /stall (never answers).
-class LoopbackServer {
-public:
-    LoopbackServer() {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        socklen_t length = sizeof(address);
-        if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listen, 16) != 0 ||
-            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("the loopback server cannot listen");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::jthread([this](std::stop_token stop) { AcceptLoop(stop); });
-    }
-    ~LoopbackServer() {
-        m_thread.request_stop();
-        m_thread.join();
-        close(m_listen);
-    }
-    std::string Url(const std::string& path) const {
-        return std::string("http://127.0.0.1:") + std::to_string(m_port) + path;
-    }
-    /// Connections waiting for a stalled answer, and those whose client hung up on one.
-    int stalls() const { return m_stalls; }
-    int hangUps() const { return m_hangUps; }
-
-private:
-    void AcceptLoop(std::stop_token stop) {
-        std::vector<std::jthread> connections;
-        while (!stop.stop_requested()) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (poll(&p, 1, 10) <= 0) continue;
-            int fd = accept(m_listen, nullptr, nullptr);
-            if (fd < 0) continue;
-            connections.emplace_back([this, fd](std::stop_token s) {
-                Serve(fd, s);
-                close(fd);
-            });
-        }
-        for (auto& c : connections)
-            c.request_stop();
-    }
-
-    static void Send(int fd, const std::string& bytes) {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
-            sent += static_cast<size_t>(n);
-        }
-    }
-    static void Answer(int fd, const std::string& status, const std::string& body, const std::string& headers = "",
-                       bool declareLength = true) {
-        std::string head = std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n" + headers;
-        if (declareLength) head += std::string("Content-Length: ") + std::to_string(body.size()) + "\r\n";
-        Send(fd, head + "\r\n" + body);
-    }
-
-    void Serve(int fd, std::stop_token stop) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && !stop.stop_requested()) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 10) <= 0) continue;
-            ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) return;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        const size_t start = request.find(' ') + 1;
-        const std::string path = request.substr(start, request.find(' ', start) - start);
-        auto number = [&](const std::string& prefix) { return std::stoi(path.substr(prefix.size())); };
-        if (path == "/ok")
-            Answer(fd, "200 OK", "hello pegfall");
-        else if (path == "/missing")
-            Answer(fd, "404 Not Found", "no such page");
-        else if (path == "/broken")
-            Answer(fd, "500 Internal Server Error", "");
-        else if (path.starts_with("/bytes/"))
-            Answer(fd, "200 OK", std::string(number("/bytes/"), 'a'));
-        else if (path.starts_with("/stream/"))
-            Answer(fd, "200 OK", std::string(number("/stream/"), 'a'), "", false);
-        else if (path == "/redirect/0")
-            Answer(fd, "200 OK", "landed");
-        else if (path.starts_with("/redirect/"))
-            Answer(fd, "302 Found", "",
-                   std::string("Location: /redirect/") + std::to_string(number("/redirect/") - 1) + "\r\n");
-        else if (path == "/to-file")
-            Answer(fd, "302 Found", "", "Location: file:///etc/hostname\r\n");
-        else if (path == "/stall") {
-            ++m_stalls;
-            while (!stop.stop_requested()) {
-                pollfd p{fd, POLLIN, 0};
-                if (poll(&p, 1, 10) <= 0) continue;
-                if (recv(fd, buffer, sizeof(buffer), 0) <= 0) {
-                    ++m_hangUps;
-                    return;
-                }
-            }
-        } else
-            Answer(fd, "400 Bad Request", "");
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<int> m_stalls{0};
-    std::atomic<int> m_hangUps{0};
-    std::jthread m_thread;
-};
-
-/// A port on the loopback that nothing listens on.
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
+pegfall::testing::LoopbackReply Route(const std::string& path) {
+    auto number = [&](const std::string& prefix) { return std::stoi(path.substr(prefix.size())); };
+    if (path == "/ok") return pegfall::testing::Reply("200 OK", "hello pegfall");
+    if (path == "/missing") return pegfall::testing::Reply("404 Not Found", "no such page");
+    if (path == "/broken") return pegfall::testing::Reply("500 Internal Server Error", "");
+    if (path.starts_with("/bytes/")) return pegfall::testing::Reply("200 OK", std::string(number("/bytes/"), 'a'));
+    if (path.starts_with("/stream/"))
+        return pegfall::testing::Reply("200 OK", std::string(number("/stream/"), 'a'), "", false);
+    if (path == "/redirect/0") return pegfall::testing::Reply("200 OK", "landed");
+    if (path.starts_with("/redirect/"))
+        return pegfall::testing::Reply(
+            "302 Found", "", std::string("Location: /redirect/") + std::to_string(number("/redirect/") - 1) + "\r\n");
+    if (path == "/to-file") return pegfall::testing::Reply("302 Found", "", "Location: file:///etc/hostname\r\n");
+    if (path == "/stall") return pegfall::testing::StalledReply();
+    return pegfall::testing::Reply("400 Bad Request", "");
 }
+
+class TestServer : public pegfall::testing::LoopbackServer {
+public:
+    TestServer() : LoopbackServer(Route) {}
+};
 
 WebOptions Options(double timeoutSeconds, std::size_t maxBodyBytes = 64 * 1024, int maxRedirects = 3) {
     WebOptions o;
@@ -165,7 +59,7 @@ WebOptions Options(double timeoutSeconds, std::size_t maxBodyBytes = 64 * 1024, 
 } // namespace
 
 TEST(WebGet, AnswersAndFailuresLandOnTheNextFrame) {
-    LoopbackServer server;
+    TestServer server;
     platform::testing::TestWorld t;
     struct Case {
         std::string path;
@@ -209,9 +103,10 @@ TEST(WebGet, AnswersAndFailuresLandOnTheNextFrame) {
 }
 
 TEST(WebGet, ARefusedConnectionAndAStalledServerFail) {
-    LoopbackServer server;
+    TestServer server;
     platform::testing::TestWorld t;
-    auto refused = WebGet(std::string("http://127.0.0.1:") + std::to_string(ClosedPort()) + "/ok");
+    auto refused =
+        WebGet(std::string("http://127.0.0.1:") + std::to_string(pegfall::testing::ClosedLoopbackPort()) + "/ok");
     auto stalled = WebGet(server.Url("/stall"), Options(0.3));
     t.RunFrames(1);
     ASSERT_TRUE(refused->isDone());
@@ -235,14 +130,14 @@ TEST(WebGet, OnlyHttpAndHttpsAreSentOtherSchemesFailAtOnce) {
         EXPECT_EQ(r->text(), "") << url;
     }
     // The scheme's letter case does not matter for the two that are sent.
-    LoopbackServer server;
+    TestServer server;
     auto upper = WebGet(std::string("HTTP") + server.Url("/ok").substr(4));
     t.RunFrames(1);
     EXPECT_TRUE(upper->succeeded()) << upper->error();
 }
 
 TEST(WebGet, AbortEndsTheRequestAtOnceAndTheFrameDoesNotWaitForIt) {
-    LoopbackServer server;
+    TestServer server;
     platform::testing::TestWorld t;
     auto r = WebGet(server.Url("/stall"), Options(60));
     r->Abort();
@@ -259,7 +154,7 @@ TEST(WebGet, AbortEndsTheRequestAtOnceAndTheFrameDoesNotWaitForIt) {
 }
 
 TEST(WebGet, TheWorldsTeardownAbortsAndJoinsOutstandingRequests) {
-    LoopbackServer server;
+    TestServer server;
     std::shared_ptr<WebRequest> outlives;
     {
         platform::testing::TestWorld t;
@@ -278,7 +173,7 @@ TEST(WebGet, TheWorldsTeardownAbortsAndJoinsOutstandingRequests) {
 }
 
 TEST(WebGet, InAWindowRunFramesGoOnAndTheAnswerArrivesOnALaterOne) {
-    LoopbackServer server;
+    TestServer server;
     platform::testing::TestWorld t;
     t.world().setDeterministic(false);
     auto stalled = WebGet(server.Url("/stall"), Options(60));

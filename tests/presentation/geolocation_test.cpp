@@ -8,15 +8,11 @@
 
 #include "platform/engine.h"
 #include "presentation/text/localization.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <memory>
@@ -31,93 +27,16 @@ using platform::testing::TestWorld;
 
 namespace {
 
-/// A server on 127.0.0.1 that answers every request with one status and body, or (with `stall`) never answers.
-class GeoServer {
+/// A loopback server that answers every request with one status and body, or (with `stall`) never answers.
+class GeoServer : public pegfall::testing::LoopbackServer {
 public:
     GeoServer(std::string status, std::string body, bool stall = false)
-        : m_status(std::move(status)), m_body(std::move(body)), m_stall(stall) {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listen, 4) != 0 ||
-            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("the loopback server cannot listen");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::jthread([this](std::stop_token stop) { Serve(stop); });
-    }
-    ~GeoServer() {
-        m_thread.request_stop();
-        m_thread.join();
-        close(m_listen);
-    }
-    std::string Origin() const { return std::string("http://127.0.0.1:") + std::to_string(m_port); }
-    int requests() const { return m_requests; }
-    std::string lastPath() const {
-        const std::lock_guard lock(m_mutex);
-        return m_lastPath;
-    }
-
-private:
-    void Serve(std::stop_token stop) {
-        while (!stop.stop_requested()) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (poll(&p, 1, 10) <= 0) continue;
-            const int fd = accept(m_listen, nullptr, nullptr);
-            if (fd < 0) continue;
-            std::string request;
-            char buffer[1024];
-            while (request.find("\r\n\r\n") == std::string::npos && !stop.stop_requested()) {
-                pollfd c{fd, POLLIN, 0};
-                if (poll(&c, 1, 10) <= 0) continue;
-                const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-                if (n <= 0) break;
-                request.append(buffer, static_cast<size_t>(n));
-            }
-            ++m_requests;
-            const size_t start = request.find(' ') + 1;
-            {
-                const std::lock_guard lock(m_mutex);
-                m_lastPath = request.substr(start, request.find(' ', start) - start);
-            }
-            if (m_stall) {
-                while (!stop.stop_requested()) {
-                    pollfd c{fd, POLLIN, 0};
-                    if (poll(&c, 1, 10) > 0 && recv(fd, buffer, sizeof(buffer), 0) <= 0) break;
-                }
-            } else {
-                const std::string answer = std::string("HTTP/1.1 ") + m_status +
-                                           "\r\nConnection: close\r\nContent-Length: " + std::to_string(m_body.size()) +
-                                           "\r\n\r\n" + m_body;
-                send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
-            }
-            close(fd);
-        }
-    }
-
-    std::string m_status, m_body;
-    bool m_stall = false;
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<int> m_requests{0};
-    mutable std::mutex m_mutex;
-    std::string m_lastPath;
-    std::jthread m_thread;
+        : LoopbackServer([status, body, stall](const std::string&) {
+              return stall ? pegfall::testing::StalledReply() : pegfall::testing::Reply(status, body);
+          }) {}
+    int requests() const { return connections(); }
 };
 
-/// A port on the loopback that nothing listens on.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 const char* kTable = R"(<localization><languages>
     <l c="en_UK" n="English"/><l c="fr_FR" n="French"/><l c="en_GB" n="English"/>
@@ -205,7 +124,7 @@ TEST(Geolocation, AnAnswerThatDoesNotFitChangesNothing) {
         EXPECT_EQ(o.messages, 0);
         EXPECT_EQ(server.requests(), 1);
     }
-    const Outcome refused = RunGeo(std::string("http://127.0.0.1:") + std::to_string(ClosedPort()));
+    const Outcome refused = RunGeo(std::string("http://127.0.0.1:") + std::to_string(pegfall::testing::ClosedLoopbackPort()));
     EXPECT_EQ(refused.code, "");
     EXPECT_EQ(refused.messages, 0);
 }

@@ -17,16 +17,12 @@
 #include "scores/game_services.h"
 #include "scores/local_scores.h"
 
+#include "tests/support/loopback_server.h"
 #include "tests/support/recorders.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -50,92 +46,20 @@ using State = CGameServices::_State;
 
 namespace {
 
-/// An HTTP server on 127.0.0.1: /ok answers 200, /broken 500, /stall never answers. Counts the connections.
-class ProbeServer {
+/// A loopback server: /ok answers 200, /broken 500, anything else never answers.
+class ProbeServer : public pegfall::testing::LoopbackServer {
 public:
-    ProbeServer() {
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(m_listen, 16) != 0 ||
-            getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("the probe server cannot listen");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::jthread([this](std::stop_token stop) { AcceptLoop(stop); });
-    }
-    ~ProbeServer() {
-        m_thread.request_stop();
-        m_thread.join();
-        close(m_listen);
-    }
-    std::string Url(const std::string& path) const {
-        return std::string("http://127.0.0.1:") + std::to_string(m_port) + path;
-    }
-    int connections() const { return m_connections; }
-
-private:
-    void AcceptLoop(std::stop_token stop) {
-        std::vector<std::jthread> served;
-        while (!stop.stop_requested()) {
-            pollfd p{m_listen, POLLIN, 0};
-            if (poll(&p, 1, 10) <= 0) continue;
-            const int fd = accept(m_listen, nullptr, nullptr);
-            if (fd < 0) continue;
-            ++m_connections;
-            served.emplace_back([fd](std::stop_token s) {
-                Serve(fd, s);
-                close(fd);
-            });
-        }
-        for (auto& s : served)
-            s.request_stop();
-    }
-    static void Serve(int fd, std::stop_token stop) {
-        std::string request;
-        char buffer[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && !stop.stop_requested()) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 10) <= 0) continue;
-            const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-            if (n <= 0) return;
-            request.append(buffer, static_cast<size_t>(n));
-        }
-        const size_t start = request.find(' ') + 1;
-        const std::string path = request.substr(start, request.find(' ', start) - start);
-        std::string status;
-        if (path == "/ok") status = "200 OK";
-        if (path == "/broken") status = "500 Internal Server Error";
-        if (status.empty()) {
-            while (!stop.stop_requested()) {
-                pollfd p{fd, POLLIN, 0};
-                if (poll(&p, 1, 10) > 0 && recv(fd, buffer, sizeof(buffer), 0) <= 0) return;
-            }
-            return;
-        }
-        const std::string answer =
-            std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-        static_cast<void>(send(fd, answer.data(), answer.size(), MSG_NOSIGNAL));
-    }
-
-    int m_listen = -1;
-    int m_port = 0;
-    std::atomic<int> m_connections{0};
-    std::jthread m_thread;
+    ProbeServer()
+        : LoopbackServer([](const std::string& path) {
+              if (path == "/ok") return pegfall::testing::Reply("200 OK", "");
+              if (path == "/broken") return pegfall::testing::Reply("500 Internal Server Error", "");
+              return pegfall::testing::StalledReply();
+          }) {}
 };
 
 /// A loopback port nothing listens on.
 std::string RefusedUrl() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return std::string("http://127.0.0.1:") + std::to_string(ntohs(address.sin_port)) + "/";
+    return std::string("http://127.0.0.1:") + std::to_string(pegfall::testing::ClosedLoopbackPort()) + "/";
 }
 
 const std::string kBoards = R"("m_LeaderboardSettings": {

@@ -35,6 +35,8 @@ JavaBridgeState& BridgeState(World& world) {
     if (!state.builtInsAdded) {
         state.builtInsAdded = true;
         state.classes.emplace(std::string(kShareAdapterClass), ShareAdapterService);
+        // The activity class has no static methods; its one field is read through GetStatic.
+        state.classes.emplace(std::string(kHostActivityClass), JavaBridge::Service());
     }
     return state;
 }
@@ -53,13 +55,38 @@ JavaValue ShareAdapterService(World& world, std::string_view method, const std::
 JavaValue JavaClass::CallStatic(std::string_view method, std::vector<JavaValue> arguments) const {
     World& world = World::Current();
     JavaBridgeState& state = BridgeState(world);
-    state.calls.push_back({m_name, std::string(method), arguments});
+    state.calls.push_back({m_name, std::string(method), arguments, JavaCallKind::StaticMethod});
     auto scripted = state.scripted.find({m_name, std::string(method)});
     if (scripted != state.scripted.end()) return scripted->second;
     auto service = state.classes.find(m_name);
     if (service == state.classes.end() || !service->second) return {};
     JavaBridge::Service answer = service->second;
     return answer(world, method, arguments);
+}
+
+JavaValue JavaClass::GetStatic(std::string_view field) const {
+    World& world = World::Current();
+    JavaBridgeState& state = BridgeState(world);
+    state.calls.push_back({m_name, std::string(field), {}, JavaCallKind::StaticField});
+    if (m_name == kHostActivityClass) return HostActivityField(world, field);
+    return {};
+}
+
+JavaValue JavaObject::Call(std::string_view method, std::vector<JavaValue> arguments) {
+    World& world = World::Current();
+    BridgeState(world).calls.push_back({m_className, std::string(method), arguments, JavaCallKind::Method});
+    if (m_disposed) {
+        world.log().Write(LogLevel::Warning,
+                          "Java bridge: " + m_className + "." + std::string(method) + " on a disposed object");
+        return {};
+    }
+    return m_handler ? m_handler(world, method, arguments) : JavaValue();
+}
+
+void JavaObject::Dispose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    BridgeState(World::Current()).calls.push_back({m_className, "dispose", {}, JavaCallKind::Dispose});
 }
 
 namespace JavaBridge {

@@ -334,6 +334,22 @@ template <> struct Codec<Rect> {
     }
     static Json Save(const Rect& v, SaveContext&) { return Json::array({v.x, v.y, v.width, v.height}); }
 };
+/// Bounds in scene files: {"center": [x, y, z], "extents": [x, y, z]}, both keys required.
+template <> struct Codec<Bounds> {
+    static constexpr bool supported = true;
+    static void Load(Bounds& v, const Json& j, LoadContext& ctx) {
+        if (!j.is_object() || !j.contains("center") || !j.contains("extents"))
+            throw FieldError("expected bounds {\"center\": [x, y, z], \"extents\": [x, y, z]}, got " +
+                             DescribeJson(j));
+        Bounds b;
+        Codec<Vector3>::Load(b.center, j["center"], ctx);
+        Codec<Vector3>::Load(b.extents, j["extents"], ctx);
+        v = b;
+    }
+    static Json Save(const Bounds& v, SaveContext& ctx) {
+        return Json{{"center", Codec<Vector3>::Save(v.center, ctx)}, {"extents", Codec<Vector3>::Save(v.extents, ctx)}};
+    }
+};
 
 template <class T> struct Codec<std::vector<T>> {
     static constexpr bool supported = Codec<T>::supported;

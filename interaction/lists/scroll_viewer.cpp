@@ -452,24 +452,6 @@ void CScrollViewer::SetLastClickItem(const Ref<Item>& item) {
 
 // --- registration ----------------------------------------------------------------------------------------------------
 
-namespace {
-
-platform::Json BoundsToJson(const platform::Bounds& b) {
-    return platform::Json{{"center", {b.center.x, b.center.y, b.center.z}},
-                          {"extents", {b.extents.x, b.extents.y, b.extents.z}}};
-}
-
-platform::Vector3 Vector3FromJson(const platform::Json& j, const char* key) {
-    const auto bad = [key] { return platform::FieldError(std::string(key) + ": expected [x, y, z]"); };
-    if (!j.is_object() || !j.contains(key)) throw bad();
-    const platform::Json& v = j[key];
-    if (!v.is_array() || v.size() != 3) throw bad();
-    for (const platform::Json& n : v)
-        if (!n.is_number()) throw bad();
-    return platform::Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-}
-
-} // namespace
 
 void RegisterScrollViewerTypes(platform::TypeRegistry& reg) {
     using namespace UI;
@@ -510,13 +492,7 @@ void RegisterScrollViewerTypes(platform::TypeRegistry& reg) {
         .field("m_StartPosition", &S::m_StartPosition)
         .field("m_CurrentPosition", &S::m_CurrentPosition)
         .field("m_StoredScrollPosition", &S::m_StoredScrollPosition)
-        // Bounds have no scene form of their own: {"center": [x, y, z], "extents": [x, y, z]}.
-        .property<platform::Json>(
-            "m_DisplayBounds", [](const S& s) { return BoundsToJson(s.m_DisplayBounds); },
-            [](S& s, platform::Json j) {
-                s.m_DisplayBounds.center = Vector3FromJson(j, "center");
-                s.m_DisplayBounds.extents = Vector3FromJson(j, "extents");
-            })
+        .field("m_DisplayBounds", &S::m_DisplayBounds)
         .field("m_VariableItemSizes", &S::m_VariableItemSizes)
         .field("m_InternalColumnCount", &S::m_InternalColumnCount)
         .field("m_HaveWeOffsetTouchArea", &S::m_HaveWeOffsetTouchArea)

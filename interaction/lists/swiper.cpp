@@ -494,24 +494,6 @@ void CSwiperMaxScrollArea::SetMaxScrollHeight(float height) {
 
 // --- registration ----------------------------------------------------------------------------------------------------
 
-namespace {
-
-platform::Json BoundsToJson(const platform::Bounds& b) {
-    return platform::Json{{"center", {b.center.x, b.center.y, b.center.z}},
-                          {"extents", {b.extents.x, b.extents.y, b.extents.z}}};
-}
-
-platform::Vector3 Vector3FromJson(const platform::Json& j, const char* key) {
-    const auto bad = [key] { return platform::FieldError(std::string(key) + ": expected [x, y, z]"); };
-    if (!j.is_object() || !j.contains(key)) throw bad();
-    const platform::Json& v = j[key];
-    if (!v.is_array() || v.size() != 3) throw bad();
-    for (const platform::Json& n : v)
-        if (!n.is_number()) throw bad();
-    return platform::Vector3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-}
-
-} // namespace
 
 void RegisterSwiperTypes(platform::TypeRegistry& reg) {
     using namespace marlint::UI::Widgets;
@@ -569,13 +551,7 @@ void RegisterSwiperTypes(platform::TypeRegistry& reg) {
         .field("m_OffsetStartPosition", &S::m_OffsetStartPosition)
         .field("m_OffsetPosition", &S::m_OffsetPosition)
         .field("m_StartPosition", &S::m_StartPosition)
-        // Bounds have no scene form of their own: {"center": [x, y, z], "extents": [x, y, z]}.
-        .property<platform::Json>(
-            "m_CalculatedSwipeArea", [](const S& s) { return BoundsToJson(s.m_CalculatedSwipeArea); },
-            [](S& s, platform::Json j) {
-                s.m_CalculatedSwipeArea.center = Vector3FromJson(j, "center");
-                s.m_CalculatedSwipeArea.extents = Vector3FromJson(j, "extents");
-            })
+        .field("m_CalculatedSwipeArea", &S::m_CalculatedSwipeArea)
         .field("m_TotalMovedDistance", &S::m_TotalMovedDistance)
         .field("m_DisableSwiperTimer", &S::m_DisableSwiperTimer)
         .method("SetMaxLimits", static_cast<void (S::*)(const platform::Vector3&)>(&S::SetMaxLimits))

@@ -17,6 +17,7 @@
 #include "tests/presentation/font_fixture.h"
 
 #include "tests/support/recorders.h"
+#include "tests/support/pixel_shell.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
@@ -74,12 +75,7 @@ protected:
 
     /// A 10 x 10 sprite with no atlas image; it builds its mesh on its first fixed step.
     CSprite* MakeSprite(const std::string& name, GameObject* parent = nullptr) {
-        GameObject* go = w.Create(name);
-        if (parent) go->transform().SetParent(&parent->transform());
-        auto* sprite = go->AddComponent<CSprite>();
-        sprite->m_Misc.m_SetAsActualSize = true;
-        sprite->m_Misc.m_AddToSize = Vector2(10, 10);
-        return sprite;
+        return pegfall::testing::MakePlainSprite(w, name, parent);
     }
 
     /// A fader on an inactive object "Panel" with a linear fade-on curve 0 -> 1 over `seconds`, driving `graphics`,

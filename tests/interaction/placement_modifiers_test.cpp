@@ -16,6 +16,7 @@
 #include "presentation/text/bitmap_font.h"
 
 #include "tests/support/recorders.h"
+#include "tests/support/pixel_shell.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
@@ -74,13 +75,7 @@ protected:
 
     void Steps(int n) { pegfall::testing::RunFixedSteps(w, n); }
 
-    /// A 10 x 10 sprite with no atlas image; it builds its mesh on its first fixed step.
-    CSprite* MakeSprite(const std::string& name) {
-        auto* sprite = w.Create(name)->AddComponent<CSprite>();
-        sprite->m_Misc.m_SetAsActualSize = true;
-        sprite->m_Misc.m_AddToSize = Vector2(10, 10);
-        return sprite;
-    }
+    CSprite* MakeSprite(const std::string& name) { return pegfall::testing::MakePlainSprite(w, name); }
 
     /// A label of one hand-made quad (its own layout is not needed here).
     CBaseBitmapFont* MakeLabel(const std::string& name) {

@@ -21,6 +21,7 @@
 #include "presentation/graphics/sprite.h"
 #include "presentation/register.h"
 
+#include "tests/support/pixel_shell.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
@@ -77,13 +78,7 @@ protected:
         return a;
     }
 
-    /// A 10 x 10 sprite with no atlas image, built by its first fixed step.
-    CSprite* MakeSprite(const std::string& name) {
-        auto* sprite = w.Create(name)->AddComponent<CSprite>();
-        sprite->m_Misc.m_SetAsActualSize = true;
-        sprite->m_Misc.m_AddToSize = Vector2(10, 10);
-        return sprite;
-    }
+    CSprite* MakeSprite(const std::string& name) { return pegfall::testing::MakePlainSprite(w, name); }
 };
 
 } // namespace

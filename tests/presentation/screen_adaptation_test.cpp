@@ -19,6 +19,7 @@
 #include "presentation/screen/scale_via_aspect.h"
 #include "presentation/screen/transform_camera_scaling.h"
 
+#include "tests/support/pixel_shell.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
@@ -73,13 +74,7 @@ protected:
         return manager;
     }
 
-    /// A 10 x 10 sprite with no atlas image.
-    CSprite* MakeSprite(const std::string& name) {
-        auto* sprite = w.Create(name)->AddComponent<CSprite>();
-        sprite->m_Misc.m_SetAsActualSize = true;
-        sprite->m_Misc.m_AddToSize = Vector2(10, 10);
-        return sprite;
-    }
+    CSprite* MakeSprite(const std::string& name) { return pegfall::testing::MakePlainSprite(w, name); }
 };
 
 } // namespace

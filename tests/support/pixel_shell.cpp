@@ -37,4 +37,14 @@ ostrik::CAtlasManager* MakeTestAtlas(platform::testing::TestWorld& w, const std:
     return atlas;
 }
 
+marlint::UI::CSprite* MakePlainSprite(platform::testing::TestWorld& w, const std::string& name,
+                                      platform::GameObject* parent) {
+    platform::GameObject* go = w.Create(name);
+    if (parent) go->transform().SetParent(&parent->transform());
+    auto* sprite = go->AddComponent<marlint::UI::CSprite>();
+    sprite->m_Misc.m_SetAsActualSize = true;
+    sprite->m_Misc.m_AddToSize = platform::Vector2(10, 10);
+    return sprite;
+}
+
 } // namespace pegfall::testing

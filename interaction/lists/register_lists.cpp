@@ -1,5 +1,6 @@
 #include "interaction/lists/register_lists.h"
 
+#include "interaction/lists/grid_layout.h"
 #include "interaction/lists/scroll_view_demo.h"
 #include "interaction/lists/scroll_view_item.h"
 #include "interaction/lists/scroll_viewer.h"
@@ -10,4 +11,5 @@ void RegisterListTypes(platform::TypeRegistry& registry) {
     RegisterScrollViewItemTypes(registry);
     RegisterScrollViewerTypes(registry);
     RegisterScrollViewDemoTypes(registry);
+    RegisterGridLayoutTypes(registry);
 }

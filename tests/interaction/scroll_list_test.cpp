@@ -5,6 +5,7 @@
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
 #include "foundation/register.h"
+#include "interaction/lists/grid_layout.h"
 #include "interaction/lists/scroll_view_demo.h"
 #include "interaction/lists/scroll_view_item.h"
 #include "interaction/lists/scroll_viewer.h"
@@ -589,3 +590,131 @@ TEST_F(ScrollList, TheDemoFillsTheListOnce) {
 }
 
 } // namespace
+
+// --- the grid layout --------------------------------------------------------------------------------------------------
+
+namespace {
+
+using marlint::UI::Widgets::CBaseGridItem;
+using marlint::UI::Widgets::CGridLayout;
+
+/// The list's world plus a grid on "Grid" at the origin: items under "Grid/Items", a 350 x 200 render area at its
+/// local (0, 0) and its own swiper; the template "Cell" holds a label part "title" and an image part "Icon" (named
+/// with a capital, so SetGraphic never finds it).
+class Grid : public ScrollList {
+protected:
+    CGridLayout* grid = nullptr;
+    CSwiper* gridSwiper = nullptr;
+    GameObject* items = nullptr;
+
+    void SetUp() override {
+        ScrollList::SetUp();
+        GameObject* gridObject = w.Create("Grid");
+        grid = gridObject->AddComponent<CGridLayout>();
+        items = Child(*gridObject, "Items");
+        grid->m_ItemParent = Ref<GameObject>(items);
+        auto* area = Child(*gridObject, "Area")->AddComponent<CSprite>();
+        area->m_Misc.m_Filename = "panel.png";
+        area->m_Misc.m_SetAsActualSize = true;
+        area->m_Misc.m_AddToSize = Vector2(350, 200);
+        grid->m_RenderArea = Ref<CSprite>(area);
+        gridSwiper = gridObject->AddComponent<CSwiper>();
+        gridSwiper->m_ObjectToUpdate = Ref<GameObject>(items);
+        gridSwiper->m_TrimScrollExtents = platform::Vector4(5, 7, 0, 0);
+        grid->m_Swiper = Ref<CSwiper>(gridSwiper);
+
+        GameObject* cell = w.Create("Cell");
+        auto* item = cell->AddComponent<CBaseGridItem>();
+        auto* title = Child(*cell, "Title")->AddComponent<CBaseBitmapFont>();
+        title->m_Settings.m_FontName = "Rows_10_R";
+        auto* icon = Child(*cell, "Icon")->AddComponent<CSprite>();
+        icon->m_Misc.m_Filename = "icon.png";
+        item->m_Items = {{0, CGridLayout::_Type::Font, "title", Ref<marlint::CBaseGraphic>(title)},
+                         {1, CGridLayout::_Type::Graphic, "Icon", Ref<marlint::CBaseGraphic>(icon)}};
+        cell->SetActive(false);
+        grid->m_Prefab = Ref<GameObject>(cell);
+        pegfall::testing::RunFixedSteps(w, 2);
+        grid->ClearItems();
+    }
+
+    Vector3 Place(int index) { return grid->m_ActualObjects.at(static_cast<std::size_t>(index))->transform().localPosition(); }
+};
+
+} // namespace
+
+TEST_F(Grid, ItemsFillRowsOfTheRenderWidthAndCountTheirNamesFromEachClear) {
+    for (int i = 0; i < 4; ++i) grid->AddItem();
+    struct Case {
+        int index;
+        float x, y;
+    };
+    for (const Case c : {Case{0, 0, 0}, Case{1, 100, 0}, Case{2, 200, 0}, Case{3, 0, -100}}) {
+        EXPECT_FLOAT_EQ(Place(c.index).x, c.x) << c.index;
+        EXPECT_FLOAT_EQ(Place(c.index).y, c.y) << c.index;
+    }
+    EXPECT_EQ(grid->m_ActualObjects[3]->gameObject().name, "item_3");
+    EXPECT_EQ(grid->m_ActualObjects[3]->m_GridLayoutComp.get(), grid);
+    EXPECT_EQ(grid->m_ActualObjects[3]->transform().parent(), &items->transform());
+
+    // Moved by hand, then laid out again from the render area.
+    grid->m_ActualObjects[1]->transform().setLocalPosition(Vector3(999, 999, 0));
+    grid->UpdateGrid();
+    EXPECT_FLOAT_EQ(Place(1).x, 100);
+    EXPECT_FLOAT_EQ(Place(3).y, -100);
+
+    grid->ClearItems();
+    pegfall::testing::RunFixedSteps(w, 1);
+    EXPECT_TRUE(items->transform().children().empty()) << "the items are destroyed at once";
+    for (int i = 0; i < 5; ++i) grid->AddItem();
+    EXPECT_EQ(grid->m_ActualObjects.back()->gameObject().name, "item_4");
+}
+
+TEST_F(Grid, ItemsOutsideTheRenderRectangleHideInTheLateStepAndComeBack) {
+    for (int i = 0; i < 9; ++i) grid->AddItem();
+    // The rectangle runs from y -100 to 200 (the area's height plus one row); rows sit at 0, -100 and -200.
+    EXPECT_TRUE(grid->m_ActualObjects[0]->gameObject().activeSelf());
+    EXPECT_TRUE(grid->m_ActualObjects[3]->gameObject().activeSelf());
+    EXPECT_FALSE(grid->m_ActualObjects[6]->gameObject().activeSelf());
+
+    gridSwiper->setEnabled(false); // scrolled by hand: the swiper would put the items back
+    items->transform().setLocalPosition(Vector3(0, 250, 0));
+    w.RunFrames(1);
+    EXPECT_FALSE(grid->m_ActualObjects[0]->gameObject().activeSelf()) << "scrolled above the rectangle";
+    EXPECT_TRUE(grid->m_ActualObjects[6]->gameObject().activeSelf());
+    items->transform().setLocalPosition(Vector3(0, 0, 0));
+    w.RunFrames(1);
+    EXPECT_TRUE(grid->m_ActualObjects[0]->gameObject().activeSelf());
+    EXPECT_FALSE(grid->m_ActualObjects[6]->gameObject().activeSelf());
+}
+
+TEST_F(Grid, TheSwiperMaximumGrowsOnceTheLastRowIsARenderHeightAndARowBelow) {
+    gridSwiper->m_MaxPosition = Vector3(1, 2, 3);
+    // Rows at y 0, -100, -200: 200 is below 200 + 100, so nothing changes yet.
+    for (int i = 0; i < 9; ++i) grid->AddItem();
+    EXPECT_EQ(gridSwiper->m_MaxPosition, Vector3(1, 2, 3));
+    // Row at -300: the maximum is 300 + 100 - 200 plus the trim.
+    grid->AddItem();
+    EXPECT_EQ(gridSwiper->m_MaxPosition, Vector3(5, 207, 0));
+}
+
+TEST_F(Grid, PartsAreFoundByExactNamesAndFilledByLowerCasedOnes) {
+    Ref<CBaseGridItem> item = grid->AddItem();
+    item->SetText("TITLE", "Row A");
+    const GameObject& title = *item->Find("title");
+    EXPECT_EQ(title.GetComponent<CBaseBitmapFont>()->m_Settings.m_UnmodifiedText, "Row A");
+    EXPECT_FALSE(item->Find("Title")) << "Find compares exactly";
+    EXPECT_TRUE(item->Find("Icon"));
+
+    CSprite& icon = *item->Find("Icon")->GetComponent<CSprite>();
+    item->SetGraphic("Icon", "panel.png");
+    EXPECT_EQ(icon.m_Misc.m_Filename, "icon.png") << "a part named with a capital is never filled";
+    EXPECT_FALSE(grid->Find(item).has_value()) << "nothing is ever selected";
+}
+
+TEST_F(Grid, AnItemTemplateWithoutAGridItemIsAFaultAndLeavesNoCopy) {
+    grid->m_Prefab = Ref<GameObject>(w.Create("Plain"));
+    EXPECT_THROW(grid->AddItem(), platform::MissingReference);
+    EXPECT_TRUE(items->transform().children().empty());
+    grid->m_Prefab = Ref<GameObject>();
+    EXPECT_THROW(grid->AddItem(), platform::MissingReference);
+}

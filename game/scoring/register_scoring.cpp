@@ -5,6 +5,7 @@
 #include "game/scoring/score_area.h"
 #include "game/scoring/score_lozenge.h"
 #include "game/scoring/text_scroll.h"
+#include "game/scoring/virtual_bank.h"
 
 void RegisterScoringTypes(platform::TypeRegistry& registry) {
     RegisterScoreAreaTypes(registry);
@@ -12,4 +13,5 @@ void RegisterScoringTypes(platform::TypeRegistry& registry) {
     RegisterScoreLozengeTypes(registry);
     RegisterTextScrollTypes(registry);
     RegisterRNGValuesUpdaterTypes(registry);
+    RegisterVirtualBankTypes(registry);
 }

@@ -1,6 +1,7 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
 #include "app/register_all.h"
+#include "foundation/util/recursive_reward_messages.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
@@ -234,6 +235,16 @@ int main(int argc, char** argv) {
     engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
         if (const CLocalization* localization = CLocalization::Instance.get().get())
             lines.emplace_back("language", localization->CurrentLanguageCode());
+    });
+    // With consecutive-day rewards that have made their check: the streak (0 on a first start or after a missed day,
+    // 1 on the second day in a row).
+    engine.AddSummaryProvider([&world](std::vector<std::pair<std::string, std::string>>& lines) {
+        using marlint::Utils::CRecursiveRewardMessages;
+        for (const CRecursiveRewardMessages* rewards : world.FindObjectsOfType<CRecursiveRewardMessages>(true))
+            if (rewards->m_Initialised) {
+                lines.emplace_back("day streak", std::to_string(rewards->m_ConcurrentDays));
+                return;
+            }
     });
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);

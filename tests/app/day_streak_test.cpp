@@ -33,7 +33,7 @@ TEST(DayStreak, CountsConsecutiveStartsAndShowsTheLineOnTheTitle) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nday streak: 1\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot("typed.png"), "day_streak_title"));
-    EXPECT_TRUE(MatchesReference(shot("hidden.png"), "day_streak_title_hidden"));
+    EXPECT_TRUE(MatchesReference(shot("hidden.png"), "playthrough_title")) << "the plain title once the line has gone";
 
     r = run("2026-03-04T23:59:00", "--frames 30");
     ASSERT_EQ(r.status, 0) << r.err;

@@ -49,7 +49,8 @@ void WriteDocument(platform::XmlDocument& document, const std::filesystem::path&
     // The persistent-data folder is made by its first writer.
     std::error_code ignored;
     std::filesystem::create_directories(file.parent_path(), ignored);
-    if (!document.Save(file)) throw std::runtime_error(file.string() + ": cannot write the file: " + document.lastError());
+    if (!document.Save(file))
+        throw std::runtime_error(file.string() + ": cannot write the file: " + document.lastError());
 }
 
 bool Exists(const std::string& file) {
@@ -79,25 +80,26 @@ std::filesystem::path CXMLStorage::FileFor(const std::string& name) const {
 
 bool CXMLStorage::FilenameAccepted() const {
     if (IsAcceptedName(m_Filename)) return true;
-    platform::Debug::LogError("[ ERROR ] [ CXMLStorage ] the file name \"" + m_Filename +
+    platform::Debug::LogError(std::string("[ ERROR ] [ CXMLStorage ] the file name \"") + m_Filename +
                                   "\" is refused: a file name is an XML name without '/', '\\' or \"..\"",
                               this);
     return false;
 }
 
+void CXMLStorage::LogRefusedGroup(const std::string& name, const std::string& why) const {
+    platform::Debug::LogError(
+        std::string("[ ERROR ] [ CXMLStorage ] the group name \"") + name + "\" is refused: " + why, this);
+}
+
 bool CXMLStorage::GroupFileAccepted(std::size_t index) const {
     const std::string& name = m_Groups[index].m_Name;
     if (!IsAcceptedName(name)) {
-        platform::Debug::LogError("[ ERROR ] [ CXMLStorage ] the group name \"" + name +
-                                      "\" is refused: a group name is an XML name without '/', '\\' or \"..\"",
-                                  this);
+        LogRefusedGroup(name, "a group name is an XML name without '/', '\\' or \"..\"");
         return false;
     }
     for (std::size_t i = 0; i < index; ++i)
         if (platform::EqualsIgnoreCase(m_Groups[i].m_Name, name)) {
-            platform::Debug::LogError("[ ERROR ] [ CXMLStorage ] the group name \"" + name +
-                                          "\" is refused: an earlier group has the same file",
-                                      this);
+            LogRefusedGroup(name, "an earlier group has the same file");
             return false;
         }
     return true;
@@ -210,8 +212,10 @@ void CXMLStorage::CheckAndCreateRoot() {
     for (std::size_t i = 0; i < m_Groups.size(); ++i) {
         const CGroup& group = m_Groups[i];
         if (!group.m_AutoCreate || Exists(group.m_ActualFilename)) continue;
-        if (group.m_XMLDocument) SaveLoadData(static_cast<int>(i));
-        else saveSingleFile = true;
+        if (group.m_XMLDocument)
+            SaveLoadData(static_cast<int>(i));
+        else
+            saveSingleFile = true;
     }
     if (saveSingleFile) SaveLoadData(-1);
 }
@@ -228,44 +232,36 @@ void CXMLStorage::CheckAndCreateGroupNodes() {
         return;
     }
     if (!m_RootNode) return;
-    for (CGroup& group : m_Groups) {
-        group.m_Node = Node{};
-        if (!IsAcceptedName(group.m_Name)) {
-            platform::Debug::LogError("[ ERROR ] [ CXMLStorage ] the group name \"" + group.m_Name +
-                                          "\" is refused: a group name is an XML name without '/', '\\' or \"..\"",
-                                      this);
-            continue;
-        }
-        // Element children only: a text node's name ("#text") is no group's element.
-        for (const platform::XmlNode& child : m_RootNode.m_Element.Children())
-            if (platform::ContainsIgnoreCase(child.Name(), group.m_Name)) {
-                group.m_Node = Node{m_XmlDocument, child};
-                break;
-            }
-        if (group.m_Node) continue;
-        platform::XmlNode element = m_XmlDocument->CreateElement(group.m_Name);
-        element.SetAttribute("id", std::to_string(group.m_ID));
-        group.m_Node = Node{m_XmlDocument, m_RootNode.m_Element.AppendChild(element)};
+    for (CGroup& group : m_Groups)
+        AttachToRoot(group);
+}
+
+void CXMLStorage::AttachToRoot(CGroup& group) {
+    group.m_Node = Node{};
+    if (!IsAcceptedName(group.m_Name)) {
+        LogRefusedGroup(group.m_Name, "a group name is an XML name without '/', '\\' or \"..\"");
+        return;
     }
+    // Element children only: a text node's name ("#text") is no group's element.
+    for (const platform::XmlNode& child : m_RootNode.m_Element.Children())
+        if (platform::ContainsIgnoreCase(child.Name(), group.m_Name)) {
+            group.m_Node = Node{m_XmlDocument, child};
+            return;
+        }
+    platform::XmlNode element = m_XmlDocument->CreateElement(group.m_Name);
+    element.SetAttribute("id", std::to_string(group.m_ID));
+    group.m_Node = Node{m_XmlDocument, m_RootNode.m_Element.AppendChild(element)};
 }
 
 // --- groups ---------------------------------------------------------------------------------------------------------
 
-bool CXMLStorage::PrepareGroupFile(std::size_t index) {
+void CXMLStorage::PrepareGroupFile(std::size_t index) {
     CGroup& group = m_Groups[index];
     const std::string file = FileFor(group.m_Name).string();
-    std::shared_ptr<platform::XmlDocument> document;
-    bool created = false;
-    if (Exists(file)) {
-        document = ReadDocument(file);
-    } else {
-        document = NewDocument();
-        created = true;
-    }
+    std::shared_ptr<platform::XmlDocument> document = Exists(file) ? ReadDocument(file) : NewDocument();
     group.m_ActualFilename = file;
     group.m_XMLDocument = std::move(document);
     group.m_Node = Node{group.m_XMLDocument, group.m_XMLDocument->DocumentElement()};
-    return created;
 }
 
 int CXMLStorage::CreateGroupNode(int id, const std::string& name, bool save) {
@@ -273,9 +269,7 @@ int CXMLStorage::CreateGroupNode(int id, const std::string& name, bool save) {
     group.m_ID = id;
     group.m_Name = name;
     if (!IsAcceptedName(name)) {
-        platform::Debug::LogError("[ ERROR ] [ CXMLStorage ] the group name \"" + name +
-                                      "\" is refused: a group name is an XML name without '/', '\\' or \"..\"",
-                                  this);
+        LogRefusedGroup(name, "a group name is an XML name without '/', '\\' or \"..\"");
         return -1;
     }
     m_Groups.push_back(std::move(group));
@@ -292,8 +286,8 @@ int CXMLStorage::CreateGroupNode(int id, const std::string& name, bool save) {
             m_Groups.pop_back();
             throw;
         }
-    } else {
-        CheckAndCreateGroupNodes();
+    } else if (m_RootNode) {
+        AttachToRoot(m_Groups[index]);
     }
     if (save) SaveLoadData(static_cast<int>(index));
     return static_cast<int>(index);

@@ -190,9 +190,13 @@ private:
     bool FilenameAccepted() const;
     /// A new document with one root element named m_RootName.
     std::shared_ptr<platform::XmlDocument> NewDocument() const;
-    /// Split mode: sets the group's file name and document (read from its file, or new), then its element.
-    /// Returns whether the document is new.
-    bool PrepareGroupFile(std::size_t index);
+    /// Split mode: sets the group's file name and document (read from its file, or new, not saved), then its
+    /// element.
+    void PrepareGroupFile(std::size_t index);
+    /// Single-file mode: the group's element is the root's first child element whose name contains the group's
+    /// name ignoring case, else a new one; none for a refused name (logged).
+    void AttachToRoot(CGroup& group);
+    void LogRefusedGroup(const std::string& name, const std::string& why) const;
 };
 
 /// Registers "CXMLStorage" with its records "CXMLStorage.CGroup" and "CXMLStorage.CAttributeData".

@@ -71,8 +71,7 @@ void CRecursiveRewardMessages::Check(CMetaData& registry, platform::DateTime now
     if (gap == 0) return;
     if (gap < 0) {
         platform::Debug::LogWarning("[ CRecursiveRewardMessages ] the stored day " + last->ToString(kShortDate) +
-                                        " lies after today: today is kept, the streak stays " +
-                                        std::to_string(*streak),
+                                        " lies after today: today is kept, the streak stays " + std::to_string(*streak),
                                     this);
         store(*streak);
         return;
@@ -84,8 +83,8 @@ void CRecursiveRewardMessages::Check(CMetaData& registry, platform::DateTime now
     store(*streak == std::numeric_limits<int>::max() ? *streak : *streak + 1);
     for (std::size_t i = 0; i < m_DailyRewardMessages.size(); ++i) {
         CDailyMessage& entry = m_DailyRewardMessages[i];
-        const bool reached = entry.m_Recurring ? m_ConcurrentDays >= entry.m_ConcurrentDays
-                                               : m_ConcurrentDays == entry.m_ConcurrentDays;
+        const bool reached =
+            entry.m_Recurring ? m_ConcurrentDays >= entry.m_ConcurrentDays : m_ConcurrentDays == entry.m_ConcurrentDays;
         if (reached) Util::ProcessMessages(entry.m_OnDayReachedMessages, nullptr);
     }
 }

@@ -28,8 +28,8 @@ TEST(DayStreak, CountsConsecutiveStartsAndShowsTheLineOnTheTitle) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nday streak: 0\n"), std::string::npos) << r.out;
 
-    r = run("2026-03-03T08:00:00", "--frames 400 --screenshot-at 2.5:" + shot("typed.png") +
-                                       " --screenshot-at 6.5:" + shot("hidden.png"));
+    r = run("2026-03-03T08:00:00",
+            "--frames 400 --screenshot-at 2.5:" + shot("typed.png") + " --screenshot-at 6.5:" + shot("hidden.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nday streak: 1\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot("typed.png"), "day_streak_title"));

@@ -84,7 +84,8 @@ std::string Shape(const XmlNode& node) {
     const auto children = node.Children();
     if (!children.empty()) {
         out += '[';
-        for (std::size_t i = 0; i < children.size(); ++i) out += (i ? " " : "") + Shape(children[i]);
+        for (std::size_t i = 0; i < children.size(); ++i)
+            out += (i ? " " : "") + Shape(children[i]);
         out += ']';
     }
     return out;
@@ -163,7 +164,8 @@ TEST(XMLStorageTest, AGroupReusesTheFirstElementWhoseNameContainsItsName) {
 TEST(XMLStorageTest, FindDataContinuesFromThePreviousMatchAndWrapsRound) {
     TestWorld w(RegisterTypes);
     CXMLStorage& store = MakeStore(w, false, {{0, "items"}});
-    for (const char* name : {"a", "b", "c", "d"}) store.AddNodeData(0, name, {});
+    for (const char* name : {"a", "b", "c", "d"})
+        store.AddNodeData(0, name, {});
     // Two more "a" elements: AddNodeData returns the existing one, so these are appended directly.
     XmlNode items = store.GetRootNodeForGroup(0).m_Element;
     const auto append = [&](const char* name, const char* tag) {
@@ -264,14 +266,15 @@ TEST(XMLStorageTest, AMalformedFileFaultsAndStaysAsItWas) {
     }
 }
 
-// --- names ------------------------------------------------------------------------------------------------------------
+// --- names
+// ------------------------------------------------------------------------------------------------------------
 
 TEST(XMLStorageTest, NamesBecomeFilesOrAreRefused) {
     struct Case {
         std::string name;
         bool accepted;
     };
-    const std::vector<Case> cases = {{"a", true},  {"a/b", false}, {"..", false},  {"", false},
+    const std::vector<Case> cases = {{"a", true},   {"a/b", false},  {"..", false},   {"", false},
                                      {"1x", false}, {"a..b", false}, {"b\\c", false}, {"x-1.y", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.name + "\"");

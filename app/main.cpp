@@ -1,6 +1,7 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
 #include "app/register_all.h"
+#include "foundation/util/recursive_reward_messages.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
@@ -38,6 +39,7 @@ struct Options {
     int seed = 1;
     bool seedGiven = false;
     platform::DateTime now{2026, 1, 1, 12, 0, 0};
+    bool nowGiven = false;
     std::string dataDir;
     bool log = false;
     bool dump = false;
@@ -58,7 +60,8 @@ constexpr const char* kFlags =
     "  --screenshot PATH       write the last frame as PNG\n"
     "  --screenshot-at T:PATH  write the frame at game second T as PNG (repeatable)\n"
     "  --seed N                seed of the engine's random generator (headless default 1)\n"
-    "  --now ISO8601           the clock's start instant (headless default 2026-01-01T12:00:00)\n"
+    "  --now ISO8601           the clock's start instant (headless default 2026-01-01T12:00:00; a window\n"
+    "                          without it follows the computer's clock)\n"
     "  --data-dir DIR          the persistent-data folder (preferences, device id, saved files)\n"
     "  --log                   the debug log to stderr\n"
     "  --dump                  after the last frame, one line per scene object\n"
@@ -125,6 +128,7 @@ Options ParseOptions(int argc, char** argv) {
             std::string_view v = value();
             if (!platform::ParseIso8601Instant(v, o.now))
                 Usage("--now expects an ISO 8601 instant such as 2026-01-01T12:00:00, got \"" + std::string(v) + "\"");
+            o.nowGiven = true;
         } else if (a == "--data-dir") {
             o.dataDir = value();
             if (o.dataDir.empty()) Usage("--data-dir needs a folder");
@@ -171,7 +175,8 @@ int main(int argc, char** argv) {
 
     if (window) {
         engine.SetInputSource(platform::OpenWindowInput(options.width, options.height));
-        engine.FollowSystemClock(true);
+        // A given start instant runs on from there at the real pace, as a headless run does at its fixed one.
+        engine.FollowSystemClock(!options.nowGiven);
     }
     if (options.input) {
         try {
@@ -234,6 +239,16 @@ int main(int argc, char** argv) {
     engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
         if (const CLocalization* localization = CLocalization::Instance.get().get())
             lines.emplace_back("language", localization->CurrentLanguageCode());
+    });
+    // With consecutive-day rewards that have made their check: the streak (0 on a first start or after a missed day,
+    // 1 on the second day in a row).
+    engine.AddSummaryProvider([&world](std::vector<std::pair<std::string, std::string>>& lines) {
+        using marlint::Utils::CRecursiveRewardMessages;
+        for (const CRecursiveRewardMessages* rewards : world.FindObjectsOfType<CRecursiveRewardMessages>(true))
+            if (rewards->m_Initialised) {
+                lines.emplace_back("day streak", std::to_string(rewards->m_ConcurrentDays));
+                return;
+            }
     });
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);

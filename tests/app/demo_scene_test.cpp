@@ -155,7 +155,7 @@ TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
         { "at": 0.5, "tap": [40, 35] },
         { "at": 1.6, "tap": [85, 275] },
         { "at": 1.8, "tap": [120, 347] },
-        { "at": 2.3, "tap": [56, 37] },
+        { "at": 2.3, "tap": [53, 37] },
         { "at": 2.6, "tap": [122, 197] },
         { "at": 3.0, "tap": [85, 385] },
         { "at": 3.5, "tap": [135, 447] },
@@ -187,25 +187,26 @@ TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
     EXPECT_GT(At(end, kBallX, kBallY).b, At(end, kBallX, kBallY).r + 40) << "the screen took taps again";
 }
 
-TEST(DemoScene, TheGalleryPagesFromShapesToAlignmentShowTheirComponents) {
+TEST(DemoScene, TheGalleryPagesFromShapesToStorageShowTheirComponents) {
     ScratchFolder scratch("demo-gallery-pages");
-    // Open the gallery, then show pages 3 to 9 in turn; each is pictured a second after its tab was tapped.
+    // Open the gallery, then show pages 3 to 10 in turn; each is pictured a second after its tab was tapped.
     const std::string input = scratch.Write("pages.json", R"({ "events": [
         { "at": 0.5, "tap": [40, 35] },
-        { "at": 1.0, "tap": [83, 37] },
-        { "at": 2.5, "tap": [109, 37] },
-        { "at": 4.0, "tap": [135, 37] },
-        { "at": 5.5, "tap": [161, 37] },
-        { "at": 7.0, "tap": [188, 37] },
-        { "at": 8.5, "tap": [214, 37] },
-        { "at": 10.0, "tap": [240, 37] }
+        { "at": 1.0, "tap": [77, 37] },
+        { "at": 2.5, "tap": [100, 37] },
+        { "at": 4.0, "tap": [123, 37] },
+        { "at": 5.5, "tap": [147, 37] },
+        { "at": 7.0, "tap": [170, 37] },
+        { "at": 8.5, "tap": [193, 37] },
+        { "at": 10.0, "tap": [217, 37] },
+        { "at": 11.5, "tap": [240, 37] }
     ] })");
-    const char* names[] = {"demo_gallery_shapes", "demo_gallery_quads", "demo_gallery_placement",
-                           "demo_gallery_screen", "demo_gallery_scroll_list", "demo_gallery_services",
-                           "demo_gallery_alignment"};
-    std::string flags = "--headless --scene " + kDemo + " --size 270x480 --frames 690 --data-dir " +
+    const char* names[] = {"demo_gallery_shapes",    "demo_gallery_quads",       "demo_gallery_placement",
+                           "demo_gallery_screen",    "demo_gallery_scroll_list", "demo_gallery_services",
+                           "demo_gallery_alignment", "demo_gallery_storage"};
+    std::string flags = "--headless --scene " + kDemo + " --size 270x480 --frames 780 --data-dir " +
                         scratch.path().string() + " --input " + input;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 8; ++i)
         flags += " --screenshot-at " + std::to_string(2.0 + 1.5 * i) + ":" +
                  (scratch.path() / (std::string(names[i]) + ".png")).string();
     const RunResult r = RunPegfall(flags);

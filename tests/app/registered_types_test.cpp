@@ -230,6 +230,7 @@ TEST_F(RegisteredTypes, EveryRecordTypeIsHeldByAComponent) {
         "Logging.CTextStyle",                      // Logging's panel style, a static of the world
         "marlint.UI.Font.CFontCreation.CFontData", // the font-sheet generator holds no field of it
         "CGraphicInfo",                            // handed to Game::LoadTexture by its caller
+        "CXMLStorage.CAttributeData",              // handed to CXMLStorage::AddNodeData by its caller
     };
     std::vector<std::set<std::string>> seen;
     for (const TypeInfo* type : components) {

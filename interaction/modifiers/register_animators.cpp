@@ -10,6 +10,7 @@
 #include "interaction/modifiers/quad_offset_transform.h"
 #include "interaction/modifiers/radius_offset.h"
 #include "interaction/modifiers/scale_to_fit.h"
+#include "interaction/modifiers/sprite_anim.h"
 #include "interaction/modifiers/transform_animators.h"
 
 void RegisterAnimatorTypes(platform::TypeRegistry& registry) {
@@ -25,4 +26,5 @@ void RegisterAnimatorTypes(platform::TypeRegistry& registry) {
     RegisterObjectTrackerTypes(registry);
     RegisterCameraLookAtTypes(registry);
     RegisterFaceCameraTypes(registry);
+    RegisterSpriteAnimTypes(registry);
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -61,5 +63,16 @@ private:
 /// Starts a GET on a worker thread of the current world. Only http:// and https:// URLs are sent; any other scheme
 /// (file:// included) fails at once with "unsupported scheme". Call on the main thread.
 std::shared_ptr<WebRequest> WebGet(const std::string& url, const WebOptions& options = {});
+
+/// Form escaping of a text for a URL's query: letters, digits and "-_.*" stay, a space becomes "+", every other
+/// byte "%XX" (upper-case hex).
+std::string EscapeURL(std::string_view text);
+
+/// Opens a link in the system's browser or mail program. Every link is logged and kept for the current world (see
+/// OpenedURLs); only a window run hands it on, and only an http:, https: or mailto: link, to xdg-open as one
+/// argument (no shell reads it). False when the link was not handed on.
+bool OpenURL(const std::string& url);
+/// The links OpenURL was given in the current world, oldest first.
+const std::vector<std::string>& OpenedURLs();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "interaction/modifiers/register_animators.h"
 
 #include "interaction/modifiers/anchor_position.h"
+#include "interaction/modifiers/array_scatter.h"
 #include "interaction/modifiers/blend_curve.h"
 #include "interaction/modifiers/camera_look_at.h"
 #include "interaction/modifiers/force_object_refresh.h"
@@ -27,4 +28,5 @@ void RegisterAnimatorTypes(platform::TypeRegistry& registry) {
     RegisterCameraLookAtTypes(registry);
     RegisterFaceCameraTypes(registry);
     RegisterSpriteAnimTypes(registry);
+    RegisterArrayScatterTypes(registry);
 }

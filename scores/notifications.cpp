@@ -87,9 +87,10 @@ void CNotifications::FixedUpdate() {
     case _State::Off:
         break;
     case _State::Show:
-        // Without a widget the head passes unseen, so that the queue still moves on.
-        m_HeadShown = !m_Buffer.empty() && !widget;
-        if (!m_Buffer.empty() && widget) {
+        // Without a widget the banners wait in the queue until one is set.
+        if (!widget) break;
+        m_HeadShown = false;
+        if (!m_Buffer.empty()) {
             widget->gameObject().SetActive(true);
             // A copy: the labels' messages may change the queue.
             const CNotification head = m_Buffer.front();

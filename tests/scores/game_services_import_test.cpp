@@ -39,11 +39,13 @@ const char* kScene = R"({ "objects": [
   { "name": "Registry", "components": [ { "type": "CMetaData", "fields": { "m_Groups": [ { "m_Name": "player" } ],
       "m_OnDataLoadedMessages": [ { "m_Script": { "ref": "Services", "component": "GameServices.CGameServices" },
                                     "m_Methods": [ "Import" ], "m_SelectedID": 0 } ] } } ] },
+  { "name": "Banner", "components": [ { "type": "CAchievementBannerComp" } ] },
   { "name": "Services", "components": [ { "type": "GameServices.CGameServices", "fields": {
       "m_XmlDataFile": { "asset": "gameservices" },
       "m_InternetSettings": { "m_LocalLeaderboardOnly": true },
       "m_Notifications": { "m_Data": [ { "m_ID": "old" } ] },
-      "m_Achievements": { "m_AllowLocalAchievements": true, "m_Data": [ { "m_ID": "old" } ] },
+      "m_Achievements": { "m_AllowLocalAchievements": true, "m_Data": [ { "m_ID": "old" } ],
+        "m_BannerComp": { "ref": "Banner", "component": "CAchievementBannerComp" } },
       "m_LeaderboardSettings": { "m_Leaderboards": [ { "m_Name": "old" } ] } } } ] } ] })";
 
 struct Imported {
@@ -216,8 +218,11 @@ TEST(GameServicesImport, AReImportKeepsTheStoredAchievementProgress) {
 
     ASSERT_TRUE(gs.Import());
     EXPECT_TRUE(gs.AchievementCompleted("ach_first_drop"));
-    for (const auto& a : gs.m_Achievements.m_Data)
-        if (a.m_ID == "ach_three_drops") EXPECT_EQ(a.m_ActualCompletedCount, 2);
+    for (const auto& a : gs.m_Achievements.m_Data) {
+        if (a.m_ID == "ach_three_drops") {
+            EXPECT_EQ(a.m_ActualCompletedCount, 2);
+        }
+    }
 }
 
 TEST(GameServicesImport, PlayerTableBecomesAPlayerDataDocument) {

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "presentation/text/bitmap_font.h"
+#include "scores/game_services.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -15,7 +16,11 @@ void CNotificationBannerComp::FixedUpdate() {
     if (m_AnchorPosition) m_AnchorPosition->UpdatePosition();
     if (m_TransformAnim) m_TransformAnim->UpdateOriginalPosition();
     --m_FrameCounter;
-    if (m_FrameCounter == 0) gameObject().SetActive(false);
+    if (m_FrameCounter != 0) return;
+    // A banner already on its way in or out keeps the widget; the queue hides it when the last one has left.
+    const platform::Ref<GameServices::CGameServices>& services = GameServices::CGameServices::Instance.get();
+    if (services && services->m_Notifications.m_State != GameServices::CNotifications::_State::Off) return;
+    gameObject().SetActive(false);
 }
 
 void CNotificationBannerComp::SetDetails(const std::string& _title, const std::string& _description) {

@@ -24,7 +24,8 @@ class CTransformAnimate;
 } // namespace marlint::UI::Modifiers
 
 /// The notification banner widget on its scene object: two labels, its screen anchor and its slide animator. It lays
-/// itself out during its first m_FrameCounter fixed steps and then hides until a banner shows it.
+/// itself out during its first m_FrameCounter fixed steps and then hides until a banner shows it (a banner already
+/// being shown then keeps it).
 class CNotificationBannerComp : public platform::Behaviour {
 public:
     platform::Ref<marlint::UI::CBaseBitmapFont> m_Title;

@@ -275,3 +275,19 @@ TEST(GameServicesImport, PlayerTableBecomesAPlayerDataDocument) {
                             std::filesystem::directory_iterator()),
               1);
 }
+
+TEST(GameServicesImport, BlockLookUpsTakeAMemberOrTheDefault) {
+    CGameServices::CImportBlockData block;
+    block.m_IncomingBlock = R"({ "userId": "u1", "score": 12, "updatedAt": "2024-03-05T10:20:30Z" })";
+    std::string value;
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "userId", value, "none"));
+    EXPECT_EQ(value, "u1");
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "score", value, "none"));
+    EXPECT_EQ(value, "12");
+    EXPECT_FALSE(CGameServices::RetrieveKeyData(block, "user", value, "none")) << "keys match whole";
+    EXPECT_EQ(value, "none");
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "updatedAt", value, "", 11));
+    EXPECT_EQ(value, "10:20:30Z");
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "userId", value, "", 40));
+    EXPECT_EQ(value, "");
+}

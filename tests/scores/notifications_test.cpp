@@ -96,6 +96,17 @@ TEST(NotificationBanners, WidgetHidesOnItsTenthStep) {
     EXPECT_FALSE(ObjectNamed(w, "Widget").activeSelf());
 }
 
+TEST(NotificationBanners, ABannerShownDuringTheLayoutStepsKeepsTheWidget) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    w.LoadScene(BannerScene());
+    w.RunPendingStarts();
+    ComponentNamed<CGameServices>(w, "Services").DisplayNotification(1, "Early", "");
+    RunFixedSteps(w, 20);
+    EXPECT_TRUE(ObjectNamed(w, "Widget").activeSelf());
+    RunFixedSteps(w, 200);
+    EXPECT_FALSE(ObjectNamed(w, "Widget").activeSelf());
+}
+
 TEST(NotificationBanners, TwoBannersComeInStayAndLeaveInTurn) {
     Banners b;
     b.gs().DisplayNotification(2, "A", "first");

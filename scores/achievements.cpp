@@ -91,6 +91,16 @@ bool CAchievements::AllAchievementsUnlocked() const {
     return true;
 }
 
+bool CAchievements::CompleteIsDue() const {
+    bool others = false;
+    for (const CAchievementData& data : m_Data) {
+        if (!data.m_Enabled || data.m_ID == kCompleteId) continue;
+        if (!data.m_Completed) return false;
+        others = true;
+    }
+    return others;
+}
+
 int CAchievements::HowManyAchievementsUnlocked() const {
     return static_cast<int>(std::count_if(m_Data.begin(), m_Data.end(), [](const auto& d) { return d.m_Completed; }));
 }
@@ -294,6 +304,8 @@ void CAchievements::FixedUpdate(CGameServices& _services) {
         break;
     }
     case _State::Off:
+        // Also after a silent (internal) completion, or a list that gained "ach_complete" once the others were done.
+        if (m_Buffer.empty() && CompleteIsDue()) AddToBuffer(kCompleteId);
         if (!m_Buffer.empty()) Unlock(std::string(m_Buffer.front().m_ID), _services);
         break;
     case _State::AnimatingOn:

@@ -170,25 +170,29 @@ TEST(Achievements, BannerComesInStaysAndHidesOverFixedSteps) {
 }
 
 TEST(Achievements, CompleteFollowsTheOtherEnabledAchievements) {
-    Achievements a;
-    for (const char* id : {"first", "after", "hidden"}) {
-        a.Request(id, 1);
+    for (const bool internalLast : {false, true}) {
+        SCOPED_TRACE(internalLast ? "the internal one last" : "a visible one last");
+        Achievements a;
+        const std::vector<std::string> order = internalLast
+                                                   ? std::vector<std::string>{"first", "after", "count12", "hidden"}
+                                                   : std::vector<std::string>{"first", "after", "hidden", "count12"};
+        for (const std::string& id : order) {
+            EXPECT_FALSE(a.data("ach_complete").m_Completed);
+            a.Request(id, id == "count12" ? 12 : 1);
+            a.UntilBannerGone();
+        }
+        EXPECT_TRUE(a.gs().AllAchievementsUnlocked()) << "the disabled one does not count";
+        // "ach_complete" is queued once the last one is done, and shows its own banner.
+        RunFixedSteps(a.w, 2);
+        EXPECT_TRUE(a.data("ach_complete").m_Completed);
+        EXPECT_EQ(a.notes().back(), "complete done");
+        EXPECT_EQ(a.ach().m_State, AchState::AnimatingOn);
         a.UntilBannerGone();
+        RunFixedSteps(a.w, 2);
+        EXPECT_TRUE(a.ach().m_Buffer.empty());
+        EXPECT_EQ(a.gs().HowManyAchievementsUnlocked(), 5);
+        EXPECT_EQ(a.gs().HowManyAchivements(), 6);
     }
-    EXPECT_FALSE(a.data("ach_complete").m_Completed);
-    a.Request("count12", 12);
-    EXPECT_TRUE(a.gs().AllAchievementsUnlocked()) << "the disabled one does not count";
-    a.UntilBannerGone();
-    // The last banner's end queues "ach_complete", which then shows its own banner.
-    ASSERT_EQ(a.ach().m_Buffer.size(), 1u);
-    RunFixedSteps(a.w, 1);
-    EXPECT_TRUE(a.data("ach_complete").m_Completed);
-    EXPECT_EQ(a.notes().back(), "complete done");
-    a.UntilBannerGone();
-    RunFixedSteps(a.w, 2);
-    EXPECT_TRUE(a.ach().m_Buffer.empty());
-    EXPECT_EQ(a.gs().HowManyAchievementsUnlocked(), 5);
-    EXPECT_EQ(a.gs().HowManyAchivements(), 6);
 }
 
 TEST(Achievements, DigitProgressIsReadOnceByPositionAndRewrittenById) {

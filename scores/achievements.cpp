@@ -262,6 +262,11 @@ void CAchievements::UpdateStashel(const std::string& /*_data*/, const CGameServi
     const std::string deviceId =
         _services.m_DeviceId.empty() ? platform::SystemInfo::deviceUniqueIdentifier() : _services.m_DeviceId;
     const std::string key = StashelKey(deviceId);
+    // Progress not restored yet (the achievements' own step has not run) is restored before it is written over.
+    if (m_State == _State::CheckStashel) {
+        CheckAndCreateStashel();
+        m_State = _State::Off;
+    }
     if (!platform::PlayerPrefs::HasKey(key)) CheckAndCreateStashel();
     WriteStashel(key);
 }

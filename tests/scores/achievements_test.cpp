@@ -209,6 +209,19 @@ TEST(Achievements, DigitProgressIsReadOnceByPositionAndRewrittenById) {
     EXPECT_EQ(PlayerPrefs::GetString(key), "first:1,count12:7,after:0,off:0,hidden:0,ach_complete:0");
 }
 
+TEST(Achievements, TheStartUpKeepsTheStoredProgressWhileAchievementsAreOff) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    const std::string key = SystemInfo::deviceUniqueIdentifier().substr(0, 10);
+    PlayerPrefs::SetString(key, "first:1,count12:5");
+    w.LoadScene(AchievementScene(R"(, "m_Enabled": false)"));
+    w.RunPendingStarts();
+    RunFixedSteps(w, 12);
+    CGameServices& gs = ComponentNamed<CGameServices>(w, "Services");
+    ASSERT_EQ(gs.m_CurrentState, CGameServices::_State::Idle);
+    EXPECT_EQ(PlayerPrefs::GetString(key), "first:1,count12:5,after:0,off:0,hidden:0,ach_complete:0");
+    EXPECT_TRUE(gs.AchievementCompleted("first"));
+}
+
 TEST(Achievements, ClearingResetsMarksAndWithOneAlsoTheProgress) {
     Achievements a;
     a.Request("first", 1);

@@ -123,7 +123,8 @@ void CNotifications::FixedUpdate() {
         break;
     case _State::Visible:
         if (m_InternalTimer > 0) m_InternalTimer -= delta;
-        if (m_InternalTimer <= 0) {
+        // A time that is no number leaves at once too.
+        if (!(m_InternalTimer > 0)) {
             if (animator) animator->Play("back");
             m_State = _State::AnimatingOff;
             m_InternalTimer = 1;

@@ -22,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -156,6 +157,18 @@ TEST(GameServicesImport, AGoodFileReadsEveryValue) {
     EXPECT_EQ(gs.m_Notifications.m_Data.size(), 1u);
     EXPECT_TRUE(gs.m_Achievements.m_Data.empty());
     EXPECT_EQ(gs.m_LeaderboardSettings.m_Leaderboards.size(), 1u);
+}
+
+TEST(GameServicesImport, OrderingIsComparedWithoutCase) {
+    const std::pair<const char*, Ordering> cases[] = {{"HighToLow", Ordering::HighestToLowest},
+                                                      {"lowtohigh", Ordering::LowestToHighest},
+                                                      {"descending", Ordering::None}};
+    for (const auto& [text, want] : cases) {
+        const std::string boards = std::string(R"(<l><b n="best" x="" d="" o=")") + text + R"(" init="0" e="1"/></l>)";
+        const auto content = GameServices::ReadDataFile(DataFile(kSettings, kBanners, kAchievements, boards), "o.xml");
+        ASSERT_EQ(content.m_Leaderboards.size(), 1u);
+        EXPECT_EQ(content.m_Leaderboards[0].m_Ordering, want) << text;
+    }
 }
 
 TEST(GameServicesImport, AnyBadValueChangesNothing) {

@@ -244,6 +244,16 @@ TEST(DemoScene, TheGalleryPagesOfPadsCameraAndEffectsShowTheirComponents) {
                                    scratch.path().string() + " --input " + input + " --screenshot-at 1.9:" + pads +
                                    " --screenshot-at 3.2:" + camera + " --screenshot " + effects);
     ASSERT_EQ(r.status, 0) << r.err;
+    const platform::Texture2D padShot = ReadPng(pads), effectsShot = ReadPng(effects);
+    // The green marker followed the left finger up and left from (67, 240); the silver one went right only.
+    const platform::Color32 green = At(padShot, 27, 160), start = At(padShot, 67, 240);
+    EXPECT_GT(green.g, green.r + 25) << "the left marker moved";
+    EXPECT_LT(Brightness(start), 250) << "and left its start";
+    EXPECT_GT(Brightness(At(padShot, 252, 240)), 450) << "the right marker moved sideways";
+    EXPECT_GT(Brightness(At(padShot, 20, 220)), 600) << "the left knob shows under the finger";
+    // The blur window shows the red ball its camera draws into the render target.
+    const platform::Color32 ball = At(effectsShot, 165, 185);
+    EXPECT_GT(ball.r, ball.b + 50) << "the render target reached the screen";
     EXPECT_TRUE(MatchesReference(pads, "demo_gallery_pads"));
     EXPECT_TRUE(MatchesReference(camera, "demo_gallery_camera"));
     EXPECT_TRUE(MatchesReference(effects, "demo_gallery_effects"));

@@ -31,8 +31,8 @@ void CPanPinchZoomController::UpdateObjectPositions(platform::Vector2 offset, bo
         platform::GameObject* object = entry.m_Object.get();
         if (!object) continue;
         const platform::Vector3& start = entry.m_StartPosition;
-        platform::Vector3 p = Limited(platform::Vector3(start.x + offset.x * entry.m_Speed,
-                                                        start.y + offset.y * entry.m_Speed, 0));
+        platform::Vector3 p =
+            Limited(platform::Vector3(start.x + offset.x * entry.m_Speed, start.y + offset.y * entry.m_Speed, 0));
         p.z = start.z;
         object->transform().setPosition(p);
     }
@@ -50,8 +50,10 @@ void CPanPinchZoomController::UpdateFromInspectorObjectPosition(platform::Vector
 
 void CPanPinchZoomController::AllowMovement(const std::string& text) {
     const std::string lower = platform::ToLowerInvariant(text);
-    if (lower == "0") m_AllowMovement = false;
-    else if (lower == "1") m_AllowMovement = true;
+    if (lower == "0")
+        m_AllowMovement = false;
+    else if (lower == "1")
+        m_AllowMovement = true;
 }
 
 void RegisterPanPinchZoomControllerTypes(platform::TypeRegistry& reg) {

@@ -71,8 +71,7 @@ void CTouchController::ProcessTouches() {
     const platform::Camera* camera =
         shell && !shell->m_2DCameraArray.empty() ? shell->m_2DCameraArray.front().m_Camera.get() : nullptr;
     if (!controller || !camera) {
-        platform::LogOnce("CTouchController: no 2D camera", "CTouchController: no touch controller or 2D camera",
-                          this);
+        platform::LogOnce("CTouchController: no 2D camera", "CTouchController: no touch controller or 2D camera", this);
         return;
     }
 
@@ -100,7 +99,8 @@ void CTouchController::Hold(const Vector3& point) {
     Vector3 current = point;
     if (m_CheckCounter <= kSettlingFrames) {
         if (m_CheckCounter == 0)
-            platform::Debug::Log(std::string("CTouchController ") + gameObject().path() + ": held at " + Point(current), this);
+            platform::Debug::Log(std::string("CTouchController ") + gameObject().path() + ": held at " + Point(current),
+                                 this);
         ++m_CheckCounter;
         m_ClickPosition = current;
         m_DistanceMoved = Vector3(0, 0, 0);
@@ -110,8 +110,10 @@ void CTouchController::Hold(const Vector3& point) {
     m_CurrentPosition = current;
 
     if (m_IncrementPosition) {
-        if (m_Inverse) m_DistanceMoved -= current - m_ClickPosition;
-        else m_DistanceMoved += current - m_ClickPosition;
+        if (m_Inverse)
+            m_DistanceMoved -= current - m_ClickPosition;
+        else
+            m_DistanceMoved += current - m_ClickPosition;
     } else {
         m_DistanceMoved = m_Inverse ? current - m_ClickPosition : m_ClickPosition - current;
     }
@@ -139,8 +141,8 @@ void CTouchController::Hold(const Vector3& point) {
 
 void CTouchController::Release() {
     if (m_CheckCounter > 0)
-        platform::Debug::Log(std::string("CTouchController ") + gameObject().path() + ": released, moved " + Point(m_DistanceMoved) +
-                                 ", angle " + platform::FormatFloat(m_Angle) + ", speed " +
+        platform::Debug::Log(std::string("CTouchController ") + gameObject().path() + ": released, moved " +
+                                 Point(m_DistanceMoved) + ", angle " + platform::FormatFloat(m_Angle) + ", speed " +
                                  platform::FormatFloat(m_Speed),
                              this);
     Util::ProcessMessages(m_OnReleaseMessages, static_cast<platform::Component*>(nullptr));

@@ -45,8 +45,7 @@ void CBlurTextureSettings::FixedUpdate() {
     // The width follows the screen's aspect: nothing is made until the screen record has been measured.
     if (!shell || !(shell->m_UIData.m_PixelHeight > 0) || !(shell->m_UIData.m_PixelWidth > 0)) {
         platform::LogOnce(std::string("CBlurTextureSettings: unmeasured screen.") + std::to_string(GetInstanceID()),
-                          "CBlurTextureSettings: the screen record has no pixel size yet; the blur target waits",
-                          this);
+                          "CBlurTextureSettings: the screen record has no pixel size yet; the blur target waits", this);
         return;
     }
     const double aspect = static_cast<double>(shell->m_UIData.m_PixelWidth) / shell->m_UIData.m_PixelHeight;

@@ -51,14 +51,17 @@ void CCameraModifier::Step(float deltaSeconds) {
                 m_TempVector.y = modifier.m_CalculatedValue;
                 camera->transform().setPosition(m_OriginalPosition + m_TempVector);
                 break;
-            case CModifier::_Type::Rotation: break;
+            case CModifier::_Type::Rotation:
+                break;
             }
         }
     }
     if (m_FinishedCounter < static_cast<int>(m_Modifiers.size())) return;
     Util::ProcessMessages(m_OnFinishedAnimMessages, static_cast<platform::Component*>(nullptr));
-    if (m_Loop) Reset("");
-    else m_Running = false;
+    if (m_Loop)
+        Reset("");
+    else
+        m_Running = false;
 }
 
 void CCameraModifier::Play(const std::string& /*arguments*/) {

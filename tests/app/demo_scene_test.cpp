@@ -57,8 +57,8 @@ constexpr int kGalleryPages = 12;
 std::string TabTap(double at, int tab) {
     const double worldX = -420 + (tab - 1) * 840.0 / (kGalleryPages - 1);
     const int x = static_cast<int>(std::lround(135 + worldX / 4));
-    return std::string(R"({ "at": )") + platform::FormatFloat(static_cast<float>(at)) + R"(, "tap": [)" + std::to_string(x) +
-           ", 37] }";
+    return std::string(R"({ "at": )") + platform::FormatFloat(static_cast<float>(at)) + R"(, "tap": [)" +
+           std::to_string(x) + ", 37] }";
 }
 
 TEST(DemoScene, DrawsLikeItsReference) {

@@ -59,8 +59,7 @@ TEST_F(Periphery, BothPadsWereHeldAndDraggedAtOnce) {
 }
 
 TEST_F(Periphery, TheShakeButtonPlayedTheCameraModifier) {
-    EXPECT_EQ(LinesWith(s_run.err, "CCameraModifier Gallery/Pages/CameraPage/Shake: playing").size(), 1u)
-        << s_run.err;
+    EXPECT_EQ(LinesWith(s_run.err, "CCameraModifier Gallery/Pages/CameraPage/Shake: playing").size(), 1u) << s_run.err;
 }
 
 } // namespace

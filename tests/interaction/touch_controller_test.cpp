@@ -177,8 +177,7 @@ TEST_F(PadWorld, LocksIncrementAndInverseShapeTheMovement) {
         ExpectVector(pad->m_DistanceMoved, Vector3(0, 0, 0), "settled");
         MoveTo(0, -370, 40, 2);
         ExpectVector(pad->m_DistanceMoved, c.moved);
-        ExpectVector(pad->m_CurrentPosition,
-                     Vector3(c.lockX ? -400.0f : -370.0f, c.lockY ? 0.0f : 40.0f, -10));
+        ExpectVector(pad->m_CurrentPosition, Vector3(c.lockX ? -400.0f : -370.0f, c.lockY ? 0.0f : 40.0f, -10));
         w.ReleaseTouch(0, Screen(-370, 40));
         w.RunFrames(2);
     }

@@ -1,5 +1,6 @@
 #include "interaction/register.h"
 
+#include "interaction/controllers/register_controllers.h"
 #include "interaction/lists/register_lists.h"
 #include "interaction/messages/register_messages.h"
 #include "interaction/modifiers/colour_lerp.h"
@@ -29,4 +30,5 @@ void RegisterInteractionTypes(platform::TypeRegistry& registry) {
     RegisterOnHoverTypes(registry);
     RegisterLocaleGraphicTypes(registry);
     RegisterOpenURLTypes(registry);
+    RegisterInteractionControllerTypes(registry);
 }

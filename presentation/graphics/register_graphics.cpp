@@ -2,10 +2,12 @@
 
 #include "presentation/graphics/alignment.h"
 #include "presentation/graphics/base_graphic.h"
+#include "presentation/graphics/base_graphic_list.h"
 #include "presentation/graphics/node_bases.h"
 #include "presentation/graphics/quad_modifier_kinds.h"
 #include "presentation/graphics/quad_modifiers.h"
 #include "presentation/graphics/snap_to.h"
+#include "presentation/graphics/sprite_uv_modifiers.h"
 #include "presentation/graphics/uv_modifier.h"
 #include "presentation/graphics/vector_anim.h"
 
@@ -18,4 +20,7 @@ void RegisterGraphicTypes(platform::TypeRegistry& registry) {
     RegisterAlignmentTypes(registry);
     RegisterSnapToTypes(registry);
     RegisterUVModifierTypes(registry);
+    RegisterSpriteUVOffsetModifierTypes(registry);
+    RegisterUVCropTypes(registry);
+    RegisterBaseGraphicListTypes(registry);
 }

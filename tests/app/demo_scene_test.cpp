@@ -4,12 +4,14 @@
 // values of its widgets across a restart; its gallery of component pages opens from the star button, switches pages
 // from its tabs and gives the screen back when it closes.
 
+#include "platform/culture.h"
 #include "platform/render.h"
 #include "tests/support/reference_image.h"
 #include "tests/support/runner.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -46,6 +48,22 @@ constexpr int kListX = 135, kListY = 288; // the middle of the third row before 
 
 int Brightness(platform::Color32 c) {
     return c.r + c.g + c.b;
+}
+
+// The gallery's tabs share the row from world x -420 to 420 (screen y 37 of the 270 x 480 demo), one per page.
+constexpr int kGalleryPages = 13;
+
+/// A tap, as scripted-input JSON, on the centre of gallery tab `tab` (1 to kGalleryPages) at game second `at`. More
+/// than nine tabs stand in two rows, the first row holding the larger half.
+std::string TabTap(double at, int tab) {
+    const int rows = kGalleryPages <= 9 ? 1 : 2;
+    const int perRow = (kGalleryPages + rows - 1) / rows;
+    const int row = (tab - 1) / perRow, column = (tab - 1) % perRow;
+    const double worldX = -420 + column * 840.0 / (perRow - 1);
+    const int x = static_cast<int>(std::lround(135 + worldX / 4));
+    const int y = rows == 1 ? 37 : (row == 0 ? 29 : 52);
+    return std::string(R"({ "at": )") + platform::FormatFloat(static_cast<float>(at)) + R"(, "tap": [)" +
+           std::to_string(x) + ", " + std::to_string(y) + "] }";
 }
 
 TEST(DemoScene, DrawsLikeItsReference) {
@@ -155,7 +173,7 @@ TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
         { "at": 0.5, "tap": [40, 35] },
         { "at": 1.6, "tap": [85, 275] },
         { "at": 1.8, "tap": [120, 347] },
-        { "at": 2.3, "tap": [53, 37] },
+        )" + TabTap(2.3, 2) + R"(,
         { "at": 2.6, "tap": [122, 197] },
         { "at": 3.0, "tap": [85, 385] },
         { "at": 3.5, "tap": [135, 447] },
@@ -190,17 +208,10 @@ TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
 TEST(DemoScene, TheGalleryPagesFromShapesToStorageShowTheirComponents) {
     ScratchFolder scratch("demo-gallery-pages");
     // Open the gallery, then show pages 3 to 10 in turn; each is pictured a second after its tab was tapped.
-    const std::string input = scratch.Write("pages.json", R"({ "events": [
-        { "at": 0.5, "tap": [40, 35] },
-        { "at": 1.0, "tap": [77, 37] },
-        { "at": 2.5, "tap": [100, 37] },
-        { "at": 4.0, "tap": [123, 37] },
-        { "at": 5.5, "tap": [147, 37] },
-        { "at": 7.0, "tap": [170, 37] },
-        { "at": 8.5, "tap": [193, 37] },
-        { "at": 10.0, "tap": [217, 37] },
-        { "at": 11.5, "tap": [240, 37] }
-    ] })");
+    std::string events = R"({ "events": [ { "at": 0.5, "tap": [40, 35] })";
+    for (int tab = 3; tab <= 10; ++tab)
+        events += std::string(", ") + TabTap(1.0 + 1.5 * (tab - 3), tab);
+    const std::string input = scratch.Write("pages.json", events + " ] }");
     const char* names[] = {"demo_gallery_shapes",    "demo_gallery_quads",       "demo_gallery_placement",
                            "demo_gallery_screen",    "demo_gallery_scroll_list", "demo_gallery_services",
                            "demo_gallery_alignment", "demo_gallery_storage"};
@@ -213,6 +224,44 @@ TEST(DemoScene, TheGalleryPagesFromShapesToStorageShowTheirComponents) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* name : names)
         EXPECT_TRUE(MatchesReference((scratch.path() / (std::string(name) + ".png")).string(), name)) << name;
+}
+
+TEST(DemoScene, TheGalleryPagesOfPadsCameraAndEffectsShowTheirComponents) {
+    ScratchFolder scratch("demo-gallery-periphery");
+    // Open the gallery and the pads page; hold a finger on each half, then drag both (the right pad's y is locked);
+    // show the camera page and tap Shake and Burst; show the effects page.
+    std::string events = R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 11) + R"(,
+        { "at": 1.5, "touch": { "id": 0, "down": [60, 300] } },
+        { "at": 1.5, "touch": { "id": 1, "down": [200, 300] } },
+        { "at": 1.75, "touch": { "id": 0, "move": [20, 220] } },
+        { "at": 1.75, "touch": { "id": 1, "move": [250, 200] } },
+        { "at": 2.0, "touch": { "id": 0, "up": [20, 220] } },
+        { "at": 2.0, "touch": { "id": 1, "up": [250, 200] } }, )" +
+                         TabTap(2.3, 12) + R"(,
+        { "at": 3.0, "tap": [72, 282] },
+        { "at": 3.05, "tap": [197, 282] }, )" +
+                         TabTap(3.6, 13) + " ] }";
+    const std::string input = scratch.Write("periphery.json", events);
+    const std::string pads = (scratch.path() / "pads.png").string();
+    const std::string camera = (scratch.path() / "camera.png").string();
+    const std::string effects = (scratch.path() / "effects.png").string();
+    const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 300 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 1.9:" + pads +
+                                   " --screenshot-at 3.2:" + camera + " --screenshot " + effects);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const platform::Texture2D padShot = ReadPng(pads), effectsShot = ReadPng(effects);
+    // The green marker followed the left finger up and left from (67, 240); the silver one went right only.
+    const platform::Color32 green = At(padShot, 27, 160), start = At(padShot, 67, 240);
+    EXPECT_GT(green.g, green.r + 25) << "the left marker moved";
+    EXPECT_LT(Brightness(start), 250) << "and left its start";
+    EXPECT_GT(Brightness(At(padShot, 252, 240)), 450) << "the right marker moved sideways";
+    EXPECT_GT(Brightness(At(padShot, 20, 220)), 600) << "the left knob shows under the finger";
+    // The blur window shows the red ball its camera draws into the render target.
+    const platform::Color32 ball = At(effectsShot, 165, 185);
+    EXPECT_GT(ball.r, ball.b + 50) << "the render target reached the screen";
+    EXPECT_TRUE(MatchesReference(pads, "demo_gallery_pads"));
+    EXPECT_TRUE(MatchesReference(camera, "demo_gallery_camera"));
+    EXPECT_TRUE(MatchesReference(effects, "demo_gallery_effects"));
 }
 
 } // namespace

@@ -83,10 +83,9 @@ TEST(ConsentFormSelection, TheConsentFlowStartsOnceWhateverTheFetchDoes) {
         {"fetch after 1 s", fetchAt1.c_str(), true, 1.1, true, true},
         {"fetch never answers", R"({"remoteConfig": {"fetch": [{"answer": "never"}]}})", true, 6.0, false, true},
         {"fetch after 8 s", fetchAt8.c_str(), true, 6.0, false, true},
-        {"sign-in error", R"({"remoteConfig": {"signIn": [{"answer": "error", "error": "denied"}]}})", true, 6.0,
-         false, true},
-        {"initialisation throws", R"({"remoteConfig": {"initialize": [{"answer": "throw"}]}})", true, 6.0, false,
+        {"sign-in error", R"({"remoteConfig": {"signIn": [{"answer": "error", "error": "denied"}]}})", true, 6.0, false,
          true},
+        {"initialisation throws", R"({"remoteConfig": {"initialize": [{"answer": "throw"}]}})", true, 6.0, false, true},
         {"carrier data goes offline later", R"({"reachability": [[0, "carrier"], [0.5, "none"]]})", true, 0.1, true,
          true},
     };
@@ -113,8 +112,8 @@ TEST(ConsentFormSelection, TheConsentFlowStartsOnceWhateverTheFetchDoes) {
 
 TEST(ConsentFormSelection, GetBoolValueIsTrueForTrueInAnyCase) {
     const std::pair<const char*, bool> cases[] = {
-        {R"("True")", true}, {R"("TRUE")", true}, {"true", true},     {R"("isTrue")", true},
-        {"1", false},        {R"("1")", false},   {"false", false},   {R"("yes")", false},
+        {R"("True")", true}, {R"("TRUE")", true},   {"true", true},   {R"("isTrue")", true},
+        {"1", false},        {R"("1")", false},     {"false", false}, {R"("yes")", false},
         {"null", false},     {R"(["true"])", true}, {R"("")", false},
     };
     Stage s;
@@ -142,12 +141,14 @@ TEST(ConsentFormSelection, TheConfigurationIsFlattenedIntoDottedPathsOnEveryFetc
 
     // Deep and wide configurations are cut at their bounds.
     std::string deep = "1";
-    for (int i = 0; i < 30; ++i) deep = R"({"k": )" + deep + "}";
+    for (int i = 0; i < 30; ++i)
+        deep = R"({"k": )" + deep + "}";
     Stage d;
     d.Apply(deep);
     EXPECT_TRUE(d.selection->m_Values.empty());
     std::string wide = "{";
-    for (int i = 0; i < 5000; ++i) wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 0";
+    for (int i = 0; i < 5000; ++i)
+        wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": 0";
     d.Apply(wide + "}");
     EXPECT_EQ(d.selection->m_Values.size(), CConsentFormSelection::kMaxValuesPerFetch);
 }
@@ -197,9 +198,9 @@ TEST(ConsentFormSelection, TheTcfTestLooksForTheStoredTcString) {
 TEST(ConsentFormSelection, NotesShowOnceForANewerDate) {
     struct Case {
         const char* name;
-        const char* stored;  // nullptr: no stored date
+        const char* stored; // nullptr: no stored date
         const char* notes;
-        bool shown;          // m_HaveWeShownNotes afterwards
+        bool shown; // m_HaveWeShownNotes afterwards
         const char* storedAfter;
     };
     const Case cases[] = {
@@ -234,7 +235,8 @@ TEST(ConsentFormSelection, StoredAdvertUnitsAreReappliedOnTheFirstStepBeforeAnyF
     std::string plain = "Android:B=ca-app-" + pub + "/1000000001,F=ca-app-" + pub + "/1000000002,R=ca-app-" + pub +
                         "/1000000003,O=ca-app-" + pub + "/1000000004";
     std::string bytes = plain;
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(bytes[i] ^ key[i % key.size()]);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ key[i % key.size()]);
     const std::string text = Base64Encode(bytes) + ":" + Sha256Hex(plain).substr(0, 8);
 
     Stage s(R"({"remoteConfig": {"fetch": [{"answer": "never"}]}})");

@@ -39,8 +39,8 @@ TEST(ConsentRunner, TheFormShowsOnAFreshFolderAndTheChoiceIsKept) {
     EXPECT_TRUE(Has(second, "consent: given")) << second.out;
 
     // The title's settings button, the dialog's privacy button, then the privacy form's refusal.
-    const std::string privacy = scratch.Write(
-        "privacy.json", R"({"events": [{"at": 1.0, "tap": [240, 414]}, {"at": 2.0, "tap": [135, 240]},
+    const std::string privacy =
+        scratch.Write("privacy.json", R"({"events": [{"at": 1.0, "tap": [240, 414]}, {"at": 2.0, "tap": [135, 240]},
                             {"at": 3.0, "tap": [135, 302]}]})");
     const RunResult third =
         RunPegfall("--headless --size 270x480 --frames 300 --dump --data-dir " + data + " --input " + privacy);

@@ -36,10 +36,10 @@ TEST(StandInScript, MalformedScriptsAreErrorsThatNameTheFile) {
         }
     }
     std::string deep = "1";
-    for (int i = 0; i < 40; ++i) deep = "[" + deep + "]";
+    for (int i = 0; i < 40; ++i)
+        deep = "[" + deep + "]";
     EXPECT_THROW(StandIns::ParseScript("{\"a\": " + deep + "}", "f.json"), StandInScriptError);
-    EXPECT_THROW(StandIns::ParseScript(std::string(StandIns::kMaxScriptBytes + 1, ' '), "f.json"),
-                 StandInScriptError);
+    EXPECT_THROW(StandIns::ParseScript(std::string(StandIns::kMaxScriptBytes + 1, ' '), "f.json"), StandInScriptError);
     EXPECT_THROW(StandIns::ReadScriptFile("/nonexistent/standins.json"), StandInScriptError);
 }
 

@@ -1,5 +1,11 @@
 #include "adverts/ads/ad_mediation_server.h"
 
+#include "adverts/ads/base_advert.h"
+
+void Advertising::CAdMediationServer::SetBannerTimer(float seconds) {
+    if (CBaseAdvert* driver = m_AdvertisingComp.get()) driver->SetBannerTimer(seconds);
+}
+
 void RegisterAdMediationServerTypes(platform::TypeRegistry& reg) {
     using Advertising::CAdMediationServer;
     using S = CAdMediationServer::CGenericSettings;
@@ -10,5 +16,7 @@ void RegisterAdMediationServerTypes(platform::TypeRegistry& reg) {
         .field("m_InternalTimer", &S::m_InternalTimer)
         .field("m_AllowFullScreenAfterTimer", &S::m_AllowFullScreenAfterTimer);
     RegisterSingleton<CAdMediationServer>(reg, "Advertising.CAdMediationServer")
-        .field("m_GenericSettings", &CAdMediationServer::m_GenericSettings);
+        .field("m_NotchParent", &CAdMediationServer::m_NotchParent)
+        .field("m_GenericSettings", &CAdMediationServer::m_GenericSettings)
+        .field("m_AdvertisingComp", &CAdMediationServer::m_AdvertisingComp);
 }

@@ -21,7 +21,8 @@ TEST(DayStreak, CountsConsecutiveStartsAndShowsTheLineOnTheTitle) {
     const auto shot = [&](const char* name) { return (scratch.path() / name).string(); };
     const std::string data = (scratch.path() / "data").string();
     const auto run = [&](const std::string& now, const std::string& more) {
-        return RunPegfall("--headless --size 270x480 --data-dir " + data + " --now " + now + " " + more);
+        return RunPegfall(std::string("--headless --size 270x480 --standins ") + pegfall::testing::kNoConsentFormStandIns +
+                          " --data-dir " + data + " --now " + now + " " + more);
     };
 
     RunResult r = run("2026-03-02T09:00:00", "--frames 30");

@@ -2,6 +2,7 @@
 
 #include "presentation/atlas/register_atlas.h"
 #include "presentation/audio/register_audio.h"
+#include "presentation/effects/register_effects.h"
 #include "presentation/graphics/graphic_info.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/graphics/register_graphics.h"
@@ -25,4 +26,5 @@ void RegisterPresentationTypes(platform::TypeRegistry& registry) {
     RegisterSwiperResolutionModifierTypes(registry);
     RegisterScreenAdaptationTypes(registry);
     RegisterPresentationAudioTypes(registry);
+    RegisterEffectTypes(registry);
 }

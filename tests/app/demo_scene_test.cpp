@@ -44,6 +44,13 @@ constexpr int kTickX = 85, kTickY = 125;
 constexpr int kKnobOnX = 192, kKnobOffX = 152, kKnobY = 125;
 constexpr int kListX = 135, kListY = 288; // the middle of the third row before any scroll
 
+// The gallery's tabs along the top of the 270 x 480 screen: 840 design pixels from the first to the last.
+constexpr int kGalleryPages = 11;
+constexpr int kTabY = 37;
+int TabX(int tab) {
+    return 30 + (tab - 1) * 840 / (kGalleryPages - 1) / 4;
+}
+
 int Brightness(platform::Color32 c) {
     return c.r + c.g + c.b;
 }
@@ -151,11 +158,11 @@ TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
     ScratchFolder scratch("demo-gallery");
     // Open the gallery (page 1, the message triggers); tap the toggle and the third value; switch to page 2 (the
     // modifiers), invert the lamps and tap inside the hover box; close the gallery and tap the blue button.
-    const std::string input = scratch.Write("gallery.json", R"({ "events": [
+    const std::string input = scratch.Write("gallery.json", std::string(R"({ "events": [
         { "at": 0.5, "tap": [40, 35] },
         { "at": 1.6, "tap": [85, 275] },
         { "at": 1.8, "tap": [120, 347] },
-        { "at": 2.3, "tap": [56, 37] },
+        { "at": 2.3, "tap": [)") + std::to_string(TabX(2)) + R"(, 37] },
         { "at": 2.6, "tap": [122, 197] },
         { "at": 3.0, "tap": [85, 385] },
         { "at": 3.5, "tap": [135, 447] },
@@ -190,16 +197,11 @@ TEST(DemoScene, TheGalleryShowsOnePageAtATimeAndItsComponentsAtWork) {
 TEST(DemoScene, TheGalleryPagesFromShapesToAlignmentShowTheirComponents) {
     ScratchFolder scratch("demo-gallery-pages");
     // Open the gallery, then show pages 3 to 9 in turn; each is pictured a second after its tab was tapped.
-    const std::string input = scratch.Write("pages.json", R"({ "events": [
-        { "at": 0.5, "tap": [40, 35] },
-        { "at": 1.0, "tap": [83, 37] },
-        { "at": 2.5, "tap": [109, 37] },
-        { "at": 4.0, "tap": [135, 37] },
-        { "at": 5.5, "tap": [161, 37] },
-        { "at": 7.0, "tap": [188, 37] },
-        { "at": 8.5, "tap": [214, 37] },
-        { "at": 10.0, "tap": [240, 37] }
-    ] })");
+    std::string events = R"({ "at": 0.5, "tap": [40, 35] })";
+    for (int tab = 3; tab <= 9; ++tab)
+        events += R"(, { "at": )" + std::to_string(1.0 + 1.5 * (tab - 3)) + R"(, "tap": [)" + std::to_string(TabX(tab)) +
+                  ", " + std::to_string(kTabY) + "] }";
+    const std::string input = scratch.Write("pages.json", R"({ "events": [ )" + events + " ] }");
     const char* names[] = {"demo_gallery_shapes", "demo_gallery_quads", "demo_gallery_placement",
                            "demo_gallery_screen", "demo_gallery_scroll_list", "demo_gallery_services",
                            "demo_gallery_alignment"};
@@ -212,6 +214,40 @@ TEST(DemoScene, TheGalleryPagesFromShapesToAlignmentShowTheirComponents) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* name : names)
         EXPECT_TRUE(MatchesReference((scratch.path() / (std::string(name) + ".png")).string(), name)) << name;
+}
+
+TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
+    ScratchFolder scratch("demo-gallery-device");
+    // Open the gallery and the device page; press Vibrate, Pattern, Cancel and New GUID; show the metaball page,
+    // back to the device page, and press Escape.
+    std::string events = R"({ "at": 0.5, "tap": [40, 35] }, { "at": 1.0, "tap": [)" + std::to_string(TabX(10)) +
+                         ", " + std::to_string(kTabY) + "] }";
+    const int buttons[][2] = {{50, 145}, {135, 145}, {220, 145}, {135, 215}};
+    for (int i = 0; i < 4; ++i)
+        events += R"(, { "at": )" + std::to_string(1.5 + 0.5 * i) + R"(, "tap": [)" + std::to_string(buttons[i][0]) +
+                  ", " + std::to_string(buttons[i][1]) + "] }";
+    events += R"(, { "at": 4.0, "tap": [)" + std::to_string(TabX(11)) + ", " + std::to_string(kTabY) + "] }";
+    events += R"(, { "at": 6.0, "tap": [)" + std::to_string(TabX(10)) + ", " + std::to_string(kTabY) + "] }";
+    events += R"(, { "at": 6.5, "key": "Escape" })";
+    const std::string input = scratch.Write("device.json", R"({ "events": [ )" + events + " ] }");
+    const std::string device = (scratch.path() / "device.png").string();
+    const std::string metaballs = (scratch.path() / "metaballs.png").string();
+    const RunResult r = RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --frames 600 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 1.4:" + device +
+                                   " --screenshot-at 5.5:" + metaballs);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string calls[] = {"[ CVibrate: vibrate 200 ms ]",
+                                 "[ CVibrate: vibrate pattern \"Heartbeat\" (0,120,80,200), repeat -1 ]",
+                                 "[ CVibrate: cancel ]"};
+    std::size_t at = 0;
+    for (const std::string& call : calls) {
+        at = r.err.find(call, at);
+        EXPECT_NE(at, std::string::npos) << call << " in order, in\n" << r.err;
+    }
+    EXPECT_NE(r.err.find("no probe address"), std::string::npos) << "the page's probe has no address";
+    EXPECT_EQ(r.out.find("frames: 600"), std::string::npos) << "Escape quit before the last frame\n" << r.out;
+    EXPECT_TRUE(MatchesReference(device, "demo_gallery_device"));
+    EXPECT_TRUE(MatchesReference(metaballs, "demo_gallery_metaballs"));
 }
 
 } // namespace

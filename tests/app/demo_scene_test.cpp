@@ -232,7 +232,8 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
     const std::string input = scratch.Write("device.json", R"({ "events": [ )" + events + " ] }");
     const std::string device = (scratch.path() / "device.png").string();
     const std::string metaballs = (scratch.path() / "metaballs.png").string();
-    const RunResult r = RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --frames 600 --data-dir " +
+    // Without --frames the run ends when the game quits.
+    const RunResult r = RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --data-dir " +
                                    scratch.path().string() + " --input " + input + " --screenshot-at 1.4:" + device +
                                    " --screenshot-at 5.5:" + metaballs);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -245,7 +246,7 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
         EXPECT_NE(at, std::string::npos) << call << " in order, in\n" << r.err;
     }
     EXPECT_NE(r.err.find("no probe address"), std::string::npos) << "the page's probe has no address";
-    EXPECT_EQ(r.out.find("frames: 600"), std::string::npos) << "Escape quit before the last frame\n" << r.out;
+    EXPECT_NE(r.out.find("frames: 390\n"), std::string::npos) << "Escape quit at 6.5 s\n" << r.out;
     EXPECT_TRUE(MatchesReference(device, "demo_gallery_device"));
     EXPECT_TRUE(MatchesReference(metaballs, "demo_gallery_metaballs"));
 }

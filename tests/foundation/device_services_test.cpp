@@ -323,18 +323,15 @@ TEST(NetworkTestWeb, ProbesAtStartAndThenEveryWaitingTime) {
     EXPECT_EQ(probe.probesSent(), 1);
     w.RunSeconds(0.2);
     EXPECT_EQ(probe.probesSent(), 2);
-    w.RunSeconds(4.8);
+    w.RunSeconds(5);
     EXPECT_EQ(probe.probesSent(), 3) << "the third probe at 10 s";
     EXPECT_EQ(server.connections(), 3);
 }
 
-/// Runs frames until the server has seen the stalled client hang up (the transfer was stopped), at most ~5 s.
-bool WaitForHangUp(TestWorld& w, const ProbeServer& server) {
-    for (int i = 0; i < 500 && server.hangUps() == 0; ++i) {
-        w.RunFrames(1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return server.hangUps() > 0;
+/// Waits (without running frames) until `done` holds, at most 5 s; whether it did.
+template <class Done> bool WaitFor(Done done) {
+    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
 }
 
 TEST(NetworkTestWeb, ADestroyedProbeAbortsItsStalledRequestAndTicksNoMore) {
@@ -346,11 +343,12 @@ TEST(NetworkTestWeb, ADestroyedProbeAbortsItsStalledRequestAndTicksNoMore) {
     CNetworkTest& probe = ComponentNamed<CNetworkTest>(w, "Probe");
     const std::shared_ptr<WebRequest> request = probe.request();
     ASSERT_NE(request, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return server.stalls() == 1; })) << "the probe reached the server";
     EXPECT_FALSE(request->isDone());
     Object::DestroyImmediate(&probe.gameObject());
     EXPECT_TRUE(request->isDone());
     EXPECT_EQ(request->error(), "aborted");
-    EXPECT_TRUE(WaitForHangUp(w, server)) << "the transfer stopped";
+    EXPECT_TRUE(WaitFor([&] { return server.hangUps() == 1; })) << "the transfer stopped";
     w.RunSeconds(125);
     EXPECT_EQ(server.connections(), 1) << "no tick after the destroy";
 }

@@ -51,7 +51,8 @@ std::string BuildDate::ToString(const std::string& /*format*/) {
     for (const char* marker : {"AM", "PM"})
         for (std::size_t at = date.find(marker); at != std::string::npos; at = date.find(marker))
             date.erase(at, 2);
-    while (!date.empty() && date.back() == ' ') date.pop_back();
+    while (!date.empty() && date.back() == ' ')
+        date.pop_back();
     std::replace(date.begin(), date.end(), '/', '.');
     return platform::Application::version() + "." + Version().ToString() + "|( " + date + " )";
 }

@@ -20,9 +20,10 @@ void CNetworkTest::Start() {
     m_Instance = this;
     float period = m_WaitingTime;
     if (!std::isfinite(period) || period <= 0) {
-        platform::Debug::LogError(std::string("[ CNetworkTest: m_WaitingTime must be a positive number of seconds; probing every ") +
-                                      std::to_string(static_cast<int>(kDefaultWaitingTime)) + " s ]",
-                                  this);
+        platform::Debug::LogError(
+            std::string("[ CNetworkTest: m_WaitingTime must be a positive number of seconds; probing every ") +
+                std::to_string(static_cast<int>(kDefaultWaitingTime)) + " s ]",
+            this);
         period = kDefaultWaitingTime;
     }
     m_Timer.Start(period, [this] { Tick(); });

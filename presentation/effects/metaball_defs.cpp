@@ -13,14 +13,14 @@ struct Stop {
 };
 
 const std::array<Stop, 8> kAround = {{
-    {{-1, -1, MetaballDefs::kCorner}, 1, 0, 0},   // A
-    {{0, -1, MetaballDefs::kEdgeAB}, 0, 1, 2},    // A-B
-    {{1, -1, MetaballDefs::kCorner}, 2, 0, 0},    // B
-    {{1, 0, MetaballDefs::kEdgeBD}, 0, 2, 4},     // B-D
-    {{1, 1, MetaballDefs::kCorner}, 4, 0, 0},     // D
-    {{0, 1, MetaballDefs::kEdgeCD}, 0, 4, 8},     // D-C
-    {{-1, 1, MetaballDefs::kCorner}, 8, 0, 0},    // C
-    {{-1, 0, MetaballDefs::kEdgeAC}, 0, 8, 1},    // C-A
+    {{-1, -1, MetaballDefs::kCorner}, 1, 0, 0}, // A
+    {{0, -1, MetaballDefs::kEdgeAB}, 0, 1, 2},  // A-B
+    {{1, -1, MetaballDefs::kCorner}, 2, 0, 0},  // B
+    {{1, 0, MetaballDefs::kEdgeBD}, 0, 2, 4},   // B-D
+    {{1, 1, MetaballDefs::kCorner}, 4, 0, 0},   // D
+    {{0, 1, MetaballDefs::kEdgeCD}, 0, 4, 8},   // D-C
+    {{-1, 1, MetaballDefs::kCorner}, 8, 0, 0},  // C
+    {{-1, 0, MetaballDefs::kEdgeAC}, 0, 8, 1},  // C-A
 }};
 
 /// The inside polygon of a case: every inside corner and every edge whose corners differ, in order around the cell.
@@ -39,7 +39,8 @@ std::vector<platform::Vector3> PolygonOf(int cellCase) {
 
 std::array<std::vector<platform::Vector3>, 16> BuildPoints() {
     std::array<std::vector<platform::Vector3>, 16> table;
-    for (int c = 0; c < 16; ++c) table[c] = PolygonOf(c);
+    for (int c = 0; c < 16; ++c)
+        table[c] = PolygonOf(c);
     return table;
 }
 
@@ -47,7 +48,8 @@ std::array<std::vector<int>, 16> BuildTriangles() {
     std::array<std::vector<int>, 16> table;
     for (int c = 0; c < 16; ++c) {
         const int count = static_cast<int>(PolygonOf(c).size());
-        for (int i = 1; i + 1 < count; ++i) table[c].insert(table[c].end(), {0, i, i + 1});
+        for (int i = 1; i + 1 < count; ++i)
+            table[c].insert(table[c].end(), {0, i, i + 1});
     }
     return table;
 }

@@ -1,8 +1,8 @@
 #include "presentation/effects/metaball_renderer.h"
 
 #include "foundation/app/game.h"
-#include "platform/engine.h"
 #include "platform/culture.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -36,9 +36,10 @@ void MetaballRenderer::Update() {
     }
     const Game* game = m_GameComp ? m_GameComp.get() : Game::Instance();
     if (!game) {
-        platform::LogOnce("MetaballRenderer: no shell",
-                          "[ MetaballRenderer: no application shell (m_GameComp) to size the grid by; nothing is drawn ]",
-                          this, platform::LogLevel::Warning);
+        platform::LogOnce(
+            "MetaballRenderer: no shell",
+            "[ MetaballRenderer: no application shell (m_GameComp) to size the grid by; nothing is drawn ]", this,
+            platform::LogLevel::Warning);
         return;
     }
     // The screen record is filled by the shell's camera fitting; until then there is nothing to size the grid by.
@@ -161,16 +162,20 @@ void MetaballRenderer::BuildMesh() {
         sampleB = m_Grid[static_cast<std::size_t>(s.iB)].sample;
         sampleC = m_Grid[static_cast<std::size_t>(s.iC)].sample;
         sampleD = m_Grid[static_cast<std::size_t>(s.iD)].sample;
-        const int cellCase = (sampleA >= 1 ? 1 : 0) + (sampleB >= 1 ? 2 : 0) + (sampleD >= 1 ? 4 : 0) +
-                             (sampleC >= 1 ? 8 : 0);
+        const int cellCase =
+            (sampleA >= 1 ? 1 : 0) + (sampleB >= 1 ? 2 : 0) + (sampleD >= 1 ? 4 : 0) + (sampleC >= 1 ? 8 : 0);
         if (cellCase == 0) continue;
         points = MetaballDefs::pointLookupTable[static_cast<std::size_t>(cellCase)];
         if (cellCase != 15)
             for (platform::Vector3& p : points) {
-                if (p.z == MetaballDefs::kEdgeCD) p.x = EdgeOffset((1 - sampleC) / (sampleD - sampleC));
-                else if (p.z == MetaballDefs::kEdgeBD) p.y = EdgeOffset((1 - sampleB) / (sampleD - sampleB));
-                else if (p.z == MetaballDefs::kEdgeAB) p.x = EdgeOffset((1 - sampleA) / (sampleB - sampleA));
-                else if (p.z == MetaballDefs::kEdgeAC) p.y = EdgeOffset((1 - sampleA) / (sampleC - sampleA));
+                if (p.z == MetaballDefs::kEdgeCD)
+                    p.x = EdgeOffset((1 - sampleC) / (sampleD - sampleC));
+                else if (p.z == MetaballDefs::kEdgeBD)
+                    p.y = EdgeOffset((1 - sampleB) / (sampleD - sampleB));
+                else if (p.z == MetaballDefs::kEdgeAB)
+                    p.x = EdgeOffset((1 - sampleA) / (sampleB - sampleA));
+                else if (p.z == MetaballDefs::kEdgeAC)
+                    p.y = EdgeOffset((1 - sampleA) / (sampleC - sampleA));
                 p.z = 0;
             }
         triangles = MetaballDefs::triangleLookupTable[static_cast<std::size_t>(cellCase)];

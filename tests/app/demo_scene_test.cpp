@@ -199,8 +199,8 @@ TEST(DemoScene, TheGalleryPagesFromShapesToAlignmentShowTheirComponents) {
     // Open the gallery, then show pages 3 to 9 in turn; each is pictured a second after its tab was tapped.
     std::string events = R"({ "at": 0.5, "tap": [40, 35] })";
     for (int tab = 3; tab <= 9; ++tab)
-        events += R"(, { "at": )" + std::to_string(1.0 + 1.5 * (tab - 3)) + R"(, "tap": [)" + std::to_string(TabX(tab)) +
-                  ", " + std::to_string(kTabY) + "] }";
+        events += R"(, { "at": )" + std::to_string(1.0 + 1.5 * (tab - 3)) + R"(, "tap": [)" +
+                  std::to_string(TabX(tab)) + ", " + std::to_string(kTabY) + "] }";
     const std::string input = scratch.Write("pages.json", R"({ "events": [ )" + events + " ] }");
     const char* names[] = {"demo_gallery_shapes", "demo_gallery_quads", "demo_gallery_placement",
                            "demo_gallery_screen", "demo_gallery_scroll_list", "demo_gallery_services",
@@ -220,8 +220,8 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
     ScratchFolder scratch("demo-gallery-device");
     // Open the gallery and the device page; press Vibrate, Pattern, Cancel and New GUID; show the metaball page,
     // back to the device page, and press Escape.
-    std::string events = R"({ "at": 0.5, "tap": [40, 35] }, { "at": 1.0, "tap": [)" + std::to_string(TabX(10)) +
-                         ", " + std::to_string(kTabY) + "] }";
+    std::string events = R"({ "at": 0.5, "tap": [40, 35] }, { "at": 1.0, "tap": [)" + std::to_string(TabX(10)) + ", " +
+                         std::to_string(kTabY) + "] }";
     const int buttons[][2] = {{50, 145}, {135, 145}, {220, 145}, {135, 215}};
     for (int i = 0; i < 4; ++i)
         events += R"(, { "at": )" + std::to_string(1.5 + 0.5 * i) + R"(, "tap": [)" + std::to_string(buttons[i][0]) +
@@ -233,9 +233,9 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
     const std::string device = (scratch.path() / "device.png").string();
     const std::string metaballs = (scratch.path() / "metaballs.png").string();
     // Without --frames the run ends when the game quits.
-    const RunResult r = RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --data-dir " +
-                                   scratch.path().string() + " --input " + input + " --screenshot-at 1.4:" + device +
-                                   " --screenshot-at 5.5:" + metaballs);
+    const RunResult r =
+        RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --data-dir " + scratch.path().string() +
+                   " --input " + input + " --screenshot-at 1.4:" + device + " --screenshot-at 5.5:" + metaballs);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string calls[] = {"[ CVibrate: vibrate 200 ms ]",
                                  "[ CVibrate: vibrate pattern \"Heartbeat\" (0,120,80,200), repeat -1 ]",

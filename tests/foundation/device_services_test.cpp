@@ -45,11 +45,14 @@ std::vector<std::string> VibratorCalls() {
         for (std::size_t i = 0; i < call.arguments.size(); ++i) {
             if (i) text += ",";
             const JavaValue& a = call.arguments[i];
-            if (auto* n = std::get_if<std::int64_t>(&a)) text += std::to_string(*n);
-            else if (auto* k = std::get_if<int>(&a)) text += std::to_string(*k);
+            if (auto* n = std::get_if<std::int64_t>(&a))
+                text += std::to_string(*n);
+            else if (auto* k = std::get_if<int>(&a))
+                text += std::to_string(*k);
             else if (auto* list = std::get_if<std::vector<std::int64_t>>(&a)) {
                 text += "[";
-                for (std::size_t j = 0; j < list->size(); ++j) text += (j ? "," : "") + std::to_string((*list)[j]);
+                for (std::size_t j = 0; j < list->size(); ++j)
+                    text += (j ? "," : "") + std::to_string((*list)[j]);
                 text += "]";
             } else
                 text += "?";
@@ -61,7 +64,8 @@ std::vector<std::string> VibratorCalls() {
 
 int Warnings(TestWorld& w) {
     int count = 0;
-    for (const LogEntry& entry : w.log().captured) count += entry.level == LogLevel::Warning;
+    for (const LogEntry& entry : w.log().captured)
+        count += entry.level == LogLevel::Warning;
     return count;
 }
 
@@ -82,7 +86,9 @@ TEST(VibrateTest, EachTextMakesItsVibratorCall) {
     const std::vector<Case> cases = {
         {"empty: the default vibration", [](CVibrate& v) { v.Vibrate(""); }, {"vibrate()"}, nullptr},
         {"milliseconds", [](CVibrate& v) { v.Vibrate("200"); }, {"vibrate(200)"}, nullptr},
-        {"a pattern by name, any case", [](CVibrate& v) { v.VibratePattern("buzz"); }, {"vibrate([0,100,50,100],-1)"},
+        {"a pattern by name, any case",
+         [](CVibrate& v) { v.VibratePattern("buzz"); },
+         {"vibrate([0,100,50,100],-1)"},
          nullptr},
         {"a repeating pattern", [](CVibrate& v) { v.VibratePattern("LOOP"); }, {"vibrate([0,30,20],1)"}, nullptr},
         {"disabled",
@@ -91,27 +97,29 @@ TEST(VibrateTest, EachTextMakesItsVibratorCall) {
              v.Vibrate("200");
              v.VibratePattern("Buzz");
          },
-         {}, nullptr},
+         {},
+         nullptr},
         {"enabled again",
          [](CVibrate& v) {
              v.EnableVibrate("0");
              v.EnableVibrate("true");
              v.Vibrate("5");
          },
-         {"vibrate(5)"}, nullptr},
+         {"vibrate(5)"},
+         nullptr},
         {"cancel, even when disabled",
          [](CVibrate& v) {
              v.EnableVibrate("0");
              v.Cancel();
          },
-         {"cancel()"}, nullptr},
+         {"cancel()"},
+         nullptr},
         {"an unknown pattern", [](CVibrate& v) { v.VibratePattern("Purr"); }, {}, "no pattern named \"Purr\""},
         {"no number", [](CVibrate& v) { v.Vibrate("x"); }, {}, "\"x\" is no whole number"},
         {"a negative number", [](CVibrate& v) { v.Vibrate("-5"); }, {}, "\"-5\" is no whole number"},
         {"a fraction", [](CVibrate& v) { v.Vibrate("1.5"); }, {}, "\"1.5\" is no whole number"},
         {"a repeat past the pattern", [](CVibrate& v) { v.VibratePattern("Overrun"); }, {}, "repeats at 2"},
-        {"a pattern entry that is no number", [](CVibrate& v) { v.VibratePattern("Garbled"); }, {},
-         "no whole number"},
+        {"a pattern entry that is no number", [](CVibrate& v) { v.VibratePattern("Garbled"); }, {}, "no whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,7 +222,8 @@ TEST(AndroidQuitTest, EscapeQuitsOnlyWhileEnabled) {
 
 std::vector<std::string> LabelTexts() {
     std::vector<std::string> out;
-    for (const GUIDrawnLabel& label : GUI::labels()) out.push_back(label.text);
+    for (const GUIDrawnLabel& label : GUI::labels())
+        out.push_back(label.text);
     return out;
 }
 
@@ -290,10 +299,8 @@ TEST(NetworkTestWeb, TheAnswerSetsTheFlag) {
         bool online;
     };
     const std::vector<Case> cases = {
-        {"200", server.Url("/ok"), true},
-        {"500", server.Url("/broken"), false},
-        {"refused", RefusedUrl(), false},
-        {"stalled past the period", server.Url("/stall"), false},
+        {"200", server.Url("/ok"), true}, {"500", server.Url("/broken"), false},
+        {"refused", RefusedUrl(), false}, {"stalled past the period", server.Url("/stall"), false},
         {"no address", "", false},
     };
     for (const Case& c : cases) {
@@ -330,7 +337,8 @@ TEST(NetworkTestWeb, ProbesAtStartAndThenEveryWaitingTime) {
 
 /// Waits (without running frames) until `done` holds, at most 5 s; whether it did.
 template <class Done> bool WaitFor(Done done) {
-    for (int i = 0; i < 500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done();
 }
 

@@ -55,7 +55,8 @@ TEST(MetaballDefsTest, EachCaseCoversItsInsideCornersWithEdgePointsAtTheMidpoint
         EXPECT_EQ(cornersListed, __builtin_popcount(c));
         float total = 0;
         for (std::size_t t = 0; t < triangles.size(); t += 3) {
-            for (int k = 0; k < 3; ++k) ASSERT_LT(triangles[t + k], static_cast<int>(points.size()));
+            for (int k = 0; k < 3; ++k)
+                ASSERT_LT(triangles[t + k], static_cast<int>(points.size()));
             total += TriangleArea(points[triangles[t]], points[triangles[t + 1]], points[triangles[t + 2]]);
         }
         EXPECT_FLOAT_EQ(total, area[c]);
@@ -149,8 +150,10 @@ TEST(MetaballRendererTest, AFieldBelowOneLeavesTheMeshEmpty) {
     r.Step(0);
     EXPECT_EQ(r.m_VertexCount, 0);
     ASSERT_NE(r.m_Mesh, nullptr);
-    for (int index : r.m_Mesh->triangles()) EXPECT_EQ(index, 0);
-    for (const Vector3& v : r.m_Mesh->vertices()) EXPECT_EQ(v, Vector3(0, 0, 0));
+    for (int index : r.m_Mesh->triangles())
+        EXPECT_EQ(index, 0);
+    for (const Vector3& v : r.m_Mesh->vertices())
+        EXPECT_EQ(v, Vector3(0, 0, 0));
 }
 
 TEST(MetaballRendererTest, ASampleOnABlobsCentreStaysFinite) {
@@ -175,9 +178,9 @@ TEST(MetaballRendererTest, ResolutionsBelowOneOrScreensWithoutSizeBuildNothing) 
         float width, height;
     };
     const std::vector<Case> cases = {
-        {"resolution 0.5", 0.5f, 1080, 1920}, {"resolution 0", 0, 1080, 1920},
+        {"resolution 0.5", 0.5f, 1080, 1920},    {"resolution 0", 0, 1080, 1920},
         {"negative resolution", -3, 1080, 1920}, {"NaN resolution", std::nanf(""), 1080, 1920},
-        {"a grid too large", 1e6f, 1080, 1920}, {"no screen width", 27, 0, 1920},
+        {"a grid too large", 1e6f, 1080, 1920},  {"no screen width", 27, 0, 1920},
         {"no screen height", 27, 1080, 0},
     };
     for (const Case& c : cases) {

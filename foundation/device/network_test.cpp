@@ -9,6 +9,8 @@ namespace {
 
 /// The period used when the designer's is no positive number, seconds.
 constexpr float kDefaultWaitingTime = 5;
+/// The longest period taken, seconds: a day.
+constexpr float kMaxWaitingTime = 24 * 60 * 60;
 /// The longest a probe may take, seconds.
 constexpr double kMaxProbeSeconds = 60;
 /// Bytes of a probe's answer read at most.
@@ -26,6 +28,7 @@ void CNetworkTest::Start() {
             this);
         period = kDefaultWaitingTime;
     }
+    period = std::min(period, kMaxWaitingTime);
     m_Timer.Start(period, [this] { Tick(); });
 }
 

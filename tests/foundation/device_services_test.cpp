@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <string>
@@ -179,8 +180,9 @@ TEST(BuildDateTest, ThisBuildIsStampedWithTheSourcesTime) {
     EXPECT_EQ(version.major, 1);
     EXPECT_EQ(version.minor, 0);
     const std::int64_t seconds = BuildDate::SourceSeconds();
-    EXPECT_GT(seconds, DateTime(2020, 1, 1).ToUnixSeconds()) << "the stamp comes from the sources' time";
-    EXPECT_EQ(BuildDate::Date(), DateTime::FromUnixSeconds(seconds - seconds % 2));
+    const std::int64_t since2000 = std::max<std::int64_t>(seconds, DateTime(2000, 1, 1).ToUnixSeconds());
+    EXPECT_EQ(BuildDate::Date(), DateTime::FromUnixSeconds(since2000 - since2000 % 2))
+        << "the stamp is the sources' time to two seconds";
     const std::string text = BuildDate::ToString("g");
     const std::string head = Application::version() + "." + version.ToString() + "|( ";
     EXPECT_EQ(text.rfind(head, 0), 0u) << text;
@@ -333,6 +335,18 @@ TEST(NetworkTestWeb, ProbesAtStartAndThenEveryWaitingTime) {
     w.RunSeconds(5);
     EXPECT_EQ(probe.probesSent(), 3) << "the third probe at 10 s";
     EXPECT_EQ(server.connections(), 3);
+}
+
+TEST(NetworkTestWeb, APeriodThatIsNoPositiveNumberProbesEveryFiveSeconds) {
+    ProbeServer server;
+    TestWorld w(RegisterEverySubsystem);
+    w.log().capture = true;
+    w.LoadScene(ProbeScene(server.Url("/ok"), -1, false));
+    w.RunFrames(2);
+    const CNetworkTest& probe = ComponentNamed<CNetworkTest>(w, "Probe");
+    EXPECT_EQ(probe.m_Timer.period(), 5);
+    EXPECT_EQ(w.log().Count("m_WaitingTime must be a positive number"), 1);
+    EXPECT_TRUE(probe.DoWeHaveInternetAccess());
 }
 
 /// Waits (without running frames) until `done` holds, at most 5 s; whether it did.

@@ -63,7 +63,7 @@ TEST(MetaballDefsTest, EachCaseCoversItsInsideCornersWithEdgePointsAtTheMidpoint
     }
 }
 
-/// A metaball renderer on an object of its own, not yet set up.
+/// A metaball renderer on an object of its own, before its set-up.
 struct Fixture {
     TestWorld w{pegfall::testing::RegisterEverySubsystem};
     MetaballRenderer& renderer = *w.Create("Blobs")->AddComponent<MetaballRenderer>();

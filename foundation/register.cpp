@@ -2,7 +2,7 @@
 
 #include "foundation/app/game.h"
 #include "foundation/app/game_controller.h"
-#include "foundation/device/locale_graphic_data.h"
+#include "foundation/device/register_device.h"
 #include "foundation/logging/logging.h"
 #include "foundation/pools/register_pools.h"
 #include "foundation/services/mobile_name_entry.h"
@@ -24,9 +24,9 @@ void RegisterFoundationTypes(platform::TypeRegistry& registry) {
     RegisterUtilTypes(registry);
     RegisterStorageTypes(registry);
     RegisterControllerTypes(registry);
+    RegisterDeviceTypes(registry);
     RegisterGameTypes(registry);
     RegisterPoolTypes(registry);
-    RegisterLocaleGraphicDataTypes(registry);
     RegisterSplashTypes(registry);
     RegisterThemeManagerTypes(registry);
     RegisterStoreReviewTypes(registry);

@@ -3,6 +3,7 @@
 #include "presentation/atlas/register_atlas.h"
 #include "presentation/audio/register_audio.h"
 #include "presentation/camera/register_camera.h"
+#include "presentation/effects/register_effects.h"
 #include "presentation/graphics/graphic_info.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/graphics/register_graphics.h"
@@ -27,4 +28,5 @@ void RegisterPresentationTypes(platform::TypeRegistry& registry) {
     RegisterScreenAdaptationTypes(registry);
     RegisterPresentationAudioTypes(registry);
     RegisterCameraUtilityTypes(registry);
+    RegisterEffectTypes(registry);
 }

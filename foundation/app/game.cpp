@@ -437,8 +437,6 @@ void Game::CheckGamePlayerAchievements(std::uint64_t /*value*/) {}
 // -----------------------------------------------------------------------------------------------------
 
 void RegisterGameTypes(platform::TypeRegistry& reg) {
-    RegisterScreenShotManagerTypes(reg);
-
     reg.record<Game::CLoggingData>("Game.CLoggingData")
         .field("m_Enabled", &Game::CLoggingData::m_Enabled)
         .field("m_OnScreen", &Game::CLoggingData::m_OnScreen)

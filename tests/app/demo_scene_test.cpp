@@ -51,7 +51,7 @@ int Brightness(platform::Color32 c) {
 }
 
 // The gallery's tabs share the row from world x -420 to 420 (screen y 37 of the 270 x 480 demo), one per page.
-constexpr int kGalleryPages = 13;
+constexpr int kGalleryPages = 15;
 
 /// A tap, as scripted-input JSON, on the centre of gallery tab `tab` (1 to kGalleryPages) at game second `at`. More
 /// than nine tabs stand in two rows, the first row holding the larger half.
@@ -262,6 +262,39 @@ TEST(DemoScene, TheGalleryPagesOfPadsCameraAndEffectsShowTheirComponents) {
     EXPECT_TRUE(MatchesReference(pads, "demo_gallery_pads"));
     EXPECT_TRUE(MatchesReference(camera, "demo_gallery_camera"));
     EXPECT_TRUE(MatchesReference(effects, "demo_gallery_effects"));
+}
+
+TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
+    ScratchFolder scratch("demo-gallery-device");
+    // Open the gallery and the device page; press Vibrate, Pattern, Cancel and New GUID; show the metaball page,
+    // back to the device page, and press Escape.
+    std::string events = R"({ "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 14);
+    const int buttons[][2] = {{50, 145}, {135, 145}, {220, 145}, {135, 215}};
+    for (int i = 0; i < 4; ++i)
+        events += R"(, { "at": )" + std::to_string(1.5 + 0.5 * i) + R"(, "tap": [)" + std::to_string(buttons[i][0]) +
+                  ", " + std::to_string(buttons[i][1]) + "] }";
+    events += ", " + TabTap(4.0, 15) + ", " + TabTap(6.0, 14);
+    events += R"(, { "at": 6.5, "key": "Escape" })";
+    const std::string input = scratch.Write("device.json", R"({ "events": [ )" + events + " ] }");
+    const std::string device = (scratch.path() / "device.png").string();
+    const std::string metaballs = (scratch.path() / "metaballs.png").string();
+    // Without --frames the run ends when the game quits.
+    const RunResult r =
+        RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --data-dir " + scratch.path().string() +
+                   " --input " + input + " --screenshot-at 1.4:" + device + " --screenshot-at 5.5:" + metaballs);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string calls[] = {"[ CVibrate: vibrate 200 ms ]",
+                                 "[ CVibrate: vibrate pattern \"Heartbeat\" (0,120,80,200), repeat -1 ]",
+                                 "[ CVibrate: cancel ]"};
+    std::size_t at = 0;
+    for (const std::string& call : calls) {
+        at = r.err.find(call, at);
+        EXPECT_NE(at, std::string::npos) << call << " in order, in\n" << r.err;
+    }
+    EXPECT_NE(r.err.find("no probe address"), std::string::npos) << "the page's probe has no address";
+    EXPECT_NE(r.out.find("frames: 390\n"), std::string::npos) << "Escape quit at 6.5 s\n" << r.out;
+    EXPECT_TRUE(MatchesReference(device, "demo_gallery_device"));
+    EXPECT_TRUE(MatchesReference(metaballs, "demo_gallery_metaballs"));
 }
 
 } // namespace

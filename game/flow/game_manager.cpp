@@ -92,7 +92,8 @@ void CGameManager::EnterNameCompleted(const std::string&) {
                           "[ CGameManager: no dialog manager; \"enterName\" not hidden ]", this);
     GameServices::CGameServices* services = GameServices::CGameServices::Instance.get().get();
     if (!services) return;
-    if (CMetaData* registry = CMetaData::Instance()) registry->SetUserDataKeyValue(CMetaData::kPlayerNameKey, name, true);
+    if (CMetaData* registry = CMetaData::Instance())
+        registry->SetUserDataKeyValue(CMetaData::kPlayerNameKey, name, true);
     services->UpdateNameAfterEntry(name);
 }
 

@@ -1,6 +1,7 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
 #include "app/register_all.h"
+#include "foundation/storage/meta_data.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
@@ -14,6 +15,8 @@
 #include "platform/scene.h"
 #include "platform/window.h"
 #include "presentation/text/localization.h"
+#include "scores/game_services.h"
+#include "scores/local_scores.h"
 
 #include <charconv>
 #include <cstdio>
@@ -234,6 +237,29 @@ int main(int argc, char** argv) {
     engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
         if (const CLocalization* localization = CLocalization::Instance.get().get())
             lines.emplace_back("language", localization->CurrentLanguageCode());
+    });
+
+    // With game services: the player's name and the completed achievements ("completed/total" and their ids).
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        const GameServices::CGameServices* services = GameServices::CGameServices::Instance.get().get();
+        if (!services) return;
+        lines.emplace_back("player name", platform::PlayerPrefs::GetString(CMetaData::kPlayerNameKey));
+    });
+    // With local score tables: the scores of each table's rows, best first.
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        const GameServices::CLocalScores* tables = GameServices::CLocalScores::Instance.get().get();
+        if (!tables) return;
+        const auto scores = [](const std::vector<GameServices::CLocalScores::CScore>& table) {
+            std::string text;
+            for (const auto& row : table) {
+                if (!text.empty()) text += ',';
+                text += std::to_string(row.m_Score);
+            }
+            return text;
+        };
+        lines.emplace_back("daily scores", scores(tables->m_DailyScores));
+        lines.emplace_back("weekly scores", scores(tables->m_WeeklyScores));
+        lines.emplace_back("all-time scores", scores(tables->m_HighScoreScores));
     });
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);

@@ -97,7 +97,7 @@ void CGameServices::FixedUpdate() {
     }
     StepState();
     UpdateNetworkIcon();
-    if (m_Achievements.m_Enabled) m_Achievements.FixedUpdate();
+    if (m_Achievements.m_Enabled) m_Achievements.FixedUpdate(*this);
     m_Notifications.FixedUpdate();
 }
 
@@ -124,7 +124,7 @@ void CGameServices::StepState() {
         }
         break;
     case State::GetAppScores: {
-        m_Achievements.UpdateStashel("");
+        m_Achievements.UpdateStashel("", *this);
         auto& boards = m_LeaderboardSettings.m_Leaderboards;
         if (m_SelectedLeaderboardId >= 0 && static_cast<std::size_t>(m_SelectedLeaderboardId) < boards.size()) {
             const CLeaderboardData* board =
@@ -467,6 +467,51 @@ void CGameServices::UpdateNameAfterEntry(const std::string& _arguments) {
 
 void CGameServices::DeletePlayerFromPlayerData() {}
 
+// --- achievements --------------------------------------------------------------------------------------------------
+
+void CGameServices::UnlockAchievement(const std::string& _arguments) {
+    m_Achievements.AddToBuffer(_arguments);
+}
+
+void CGameServices::ClearAchievements(const std::string& _arguments) {
+    m_Achievements.ClearAchievements(_arguments, *this);
+}
+
+void CGameServices::BuildAchievementItems() {
+    m_Achievements.BuildListItems();
+}
+
+bool CGameServices::AchievementCompleted(const std::string& _id) const {
+    return m_Achievements.AchievementCompleted(_id);
+}
+
+bool CGameServices::AllAchievementsUnlocked() const {
+    return m_Achievements.AllAchievementsUnlocked();
+}
+
+int CGameServices::HowManyAchievementsUnlocked() const {
+    return m_Achievements.HowManyAchievementsUnlocked();
+}
+
+int CGameServices::HowManyAchivements() const {
+    return m_Achievements.HowManyAchivements();
+}
+
+// --- notification banners ------------------------------------------------------------------------------------------
+
+void CGameServices::DisplayNotification(float _displaytime, const std::string& _title,
+                                        const std::string& _notification) {
+    m_Notifications.DisplayNotification(_displaytime, _title, _notification);
+}
+
+void CGameServices::DisplayNotification(const std::string& _notificationId) {
+    m_Notifications.DisplayNotification(_notificationId);
+}
+
+void CGameServices::DisplayNotificationFromInspector(const std::string& _arguments) {
+    m_Notifications.DisplayNotificationFromInspector(_arguments);
+}
+
 // --- versions ------------------------------------------------------------------------------------------------------
 
 void CGameServices::CheckApplicationVersion() {
@@ -515,6 +560,7 @@ void CGameServices::CheckAndForceScores(std::int64_t, std::int64_t, bool) {}
 void CGameServices::FirebaseUpdateDatabaseColumns(std::int64_t, bool) {}
 void CGameServices::SaveAchievementData(const std::string&) {}
 void CGameServices::GetFacebookInfoFromDataFile() {}
+void CGameServices::GetFacebookInfoFromDataFile(const XmlElement&, CDataFileContent&) {}
 void CGameServices::SaveFacebookId(const std::string&) {}
 void CGameServices::CopyUserPictureToTexture() {}
 void CGameServices::WriteUserData(const std::string&, const std::string&) {}
@@ -589,7 +635,13 @@ void RegisterGameServicesTypes(platform::TypeRegistry& reg) {
         .field("m_ScrollViewer", &T::CLeaderboardSettings::m_ScrollViewer)
         .field("m_ClickList", &T::CLeaderboardSettings::m_ClickList)
         .field("m_OnLeaderboardLoadedMessages", &T::CLeaderboardSettings::m_OnLeaderboardLoadedMessages)
-        .field("m_Leaderboards", &T::CLeaderboardSettings::m_Leaderboards);
+        .field("m_Leaderboards", &T::CLeaderboardSettings::m_Leaderboards)
+        .field("m_JsonImportFile", &T::CLeaderboardSettings::m_JsonImportFile)
+        .field("m_JsonExportFile", &T::CLeaderboardSettings::m_JsonExportFile);
+    reg.record<T::CImportBlockData>("GameServices.CGameServices.CImportBlockData")
+        .field("m_IncomingBlock", &T::CImportBlockData::m_IncomingBlock)
+        .field("m_OutgoingBlock", &T::CImportBlockData::m_OutgoingBlock)
+        .field("m_Items", &T::CImportBlockData::m_Items);
     RegisterSingleton<T>(reg, "GameServices.CGameServices")
         .field("m_Enable", &T::m_Enable)
         .field("m_XmlDataFile", &T::m_XmlDataFile)
@@ -652,7 +704,18 @@ void RegisterGameServicesTypes(platform::TypeRegistry& reg) {
         .method("UpdateLeaderboardUsingLocalScores", &T::UpdateLeaderboardUsingLocalScores)
         .method("GetGameData", &T::GetGameData)
         .method("ProcessProfileImages", &T::ProcessProfileImages)
-        .method("GetFacebookInfoFromDataFile", &T::GetFacebookInfoFromDataFile)
+        .method("GetFacebookInfoFromDataFile", static_cast<void (T::*)()>(&T::GetFacebookInfoFromDataFile))
+        .method("UnlockAchievement", &T::UnlockAchievement)
+        .method("ClearAchievements", &T::ClearAchievements)
+        .method("BuildAchievementItems", &T::BuildAchievementItems)
+        .method("AchievementCompleted", &T::AchievementCompleted)
+        .method("AllAchievementsUnlocked", &T::AllAchievementsUnlocked)
+        .method("HowManyAchievementsUnlocked", &T::HowManyAchievementsUnlocked)
+        .method("HowManyAchivements", &T::HowManyAchivements)
+        .method("DisplayNotification", static_cast<void (T::*)(const std::string&)>(&T::DisplayNotification))
+        .method("DisplayNotificationFromInspector", &T::DisplayNotificationFromInspector)
+        .method("Import", &T::Import)
+        .method("ImportBack4App", &T::ImportBack4App)
         .method("SaveFacebookId", &T::SaveFacebookId)
         .method("SaveAchievementData", &T::SaveAchievementData)
         .method("CopyUserPictureToTexture", &T::CopyUserPictureToTexture)

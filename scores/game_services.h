@@ -35,6 +35,7 @@
 
 class CMobileNameEntry;
 class CScrollViewItem;
+class XmlElement;
 class CLeaderboardComp;
 namespace platform {
 class WebRequest;
@@ -50,6 +51,7 @@ class CGenericClickList;
 namespace GameServices {
 
 class CLocalScores;
+struct CDataFileContent;
 
 class CGameServices : public CSingleton<CGameServices> {
 public:
@@ -183,6 +185,20 @@ public:
         /// Run before the list items are built at start-up.
         std::vector<ComponentMessenger::MessageData> m_OnLeaderboardLoadedMessages;
         std::vector<CLeaderboardData> m_Leaderboards;
+        /// The backend's exported player table that ImportBack4App reads.
+        std::shared_ptr<platform::TextAsset> m_JsonImportFile;
+        /// Where ImportBack4App writes the player-data document: a relative path under the persistent-data folder.
+        std::string m_JsonExportFile = "PlayerData.json";
+    };
+
+    /// One player block of the exported player table, as ImportBack4App reads it.
+    struct CImportBlockData {
+        /// The block's JSON object text.
+        std::string m_IncomingBlock;
+        /// The entry written for it, as JSON text.
+        std::string m_OutgoingBlock;
+        /// The block's member names, in order.
+        std::vector<std::string> m_Items;
     };
 
     using CNotifications = GameServices::CNotifications;
@@ -319,6 +335,48 @@ public:
     void InitializeFirebase();
     /// Logs "[ GameServicesLogin ]" and ends after one frame.
     platform::Routine GameServicesLogin();
+
+    // --- achievements ----------------------------------------------------------------------------------------------
+    /// Queues one unlock request for the achievement with that id.
+    void UnlockAchievement(const std::string& _arguments);
+    /// "clear,extra": see CAchievements::ClearAchievements.
+    void ClearAchievements(const std::string& _arguments);
+    void BuildAchievementItems();
+    bool AchievementCompleted(const std::string& _id) const;
+    bool AllAchievementsUnlocked() const;
+    int HowManyAchievementsUnlocked() const;
+    int HowManyAchivements() const;
+
+    // --- notification banners --------------------------------------------------------------------------------------
+    void DisplayNotification(float _displaytime, const std::string& _title, const std::string& _notification);
+    void DisplayNotification(const std::string& _notificationId);
+    void DisplayNotificationFromInspector(const std::string& _arguments);
+
+    // --- data file import ------------------------------------------------------------------------------------------
+    /// Reads m_XmlDataFile and applies its settings, banners, achievements and leaderboards, all or nothing: a file
+    /// that does not read or holds a bad value is logged as an error naming it and changes nothing. Achievement
+    /// progress is restored from the store for the new list. Returns whether the file was applied.
+    bool Import();
+    /// Readers of the root's children 0, 2, 3, 4 and 6; each checks its element and puts what it reads in
+    /// `_content`, throwing std::runtime_error for a missing or bad element or value.
+    static void GetSettingsFromDataFile(const XmlElement& _element, CDataFileContent& _content);
+    static void GetNotificationsFromDataFile(const XmlElement& _element, CDataFileContent& _content);
+    static void GetAchievementsFromDataFile(const XmlElement& _element, CDataFileContent& _content);
+    static void GetLeaderboardsFromDataFile(const XmlElement& _element, CDataFileContent& _content);
+    static void GetFacebookInfoFromDataFile(const XmlElement& _element, CDataFileContent& _content);
+    static void GetShareInfoFromDataFile(const XmlElement& _element, CDataFileContent& _content);
+    /// Turns the exported player table m_LeaderboardSettings.m_JsonImportFile into a player-data document written
+    /// to m_JsonExportFile under the persistent-data folder (through a temporary file renamed over the old one).
+    /// A table that does not read, or a path that is refused or cannot be written, is logged as an error and writes
+    /// nothing. Returns whether the document was written.
+    bool ImportBack4App();
+    /// The member `_key` of the block: a text as it stands, any other value as its JSON text; `_defaultValue`, and
+    /// false, when the block has no such member.
+    static bool RetrieveKeyData(CImportBlockData& _block, const std::string& _key, std::string& _value,
+                                const std::string& _defaultValue);
+    /// As above, the value taken from its character `_offset` on (empty when it is shorter).
+    static bool RetrieveKeyData(CImportBlockData& _block, const std::string& _key, std::string& _value,
+                                const std::string& _defaultValue, int _offset);
 
     // --- leaderboards: look-ups ------------------------------------------------------------------------------------
     CLeaderboardData* FindLeaderboard(const std::string& _name);

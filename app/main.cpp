@@ -244,6 +244,16 @@ int main(int argc, char** argv) {
         const GameServices::CGameServices* services = GameServices::CGameServices::Instance.get().get();
         if (!services) return;
         lines.emplace_back("player name", platform::PlayerPrefs::GetString(CMetaData::kPlayerNameKey));
+        const auto& achievements = services->m_Achievements.m_Data;
+        std::string completed;
+        int count = 0;
+        for (const auto& achievement : achievements) {
+            if (!achievement.m_Completed) continue;
+            ++count;
+            completed.append(completed.empty() ? " " : ",").append(achievement.m_ID);
+        }
+        lines.emplace_back("achievements",
+                           std::to_string(count) + "/" + std::to_string(achievements.size()) + completed);
     });
     // With local score tables: the scores of each table's rows, best first.
     engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {

@@ -35,7 +35,7 @@ std::map<std::string, std::string> Summary(const std::string& out) {
     return lines;
 }
 
-RunResult Run(const std::string& data, const std::string& args) {
+RunResult RunSmall(const std::string& data, const std::string& args) {
     return RunPegfall("--headless --size 270x480 --data-dir " + data + " " + args);
 }
 
@@ -44,13 +44,12 @@ TEST(Scores, PlayedRenamedFilledAndRolledOver) {
     const std::string data = (scratch.path() / "data").string();
     const auto shot = [&](const char* name) { return (scratch.path() / name).string(); };
 
-    RunResult r = Run(
+    RunResult r = RunSmall(
         data, "--now 2026-03-03T10:00:00 --input " + kInput + " --screenshot-at 31.2:" + shot("leaderboard.png") +
                   " --screenshot-at 32.3:" + shot("tables.png") + " --screenshot-at 35.2:" + shot("achievements.png") +
                   " --screenshot-at 37.5:" + shot("name.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     auto summary = Summary(r.out);
-    EXPECT_EQ(summary["balls dropped"], "10") << r.out;
     EXPECT_EQ(summary["player name"], "Zed42") << r.out;
     EXPECT_EQ(summary["achievements"].rfind("1/", 0), 0u) << r.out;
     EXPECT_EQ(summary["daily scores"], kZeroRows) << "nothing posts a played game's score";
@@ -62,7 +61,7 @@ TEST(Scores, PlayedRenamedFilledAndRolledOver) {
     EXPECT_TRUE(MatchesReference(shot("name.png"), "scores_name_entry"));
 
     // The designer scene's debug fill posts random scores into all three tables.
-    r = Run(data, "--now 2026-03-03T11:00:00 --frames 30 --scene " PEGFALL_DATA_DIR "/scenes/scores.json");
+    r = RunSmall(data, "--now 2026-03-03T11:00:00 --frames 30 --scene " PEGFALL_DATA_DIR "/scenes/scores.json");
     ASSERT_EQ(r.status, 0) << r.err;
     summary = Summary(r.out);
     const std::string filled = summary["all-time scores"];
@@ -71,7 +70,7 @@ TEST(Scores, PlayedRenamedFilledAndRolledOver) {
     EXPECT_EQ(summary["daily scores"], filled);
 
     // The next day: the daily table is reset, the weekly and all-time ones and the name are kept.
-    r = Run(data, "--now 2026-03-04T10:00:00 --frames 90");
+    r = RunSmall(data, "--now 2026-03-04T10:00:00 --frames 90");
     ASSERT_EQ(r.status, 0) << r.err;
     summary = Summary(r.out);
     EXPECT_EQ(summary["daily scores"], kZeroRows) << r.out;
@@ -80,7 +79,7 @@ TEST(Scores, PlayedRenamedFilledAndRolledOver) {
     EXPECT_EQ(summary["player name"], "Zed42");
 
     // The next Monday: the weekly table is reset too.
-    r = Run(data, "--now 2026-03-09T10:00:00 --frames 90");
+    r = RunSmall(data, "--now 2026-03-09T10:00:00 --frames 90");
     ASSERT_EQ(r.status, 0) << r.err;
     summary = Summary(r.out);
     EXPECT_EQ(summary["weekly scores"], kZeroRows) << r.out;

@@ -37,7 +37,7 @@ namespace {
 
 /// "first" (announced and noted), "count12" needing 12 requests, "after" needing "first", a disabled "off", an
 /// internal "hidden", and "ach_complete". `extra` adds fields to the achievements record.
-std::string Scene(const std::string& extra = "") {
+std::string AchievementsScene(const std::string& extra = "") {
     return std::string(R"({ "objects": [
   { "name": "Notes", "components": [ { "type": "Test.NoteTaker" } ] },
   { "name": "Registry", "components": [ { "type": "CMetaData", "fields": { "m_Groups": [ { "m_Name": "player" } ] } } ] },
@@ -71,7 +71,7 @@ struct Achievements {
         return world;
     }
     void Load(const std::string& extra) {
-        w.LoadScene(Scene(extra));
+        w.LoadScene(AchievementsScene(extra));
         w.RunPendingStarts();
         RunFixedSteps(w, 2);
     }
@@ -195,7 +195,7 @@ TEST(Achievements, DigitProgressIsReadOnceByPositionAndRewrittenById) {
     TestWorld w(RegisterEverySubsystemAndRecorders);
     const std::string key = SystemInfo::deviceUniqueIdentifier().substr(0, 10);
     PlayerPrefs::SetString(key, "170");
-    w.LoadScene(Scene());
+    w.LoadScene(AchievementsScene(""));
     w.RunPendingStarts();
     RunFixedSteps(w, 2);
     CAchievements& ach = ComponentNamed<CGameServices>(w, "Services").m_Achievements;

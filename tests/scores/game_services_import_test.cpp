@@ -216,8 +216,11 @@ TEST(GameServicesImport, AReImportKeepsTheStoredAchievementProgress) {
 
     ASSERT_TRUE(gs.Import());
     EXPECT_TRUE(gs.AchievementCompleted("ach_first_drop"));
-    for (const auto& a : gs.m_Achievements.m_Data)
-        if (a.m_ID == "ach_three_drops") EXPECT_EQ(a.m_ActualCompletedCount, 2);
+    for (const auto& a : gs.m_Achievements.m_Data) {
+        if (a.m_ID == "ach_three_drops") {
+            EXPECT_EQ(a.m_ActualCompletedCount, 2);
+        }
+    }
 }
 
 TEST(GameServicesImport, PlayerTableBecomesAPlayerDataDocument) {

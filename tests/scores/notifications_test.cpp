@@ -6,6 +6,7 @@
 #include "scores/game_services.h"
 #include "scores/notifications.h"
 
+#include "tests/support/recorders.h"
 #include "tests/support/scene_helpers.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ namespace {
 
 /// The services with a banner widget carrying a position animator (unless `animator` is false), and two banners
 /// that can be picked by id.
-std::string Scene(bool animator = true) {
+std::string BannerScene(bool animator = true) {
     return std::string(R"({ "objects": [
   { "name": "Widget", "components": [ { "type": "CNotificationBannerComp" } )") +
            (animator ? R"(, { "type": "marlint.UI.Modifiers.CTransformAnimate" })" : "") + R"( ] },
@@ -43,7 +44,7 @@ std::string Scene(bool animator = true) {
 
 struct Banners {
     explicit Banners(bool animator = true) : w(RegisterEverySubsystemAndRecorders) {
-        w.LoadScene(Scene(animator));
+        w.LoadScene(BannerScene(animator));
         w.RunPendingStarts();
         // The widget lays itself out and hides.
         RunFixedSteps(w, 10);
@@ -87,7 +88,7 @@ void ExpectPhases(const std::vector<Banners::Phase>& got, const std::vector<Bann
 
 TEST(NotificationBanners, WidgetHidesOnItsTenthStep) {
     TestWorld w(RegisterEverySubsystemAndRecorders);
-    w.LoadScene(Scene());
+    w.LoadScene(BannerScene());
     w.RunPendingStarts();
     RunFixedSteps(w, 9);
     EXPECT_TRUE(ObjectNamed(w, "Widget").activeSelf());

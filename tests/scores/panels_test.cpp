@@ -323,3 +323,38 @@ TEST(Renaming, ARowsEditButtonRenamesThePlayerThroughTheEntryAndTheGameManager) 
         EXPECT_EQ(platform::DroppedFaultCount(), 0);
     }
 }
+// --- the achievement panel -----------------------------------------------------------------------------------------
+
+TEST(AchievementComp, CountsVisibleCompletedAchievementsAndAllPoints) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    w.LoadScene(R"({ "objects": [
+  { "name": "Services", "components": [ { "type": "GameServices.CGameServices", "fields": { "m_Achievements": {
+      "m_Enabled": false, "m_Data": [
+        { "m_ID": "a", "m_Points": 10, "m_Completed": true },
+        { "m_ID": "b", "m_Points": 20 },
+        { "m_ID": "hidden", "m_Points": 40, "m_Completed": true, "m_Internal": true },
+        { "m_ID": "off", "m_Points": 80, "m_Completed": true, "m_Enabled": false } ] } } } ] },
+  { "name": "Panel", "active": false, "components": [ { "type": "CAchievementComp", "fields": {
+      "m_CompletedLabel": )" +
+                LabelRef("Panel/Completed") + R"(, "m_PointsLabel": )" + LabelRef("Panel/Points") + R"( } } ],
+    "children": [ )" +
+                Label("Completed") + "," + Label("Points") + " ] } ] }");
+    w.RunPendingStarts();
+    ObjectNamed(w, "Panel").SetActive(true);
+    const CAchievementComp& panel = ComponentNamed<CAchievementComp>(w, "Panel");
+    EXPECT_EQ(panel.AchievementsCompleted(), 1) << "the internal achievement is not counted";
+    EXPECT_EQ(panel.TotalAchievements(), 4);
+    EXPECT_EQ(panel.m_TotalPoints, 30);
+    EXPECT_EQ(panel.m_CompletedPoints, 10);
+    const auto text = [&](const char* name) {
+        return ComponentNamed<marlint::UI::CBaseBitmapFont>(w, name).m_Settings.m_UnmodifiedText;
+    };
+    // The list holds no items (no scroll list), so the visible total of the achievements is 0.
+    EXPECT_EQ(text("Completed"), "Completed 1 of 0 ( 2 )");
+    EXPECT_EQ(text("Points"), "Points 10 out of 70") << "the points total includes the internal achievement's";
+
+    ComponentNamed<CAchievementComp>(w, "Panel").PreCalcAchievements();
+    EXPECT_EQ(panel.TotalAchievements(), 2);
+    EXPECT_EQ(panel.m_TotalPoints, 30);
+    EXPECT_EQ(text("Completed"), "Completed 1 of 0 ( 2 )") << "no label changes";
+}

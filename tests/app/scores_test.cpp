@@ -47,7 +47,7 @@ TEST(Scores, PlayedRenamedFilledAndRolledOver) {
     RunResult r = RunSmall(
         data, "--now 2026-03-03T10:00:00 --input " + kInput + " --screenshot-at 31.2:" + shot("leaderboard.png") +
                   " --screenshot-at 32.3:" + shot("tables.png") + " --screenshot-at 35.2:" + shot("achievements.png") +
-                  " --screenshot-at 37.5:" + shot("name.png"));
+                  " --screenshot-at 36.9:" + shot("name.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     auto summary = Summary(r.out);
     EXPECT_EQ(summary["player name"], "Zed42") << r.out;

@@ -91,6 +91,16 @@ bool CAchievements::AllAchievementsUnlocked() const {
     return true;
 }
 
+bool CAchievements::CompleteIsDue() const {
+    bool others = false;
+    for (const CAchievementData& data : m_Data) {
+        if (!data.m_Enabled || data.m_ID == kCompleteId) continue;
+        if (!data.m_Completed) return false;
+        others = true;
+    }
+    return others;
+}
+
 int CAchievements::HowManyAchievementsUnlocked() const {
     return static_cast<int>(std::count_if(m_Data.begin(), m_Data.end(), [](const auto& d) { return d.m_Completed; }));
 }
@@ -252,6 +262,11 @@ void CAchievements::UpdateStashel(const std::string& /*_data*/, const CGameServi
     const std::string deviceId =
         _services.m_DeviceId.empty() ? platform::SystemInfo::deviceUniqueIdentifier() : _services.m_DeviceId;
     const std::string key = StashelKey(deviceId);
+    // Progress not restored yet (the achievements' own step has not run) is restored before it is written over.
+    if (m_State == _State::CheckStashel) {
+        CheckAndCreateStashel();
+        m_State = _State::Off;
+    }
     if (!platform::PlayerPrefs::HasKey(key)) CheckAndCreateStashel();
     WriteStashel(key);
 }
@@ -294,6 +309,8 @@ void CAchievements::FixedUpdate(CGameServices& _services) {
         break;
     }
     case _State::Off:
+        // Also after a silent (internal) completion, or a list that gained "ach_complete" once the others were done.
+        if (m_Buffer.empty() && CompleteIsDue()) AddToBuffer(kCompleteId);
         if (!m_Buffer.empty()) Unlock(std::string(m_Buffer.front().m_ID), _services);
         break;
     case _State::AnimatingOn:

@@ -147,7 +147,8 @@ public:
     /// Creates the stored progress (0 for every achievement) when it is missing, else restores every count from it
     /// and marks each enabled achievement whose count has reached its requirement completed.
     void CheckAndCreateStashel();
-    /// Writes every achievement's count to the stored progress under the component's device id.
+    /// Writes every achievement's count to the stored progress under the component's device id; progress not
+    /// restored yet is restored first (and the state becomes Off).
     void UpdateStashel(const std::string& _data, const CGameServices& _services);
     /// The stored progress text of the current counts.
     std::string StashelText() const;
@@ -164,6 +165,8 @@ private:
     void WriteStashel(const std::string& _key) const;
     void RestoreFrom(const std::string& _text);
     void ShowBanner(const CAchievementData& _data);
+    /// Whether at least one enabled achievement other than "ach_complete" exists and all of them are completed.
+    bool CompleteIsDue() const;
 };
 
 } // namespace GameServices

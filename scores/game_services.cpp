@@ -638,10 +638,6 @@ void RegisterGameServicesTypes(platform::TypeRegistry& reg) {
         .field("m_Leaderboards", &T::CLeaderboardSettings::m_Leaderboards)
         .field("m_JsonImportFile", &T::CLeaderboardSettings::m_JsonImportFile)
         .field("m_JsonExportFile", &T::CLeaderboardSettings::m_JsonExportFile);
-    reg.record<T::CImportBlockData>("GameServices.CGameServices.CImportBlockData")
-        .field("m_IncomingBlock", &T::CImportBlockData::m_IncomingBlock)
-        .field("m_OutgoingBlock", &T::CImportBlockData::m_OutgoingBlock)
-        .field("m_Items", &T::CImportBlockData::m_Items);
     RegisterSingleton<T>(reg, "GameServices.CGameServices")
         .field("m_Enable", &T::m_Enable)
         .field("m_XmlDataFile", &T::m_XmlDataFile)

@@ -191,11 +191,11 @@ public:
         std::string m_JsonExportFile = "PlayerData.json";
     };
 
-    /// One player block of the exported player table, as ImportBack4App reads it.
+    /// One player block of an exported player table, for the RetrieveKeyData look-ups; held by no scene.
     struct CImportBlockData {
-        /// The block's JSON object text.
+        /// The block's JSON object text, which the look-ups read.
         std::string m_IncomingBlock;
-        /// The entry written for it, as JSON text.
+        /// The entry a tool writes for it, as JSON text.
         std::string m_OutgoingBlock;
         /// The block's member names, in order.
         std::vector<std::string> m_Items;

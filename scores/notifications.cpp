@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "presentation/text/bitmap_font.h"
+#include "scores/game_services.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -15,7 +16,11 @@ void CNotificationBannerComp::FixedUpdate() {
     if (m_AnchorPosition) m_AnchorPosition->UpdatePosition();
     if (m_TransformAnim) m_TransformAnim->UpdateOriginalPosition();
     --m_FrameCounter;
-    if (m_FrameCounter == 0) gameObject().SetActive(false);
+    if (m_FrameCounter != 0) return;
+    // A banner already on its way in or out keeps the widget; the queue hides it when the last one has left.
+    const platform::Ref<GameServices::CGameServices>& services = GameServices::CGameServices::Instance.get();
+    if (services && services->m_Notifications.m_State != GameServices::CNotifications::_State::Off) return;
+    gameObject().SetActive(false);
 }
 
 void CNotificationBannerComp::SetDetails(const std::string& _title, const std::string& _description) {
@@ -87,9 +92,10 @@ void CNotifications::FixedUpdate() {
     case _State::Off:
         break;
     case _State::Show:
-        // Without a widget the head passes unseen, so that the queue still moves on.
-        m_HeadShown = !m_Buffer.empty() && !widget;
-        if (!m_Buffer.empty() && widget) {
+        // Without a widget the banners wait in the queue until one is set.
+        if (!widget) break;
+        m_HeadShown = false;
+        if (!m_Buffer.empty()) {
             widget->gameObject().SetActive(true);
             // A copy: the labels' messages may change the queue.
             const CNotification head = m_Buffer.front();
@@ -117,7 +123,8 @@ void CNotifications::FixedUpdate() {
         break;
     case _State::Visible:
         if (m_InternalTimer > 0) m_InternalTimer -= delta;
-        if (m_InternalTimer <= 0) {
+        // A time that is no number leaves at once too.
+        if (!(m_InternalTimer > 0)) {
             if (animator) animator->Play("back");
             m_State = _State::AnimatingOff;
             m_InternalTimer = 1;

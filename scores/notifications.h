@@ -2,7 +2,8 @@
 // CNotifications: the queue of short text banners (a title and a description) that the game-services component
 // shows one after another on its notification banner widget. A banner comes in with the widget's transform
 // animator (1 s), stays its display time, leaves with the animation "back" (1 s), and the next one follows; the
-// widget hides 1 s after the last banner has left. Banners queued while one is shown wait their turn.
+// widget hides 1 s after the last banner has left. Banners queued while one is shown wait their turn; without a
+// widget they wait in the queue until one is set.
 
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -23,7 +24,8 @@ class CTransformAnimate;
 } // namespace marlint::UI::Modifiers
 
 /// The notification banner widget on its scene object: two labels, its screen anchor and its slide animator. It lays
-/// itself out during its first m_FrameCounter fixed steps and then hides until a banner shows it.
+/// itself out during its first m_FrameCounter fixed steps and then hides until a banner shows it (a banner already
+/// being shown then keeps it).
 class CNotificationBannerComp : public platform::Behaviour {
 public:
     platform::Ref<marlint::UI::CBaseBitmapFont> m_Title;

@@ -37,7 +37,7 @@ namespace {
 
 /// "first" (announced and noted), "count12" needing 12 requests, "after" needing "first", a disabled "off", an
 /// internal "hidden", and "ach_complete". `extra` adds fields to the achievements record.
-std::string AchievementsScene(const std::string& extra = "") {
+std::string AchievementScene(const std::string& extra = "") {
     return std::string(R"({ "objects": [
   { "name": "Notes", "components": [ { "type": "Test.NoteTaker" } ] },
   { "name": "Registry", "components": [ { "type": "CMetaData", "fields": { "m_Groups": [ { "m_Name": "player" } ] } } ] },
@@ -71,7 +71,7 @@ struct Achievements {
         return world;
     }
     void Load(const std::string& extra) {
-        w.LoadScene(AchievementsScene(extra));
+        w.LoadScene(AchievementScene(extra));
         w.RunPendingStarts();
         RunFixedSteps(w, 2);
     }
@@ -170,32 +170,36 @@ TEST(Achievements, BannerComesInStaysAndHidesOverFixedSteps) {
 }
 
 TEST(Achievements, CompleteFollowsTheOtherEnabledAchievements) {
-    Achievements a;
-    for (const char* id : {"first", "after", "hidden"}) {
-        a.Request(id, 1);
+    for (const bool internalLast : {false, true}) {
+        SCOPED_TRACE(internalLast ? "the internal one last" : "a visible one last");
+        Achievements a;
+        const std::vector<std::string> order = internalLast
+                                                   ? std::vector<std::string>{"first", "after", "count12", "hidden"}
+                                                   : std::vector<std::string>{"first", "after", "hidden", "count12"};
+        for (const std::string& id : order) {
+            EXPECT_FALSE(a.data("ach_complete").m_Completed);
+            a.Request(id, id == "count12" ? 12 : 1);
+            a.UntilBannerGone();
+        }
+        EXPECT_TRUE(a.gs().AllAchievementsUnlocked()) << "the disabled one does not count";
+        // "ach_complete" is queued once the last one is done, and shows its own banner.
+        RunFixedSteps(a.w, 2);
+        EXPECT_TRUE(a.data("ach_complete").m_Completed);
+        EXPECT_EQ(a.notes().back(), "complete done");
+        EXPECT_EQ(a.ach().m_State, AchState::AnimatingOn);
         a.UntilBannerGone();
+        RunFixedSteps(a.w, 2);
+        EXPECT_TRUE(a.ach().m_Buffer.empty());
+        EXPECT_EQ(a.gs().HowManyAchievementsUnlocked(), 5);
+        EXPECT_EQ(a.gs().HowManyAchivements(), 6);
     }
-    EXPECT_FALSE(a.data("ach_complete").m_Completed);
-    a.Request("count12", 12);
-    EXPECT_TRUE(a.gs().AllAchievementsUnlocked()) << "the disabled one does not count";
-    a.UntilBannerGone();
-    // The last banner's end queues "ach_complete", which then shows its own banner.
-    ASSERT_EQ(a.ach().m_Buffer.size(), 1u);
-    RunFixedSteps(a.w, 1);
-    EXPECT_TRUE(a.data("ach_complete").m_Completed);
-    EXPECT_EQ(a.notes().back(), "complete done");
-    a.UntilBannerGone();
-    RunFixedSteps(a.w, 2);
-    EXPECT_TRUE(a.ach().m_Buffer.empty());
-    EXPECT_EQ(a.gs().HowManyAchievementsUnlocked(), 5);
-    EXPECT_EQ(a.gs().HowManyAchivements(), 6);
 }
 
 TEST(Achievements, DigitProgressIsReadOnceByPositionAndRewrittenById) {
     TestWorld w(RegisterEverySubsystemAndRecorders);
     const std::string key = SystemInfo::deviceUniqueIdentifier().substr(0, 10);
     PlayerPrefs::SetString(key, "170");
-    w.LoadScene(AchievementsScene(""));
+    w.LoadScene(AchievementScene());
     w.RunPendingStarts();
     RunFixedSteps(w, 2);
     CAchievements& ach = ComponentNamed<CGameServices>(w, "Services").m_Achievements;
@@ -203,6 +207,19 @@ TEST(Achievements, DigitProgressIsReadOnceByPositionAndRewrittenById) {
     EXPECT_EQ(ach.m_Data[1].m_ActualCompletedCount, 7);
     EXPECT_FALSE(ach.m_Data[2].m_Completed);
     EXPECT_EQ(PlayerPrefs::GetString(key), "first:1,count12:7,after:0,off:0,hidden:0,ach_complete:0");
+}
+
+TEST(Achievements, TheStartUpKeepsTheStoredProgressWhileAchievementsAreOff) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    const std::string key = SystemInfo::deviceUniqueIdentifier().substr(0, 10);
+    PlayerPrefs::SetString(key, "first:1,count12:5");
+    w.LoadScene(AchievementScene(R"(, "m_Enabled": false)"));
+    w.RunPendingStarts();
+    RunFixedSteps(w, 12);
+    CGameServices& gs = ComponentNamed<CGameServices>(w, "Services");
+    ASSERT_EQ(gs.m_CurrentState, CGameServices::_State::Idle);
+    EXPECT_EQ(PlayerPrefs::GetString(key), "first:1,count12:5,after:0,off:0,hidden:0,ach_complete:0");
+    EXPECT_TRUE(gs.AchievementCompleted("first"));
 }
 
 TEST(Achievements, ClearingResetsMarksAndWithOneAlsoTheProgress) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -39,11 +40,13 @@ const char* kScene = R"({ "objects": [
   { "name": "Registry", "components": [ { "type": "CMetaData", "fields": { "m_Groups": [ { "m_Name": "player" } ],
       "m_OnDataLoadedMessages": [ { "m_Script": { "ref": "Services", "component": "GameServices.CGameServices" },
                                     "m_Methods": [ "Import" ], "m_SelectedID": 0 } ] } } ] },
+  { "name": "Banner", "components": [ { "type": "CAchievementBannerComp" } ] },
   { "name": "Services", "components": [ { "type": "GameServices.CGameServices", "fields": {
       "m_XmlDataFile": { "asset": "gameservices" },
       "m_InternetSettings": { "m_LocalLeaderboardOnly": true },
       "m_Notifications": { "m_Data": [ { "m_ID": "old" } ] },
-      "m_Achievements": { "m_AllowLocalAchievements": true, "m_Data": [ { "m_ID": "old" } ] },
+      "m_Achievements": { "m_AllowLocalAchievements": true, "m_Data": [ { "m_ID": "old" } ],
+        "m_BannerComp": { "ref": "Banner", "component": "CAchievementBannerComp" } },
       "m_LeaderboardSettings": { "m_Leaderboards": [ { "m_Name": "old" } ] } } } ] } ] })";
 
 struct Imported {
@@ -154,6 +157,18 @@ TEST(GameServicesImport, AGoodFileReadsEveryValue) {
     EXPECT_EQ(gs.m_Notifications.m_Data.size(), 1u);
     EXPECT_TRUE(gs.m_Achievements.m_Data.empty());
     EXPECT_EQ(gs.m_LeaderboardSettings.m_Leaderboards.size(), 1u);
+}
+
+TEST(GameServicesImport, OrderingIsComparedWithoutCase) {
+    const std::pair<const char*, Ordering> cases[] = {{"HighToLow", Ordering::HighestToLowest},
+                                                      {"lowtohigh", Ordering::LowestToHighest},
+                                                      {"descending", Ordering::None}};
+    for (const auto& [text, want] : cases) {
+        const std::string boards = std::string(R"(<l><b n="best" x="" d="" o=")") + text + R"(" init="0" e="1"/></l>)";
+        const auto content = GameServices::ReadDataFile(DataFile(kSettings, kBanners, kAchievements, boards), "o.xml");
+        ASSERT_EQ(content.m_Leaderboards.size(), 1u);
+        EXPECT_EQ(content.m_Leaderboards[0].m_Ordering, want) << text;
+    }
 }
 
 TEST(GameServicesImport, AnyBadValueChangesNothing) {
@@ -272,4 +287,20 @@ TEST(GameServicesImport, PlayerTableBecomesAPlayerDataDocument) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(written.parent_path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+TEST(GameServicesImport, BlockLookUpsTakeAMemberOrTheDefault) {
+    CGameServices::CImportBlockData block;
+    block.m_IncomingBlock = R"({ "userId": "u1", "score": 12, "updatedAt": "2024-03-05T10:20:30Z" })";
+    std::string value;
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "userId", value, "none"));
+    EXPECT_EQ(value, "u1");
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "score", value, "none"));
+    EXPECT_EQ(value, "12");
+    EXPECT_FALSE(CGameServices::RetrieveKeyData(block, "user", value, "none")) << "keys match whole";
+    EXPECT_EQ(value, "none");
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "updatedAt", value, "", 11));
+    EXPECT_EQ(value, "10:20:30Z");
+    EXPECT_TRUE(CGameServices::RetrieveKeyData(block, "userId", value, "", 40));
+    EXPECT_EQ(value, "");
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -96,6 +97,17 @@ TEST(NotificationBanners, WidgetHidesOnItsTenthStep) {
     EXPECT_FALSE(ObjectNamed(w, "Widget").activeSelf());
 }
 
+TEST(NotificationBanners, ABannerShownDuringTheLayoutStepsKeepsTheWidget) {
+    TestWorld w(RegisterEverySubsystemAndRecorders);
+    w.LoadScene(BannerScene());
+    w.RunPendingStarts();
+    ComponentNamed<CGameServices>(w, "Services").DisplayNotification(1, "Early", "");
+    RunFixedSteps(w, 20);
+    EXPECT_TRUE(ObjectNamed(w, "Widget").activeSelf());
+    RunFixedSteps(w, 200);
+    EXPECT_FALSE(ObjectNamed(w, "Widget").activeSelf());
+}
+
 TEST(NotificationBanners, TwoBannersComeInStayAndLeaveInTurn) {
     Banners b;
     b.gs().DisplayNotification(2, "A", "first");
@@ -162,6 +174,15 @@ TEST(NotificationBanners, WithoutAnAnimatorTheQueueMovesOnHeadByHead) {
     for (const auto& phase : phases)
         if (phase.state == NState::AnimatingOff) waited.push_back(phase.title);
     EXPECT_EQ(waited, (std::vector<std::string>{"A", "B", ""}));
+}
+
+TEST(NotificationBanners, ADisplayTimeThatIsNoNumberDoesNotHoldTheQueue) {
+    Banners b;
+    b.gs().DisplayNotification(std::numeric_limits<float>::quiet_NaN(), "A", "");
+    b.gs().DisplayNotification(0.1f, "B", "");
+    b.Phases();
+    EXPECT_EQ(b.n().m_State, NState::Off);
+    EXPECT_TRUE(b.n().m_Buffer.empty());
 }
 
 TEST(NotificationBanners, PickedByIdUsesTheListsDisplayTime) {

@@ -166,7 +166,8 @@ void CAchievements::Unlock(const std::string& _id, CGameServices& _services) {
     dropRequest();
 }
 
-void CAchievements::ShowBanner(const CAchievementData& _data) {
+// A copy of the record: the labels' messages may change the achievement list.
+void CAchievements::ShowBanner(CAchievementData _data) {
     CAchievementBannerComp& banner = *m_BannerComp;
     if (banner.m_Object) banner.m_Object->SetActive(true);
     banner.UpdateIcon(_data.m_Filename);

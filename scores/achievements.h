@@ -164,7 +164,7 @@ private:
     static std::string StashelKey(const std::string& _deviceId);
     void WriteStashel(const std::string& _key) const;
     void RestoreFrom(const std::string& _text);
-    void ShowBanner(const CAchievementData& _data);
+    void ShowBanner(CAchievementData _data);
     /// Whether at least one enabled achievement other than "ach_complete" exists and all of them are completed.
     bool CompleteIsDue() const;
 };

@@ -2,6 +2,7 @@
 
 #include "adverts/consent/gdpr_consent.h"
 #include "app/register_all.h"
+#include "foundation/storage/meta_data.h"
 #include "foundation/util/recursive_reward_messages.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
@@ -17,6 +18,8 @@
 #include "platform/standins.h"
 #include "platform/window.h"
 #include "presentation/text/localization.h"
+#include "scores/game_services.h"
+#include "scores/local_scores.h"
 
 #include <charconv>
 #include <cstdio>
@@ -274,6 +277,39 @@ int main(int argc, char** argv) {
         const char* outcome = !consent->IsConsentSet() ? "pending" : consent->ConsentGiven() ? "given" : "refused";
         lines.emplace_back("consent", outcome);
         lines.emplace_back("npa", platform::PlayerPrefs::HasKey("npa") ? platform::PlayerPrefs::GetString("npa") : "-");
+    });
+
+    // With game services: the player's name and the completed achievements ("completed/total" and their ids).
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        const GameServices::CGameServices* services = GameServices::CGameServices::Instance.get().get();
+        if (!services) return;
+        lines.emplace_back("player name", platform::PlayerPrefs::GetString(CMetaData::kPlayerNameKey));
+        const auto& achievements = services->m_Achievements.m_Data;
+        std::string completed;
+        int count = 0;
+        for (const auto& achievement : achievements) {
+            if (!achievement.m_Completed) continue;
+            ++count;
+            completed.append(completed.empty() ? " " : ",").append(achievement.m_ID);
+        }
+        lines.emplace_back("achievements",
+                           std::to_string(count) + "/" + std::to_string(achievements.size()) + completed);
+    });
+    // With local score tables: the scores of each table's rows, best first.
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        const GameServices::CLocalScores* tables = GameServices::CLocalScores::Instance.get().get();
+        if (!tables) return;
+        const auto scores = [](const std::vector<GameServices::CLocalScores::CScore>& table) {
+            std::string text;
+            for (const auto& row : table) {
+                if (!text.empty()) text += ',';
+                text += std::to_string(row.m_Score);
+            }
+            return text;
+        };
+        lines.emplace_back("daily scores", scores(tables->m_DailyScores));
+        lines.emplace_back("weekly scores", scores(tables->m_WeeklyScores));
+        lines.emplace_back("all-time scores", scores(tables->m_HighScoreScores));
     });
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);

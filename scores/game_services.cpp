@@ -439,10 +439,17 @@ void CGameServices::UpdateNameAfterEntry(const std::string& _arguments) {
     else
         platform::LogOnce("CGameServices: no registry", "[ CGameServices: no preference registry to keep the name ]",
                           this);
+    // A row item that a rebuild of the list destroyed cannot take the name, and a renaming started elsewhere has no
+    // item: the rows are renamed all the same, and the list, rebuilt from them, shows the name.
+    const bool itemLost = m_ScrollViewItemToUpdate.handle() != platform::ObjectHandle{} && !m_ScrollViewItemToUpdate;
+    if (itemLost) m_ScrollViewItemToUpdate = {};
+    bool renamed = false;
+    bool itemUpdated = false;
     for (std::size_t i = 0; i < m_LeaderboardSettings.m_Leaderboards.size(); ++i) {
         CScoreItem* row = m_LeaderboardSettings.m_Leaderboards[i].PlayerRow();
         if (!row) continue;
         row->m_Name = _arguments;
+        renamed = true;
         if (m_ScrollViewItemToUpdate) {
             if (m_LeaderboardSettings.m_ScrollViewer)
                 m_LeaderboardSettings.m_ScrollViewer->ModifyScrollViewText(m_ScrollViewItemToUpdate, "title",
@@ -450,8 +457,12 @@ void CGameServices::UpdateNameAfterEntry(const std::string& _arguments) {
             else
                 m_ScrollViewItemToUpdate->ModifyItemText("title", _arguments);
             m_ScrollViewItemToUpdate = {};
+            itemUpdated = true;
         }
     }
+    const UI::CScrollViewer* list = m_LeaderboardSettings.m_ScrollViewer.get();
+    if (renamed && !itemUpdated && list && list->gameObject().activeInHierarchy())
+        BuildLeaderboardItems(_LeaderboardDuration::Infinite);
 }
 
 void CGameServices::DeletePlayerFromPlayerData() {}

@@ -3,10 +3,14 @@
 #include "scores/achievement_comp.h"
 #include "scores/achievements.h"
 #include "scores/game_services.h"
+#include "scores/gifts_comp.h"
+#include "scores/invite_comp.h"
 #include "scores/leaderboard_comp.h"
 #include "scores/local_score_prefab.h"
 #include "scores/local_scores.h"
+#include "scores/local_scores_ui.h"
 #include "scores/notifications.h"
+#include "scores/quests_comp.h"
 
 // Each class registers its own types beside it.
 void RegisterScoresTypes(platform::TypeRegistry& registry) {
@@ -17,4 +21,8 @@ void RegisterScoresTypes(platform::TypeRegistry& registry) {
     RegisterLeaderboardCompTypes(registry);
     RegisterAchievementCompTypes(registry);
     RegisterGameServicesTypes(registry);
+    RegisterLocalScoresUITypes(registry);
+    RegisterGiftsCompTypes(registry);
+    RegisterInviteCompTypes(registry);
+    RegisterQuestsCompTypes(registry);
 }

@@ -25,8 +25,8 @@ public:
         std::vector<ComponentMessenger::MessageData> m_OnFinishEntryMessages;
     };
 
-    /// The longest name kept, in characters.
-    static constexpr std::size_t kMaxNameLength = 24;
+    /// The longest name kept, in characters: what a leaderboard row and the banners show in full.
+    static constexpr std::size_t kMaxNameLength = 16;
 
     /// The current name.
     std::string m_DefaultValue;

@@ -17,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/world.h"
+#include "scores/game_services.h"
 
 #include <string>
 
@@ -89,16 +90,19 @@ void CGameManager::EnterNameCompleted(const std::string&) {
     else
         platform::LogOnce("CGameManager: no dialog manager",
                           "[ CGameManager: no dialog manager; \"enterName\" not hidden ]", this);
-    // The game services keep the name for the leaderboards; without them there is nobody to tell.
-    platform::Debug::Log("[ CGameManager: no game services; the player's name " + name + " is not passed on ]", this);
+    GameServices::CGameServices* services = GameServices::CGameServices::Instance.get().get();
+    if (!services) return;
+    if (CMetaData* registry = CMetaData::Instance())
+        registry->SetUserDataKeyValue(CMetaData::kPlayerNameKey, name, true);
+    services->UpdateNameAfterEntry(name);
 }
 
 void CGameManager::ClearGameSettings() {
     CMetaData& registry = *CMetaData::m_Instance.get();
     registry.SetUserDataKeyValue("highestScore", "0", true);
     registry.ClearAllStashel();
-    // The game services' own clearing does nothing to the game's data; without them it is skipped.
-    platform::Debug::Log("[ CGameManager: no game services; the player's data is not cleared there ]", this);
+    if (GameServices::CGameServices* services = GameServices::CGameServices::Instance.get().get())
+        services->DeletePlayerFromPlayerData();
 }
 
 void CGameManager::IncrementConcurrentGames() {

@@ -4,6 +4,7 @@
 #include "platform/culture.h"
 #include "platform/log.h"
 #include "presentation/text/bitmap_font.h"
+#include "scores/game_services.h"
 
 void CScrollViewItem::Clicked(const std::string&) {
     m_Expanded = !m_Expanded;
@@ -17,9 +18,8 @@ void CScrollViewItem::StartDrag(const std::string&) {
 }
 
 void CScrollViewItem::EditName() {
-    // The renaming belongs to the game services, which this build does not hold: there is no one to hand the row to.
-    platform::LogOnce("CScrollViewItem: no game services",
-                      "[ CScrollViewItem: no game services to start the player's renaming ]", this);
+    if (GameServices::CGameServices* services = GameServices::CGameServices::Instance.get().get())
+        services->UpdateUserName(platform::Ref<CScrollViewItem>(this));
 }
 
 void CScrollViewItem::ModifyItemText(const std::string& name, const std::string& text) {

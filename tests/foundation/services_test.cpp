@@ -411,8 +411,8 @@ TEST(MobileNameEntryTest, NamesAreCleanedAndCappedByCharacters) {
         {"a\nb\tc\x7f"
          "d\r",
          "abcd"},
-        {std::string(30, 'x'), std::string(24, 'x')},
-        {twentyFiveE, twentyFiveE.substr(0, 48)},
+        {std::string(30, 'x'), std::string(16, 'x')},
+        {twentyFiveE, twentyFiveE.substr(0, 32)},
         {"\xff\xfe"
          "Bob\xc3",
          "Bob"},
@@ -432,8 +432,8 @@ TEST(MobileNameEntryTest, NamesAreCleanedAndCappedByCharacters) {
     ComponentNamed<CMobileNameEntry>(w, "Entry").EnterText("0");
     w.ScriptInput(R"({ "events": [ { "at": 0.1, "text": "Eve|1000|01/01/2026|this name is far too long" } ] })");
     w.RunSeconds(0.2);
-    EXPECT_EQ(PlayerPrefs::GetString("playernameValue"), "Eve100001/01/2026this na");
-    EXPECT_EQ(ComponentNamed<NoteTaker>(w, "Notes").m_Notes, std::vector<std::string>{"Eve100001/01/2026this na"});
+    EXPECT_EQ(PlayerPrefs::GetString("playernameValue"), "Eve100001/01/202");
+    EXPECT_EQ(ComponentNamed<NoteTaker>(w, "Notes").m_Notes, std::vector<std::string>{"Eve100001/01/202"});
 }
 
 // --- the designer page ----------------------------------------------------------------------------------------------

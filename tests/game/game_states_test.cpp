@@ -219,7 +219,7 @@ TEST_F(GameStates, AreButtonsAllowedAlwaysPasses) {
     EXPECT_TRUE(Util::CheckIfWeCanPassRules(rule));
 }
 
-TEST_F(GameStates, EnterNameCompletedHidesTheNameDialogAndSaysTheGameServicesAreAbsent) {
+TEST_F(GameStates, EnterNameCompletedWithoutGameServicesOnlyHidesTheNameDialog) {
     CDialogManager& dialogs = *CDialogManager::Instance();
     ASSERT_TRUE(dialogs.ShowDialog("enterName"));
     w.RunSeconds(0.1);
@@ -229,7 +229,7 @@ TEST_F(GameStates, EnterNameCompletedHidesTheNameDialogAndSaysTheGameServicesAre
     Find("Manager").SendMessage("EnterNameCompleted", Arg(std::string("ignored")));
     EXPECT_FALSE(dialogs.isOpen("enterName"));
     EXPECT_EQ(notes->m_Notes, std::vector<std::string>{"name dialog hidden"});
-    EXPECT_EQ(w.log().Count("no game services; the player's name Alice is not passed on"), 1);
+    EXPECT_EQ(PlayerPrefs::GetString("playernameValue"), "Alice");
 }
 
 TEST_F(GameStates, ClearGameSettingsLeavesNoStoredPreference) {
@@ -245,7 +245,6 @@ TEST_F(GameStates, ClearGameSettingsLeavesNoStoredPreference) {
         EXPECT_FALSE(PlayerPrefs::HasKey(key));
     }
     EXPECT_EQ(registry->GetUserDataKeyValue("highestScore"), "0");
-    EXPECT_EQ(w.log().Count("no game services; the player's data is not cleared there"), 1);
 }
 
 TEST_F(GameStates, IncrementConcurrentGamesCyclesFromZeroToFourAndSaves) {

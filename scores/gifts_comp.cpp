@@ -1,0 +1,5 @@
+#include "scores/gifts_comp.h"
+
+void RegisterGiftsCompTypes(platform::TypeRegistry& reg) {
+    reg.type<CGiftsComp>("CGiftsComp");
+}

@@ -1,10 +1,22 @@
 #include "adverts/register.h"
 
 #include "adverts/ads/ad_mediation_server.h"
+#include "adverts/ads/admob.h"
+#include "adverts/ads/advert_stubs.h"
+#include "adverts/ads/base_advert.h"
+#include "adverts/ads/internal_adverts.h"
 #include "adverts/consent/gdpr_consent.h"
 
 // Each area of the subsystem registers its own types beside its classes.
 void RegisterAdvertsTypes(platform::TypeRegistry& registry) {
+    RegisterBaseAdvertTypes(registry);
     RegisterAdMediationServerTypes(registry);
+    RegisterAdmobTypes(registry);
+    RegisterApplovinTypes(registry);
+    RegisterAppodealTypes(registry);
+    RegisterVelsorTypes(registry);
+    RegisterYodo1Types(registry);
+    RegisterInternalAdvertChecksTypes(registry);
+    RegisterInternalFullscreenTypes(registry);
     RegisterGDPRConsentTypes(registry);
 }

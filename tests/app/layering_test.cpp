@@ -39,6 +39,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kAllowedUpward 
      "Game activates the advert facade and allows its app-open advert when the consent flow asks"},
     {{"game", "adverts/ads/ad_mediation_server.h"},
      "the game manager activates the advert facade on request; the title asks it for interstitials and arms its loads"},
+    {{"game", "adverts/ads/admob.h"}, "the title arms the AdMob driver's banner, interstitial and rewarded loads"},
     {{"game", "adverts/consent/gdpr_consent.h"},
      "the settings dialog shows the consent button while the consent component says consent is required"},
     {{"presentation", "interaction/lists/swiper.h"},

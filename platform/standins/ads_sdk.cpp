@@ -1,0 +1,554 @@
+// The advertising SDK stand-in: loads and shows answered from the "ads" script after game-second delays, the shown
+// advert's placeholder view, and the record of every call.
+
+#include "platform/ads_sdk.h"
+#include "platform/culture.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/thread.h"
+#include "platform/world.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+/// The longest delay a script may give, seconds; longer ones are cut to it.
+constexpr double kMaxDelaySeconds = 3600;
+/// Answers a list may hold; further ones are ignored.
+constexpr size_t kMaxAnswers = 256;
+
+struct Answer {
+    std::string answer;
+    double after = 0;
+    std::string message;
+};
+
+struct Pending {
+    double due = 0;
+    std::function<void()> work;
+};
+
+struct ShownAdvert {
+    std::weak_ptr<FullScreenAd> ad;
+    std::string kind;
+    std::function<void(const Reward&)> onReward;
+    double openedAt = 0;
+    bool viaView = false;
+};
+
+struct AdsState {
+    Json script = Json::object();
+    bool scriptSet = false;
+    std::map<std::string, size_t, std::less<>> answerIndex;
+    std::vector<AdsStandIn::Call> calls;
+    std::vector<Pending> pending;
+    bool moduleAdded = false;
+    RequestConfiguration configuration;
+    std::map<int, std::function<void(AppState)>> appStateHandlers;
+    int nextSubscription = 1;
+    std::map<std::string, bool, std::less<>> partnerConsent;
+    std::map<std::string, int, std::less<>> preferences;
+    ShownAdvert shown;
+    /// The banner whose view is shown.
+    std::weak_ptr<BannerView> shownBanner;
+    int advertsShown = 0;
+    int rewardsEarned = 0;
+};
+
+const char g_adsKey = 0;
+
+AdsState& State();
+
+/// Runs the due work of the stand-in at the start of each frame, in the order it was queued.
+class AdsClock : public EngineModule {
+public:
+    void BeginFrame(Engine& engine) override {
+        AdsState& state = engine.world().Static<AdsState>(&g_adsKey);
+        const double now = engine.world().time().unscaledTime;
+        std::vector<Pending> due;
+        auto split = std::stable_partition(state.pending.begin(), state.pending.end(),
+                                           [now](const Pending& p) { return p.due > now; });
+        std::move(split, state.pending.end(), std::back_inserter(due));
+        state.pending.erase(split, state.pending.end());
+        for (Pending& p : due) {
+            try {
+                p.work();
+            } catch (const std::exception& fault) {
+                engine.world().log().Write(LogLevel::Error, std::string("Ads SDK: an event handler failed: ") +
+                                                                fault.what());
+            }
+        }
+    }
+};
+
+AdsState& State() {
+    World& world = World::Current();
+    AdsState& state = world.Static<AdsState>(&g_adsKey);
+    if (!state.moduleAdded) {
+        state.moduleAdded = true;
+        if (Engine* engine = world.engine()) {
+            engine->AddModule(std::make_unique<AdsClock>());
+            engine->AddSummaryProvider([&world](std::vector<std::pair<std::string, std::string>>& lines) {
+                const AdsState& s = world.Static<AdsState>(&g_adsKey);
+                lines.emplace_back("adverts shown", std::to_string(s.advertsShown));
+                lines.emplace_back("rewards", std::to_string(s.rewardsEarned));
+            });
+        }
+    }
+    return state;
+}
+
+void Record(std::string operation, std::string kind, std::string id = {}, std::string detail = {}) {
+    State().calls.push_back({std::move(operation), std::move(kind), std::move(id), std::move(detail)});
+}
+
+/// Queues `work` for `seconds` of game time from now; 0 means the next frame.
+void After(double seconds, std::function<void()> work) {
+    World& world = World::Current();
+    AdsState& state = State();
+    seconds = std::clamp(seconds, 0.0, kMaxDelaySeconds);
+    if (!world.engine()) {
+        PostToMainThread(world, std::move(work));
+        return;
+    }
+    state.pending.push_back({world.time().unscaledTime + seconds, std::move(work)});
+}
+
+/// The next answer of the script's list `name`, or nullopt when the script has no such list.
+std::optional<Answer> NextAnswer(std::string_view name) {
+    AdsState& state = State();
+    const Json* list = nullptr;
+    if (state.script.is_object()) {
+        auto found = state.script.find(std::string(name));
+        if (found != state.script.end() && found->is_array() && !found->empty()) list = &*found;
+    }
+    if (!list) return std::nullopt;
+    size_t& index = state.answerIndex[std::string(name)];
+    const size_t count = std::min(list->size(), kMaxAnswers);
+    const Json& entry = (*list)[std::min(index, count - 1)];
+    if (index < count) ++index;
+    Answer answer;
+    if (entry.is_string()) {
+        answer.answer = entry.get<std::string>();
+    } else if (entry.is_object()) {
+        if (auto a = entry.find("answer"); a != entry.end() && a->is_string()) answer.answer = a->get<std::string>();
+        if (auto s = entry.find("after"); s != entry.end() && s->is_number()) answer.after = s->get<double>();
+        if (auto m = entry.find("message"); m != entry.end() && m->is_string()) answer.message = m->get<std::string>();
+    }
+    if (!(answer.after >= 0)) answer.after = 0;
+    return answer;
+}
+
+double ScriptNumber(std::string_view name, double fallback) {
+    const Json& script = State().script;
+    if (!script.is_object()) return fallback;
+    auto found = script.find(std::string(name));
+    if (found == script.end() || !found->is_number()) return fallback;
+    const double value = found->get<double>();
+    return value >= 0 ? std::min(value, kMaxDelaySeconds) : fallback;
+}
+
+std::string ViewPath(std::string_view name) {
+    const Json& script = State().script;
+    if (!script.is_object()) return {};
+    auto views = script.find("views");
+    if (views == script.end() || !views->is_object()) return {};
+    auto path = views->find(std::string(name));
+    return path != views->end() && path->is_string() ? path->get<std::string>() : std::string();
+}
+
+/// The scene object at `path` ("Root/Child"), inactive ones included; nullptr when there is none.
+GameObject* FindView(std::string_view name) {
+    const std::string path = ViewPath(name);
+    if (path.empty()) return nullptr;
+    for (GameObject* object : World::Current().AllObjects(true))
+        if (object->path() == path) return object;
+    World::Current().log().Write(LogLevel::Warning, "Ads SDK: no view object " + path + "; the script answers");
+    return nullptr;
+}
+
+void SetViewActive(std::string_view name, bool active) {
+    if (GameObject* view = FindView(name))
+        if (view->activeInHierarchy() != active || view->activeSelf() != active) view->SetActive(active);
+}
+
+std::string Extras(const AdRequest& request) {
+    std::string text;
+    for (const auto& [key, value] : request.extras) {
+        if (!text.empty()) text += ",";
+        text += key;
+        text += "=";
+        text += value;
+    }
+    return text;
+}
+
+AdError ErrorOf(const Answer& answer, std::string_view fallback) {
+    return AdError{answer.message.empty() ? std::string(fallback) : answer.message};
+}
+
+template <class Ad>
+void LoadFullScreen(std::string_view kind, const std::string& unitId, const AdRequest& request,
+                    AdLoadCallback<Ad> callback) {
+    Record("load", std::string(kind), unitId, Extras(request));
+    const Answer answer = NextAnswer(kind).value_or(Answer{"ok", 0, {}});
+    if (answer.answer == "throw")
+        throw AdsSdkError(answer.message.empty() ? std::string(kind) + " load failed" : answer.message);
+    if (answer.answer == "never") return;
+    if (answer.answer == "error") {
+        const AdError error = ErrorOf(answer, "No fill.");
+        After(answer.after, [callback, error] {
+            if (callback) callback(nullptr, error);
+        });
+        return;
+    }
+    auto ad = std::make_shared<Ad>(unitId);
+    After(answer.after, [callback, ad] {
+        if (callback) callback(ad, std::nullopt);
+    });
+}
+
+void Fire(const std::function<void()>& handler) {
+    if (handler) handler();
+}
+
+/// The shown advert closes: the reward first when it was watched to the end, then paid, then closed.
+void CloseShown(bool watched) {
+    AdsState& state = State();
+    ShownAdvert shown = std::move(state.shown);
+    state.shown = {};
+    if (shown.viaView) SetViewActive("fullscreen", false);
+    std::shared_ptr<FullScreenAd> ad = shown.ad.lock();
+    Record("close", shown.kind, ad ? ad->unitId() : std::string(), watched ? "watched" : "closed");
+    if (!ad || ad->destroyed()) return;
+    if (watched && shown.kind == "rewarded") {
+        ++state.rewardsEarned;
+        if (shown.onReward) shown.onReward(Reward{});
+        if (ad->OnAdPaid) ad->OnAdPaid(AdValue{});
+    }
+    Fire(ad->OnAdFullScreenContentClosed);
+}
+
+} // namespace
+
+// --- names -----------------------------------------------------------------------------------------------------------
+
+std::string ToString(AdSize size) {
+    switch (size) {
+    case AdSize::Banner: return "Banner";
+    case AdSize::MediumRectangle: return "MediumRectangle";
+    case AdSize::IABBanner: return "IABBanner";
+    case AdSize::Leaderboard: return "Leaderboard";
+    case AdSize::AnchoredAdaptive: return "AnchoredAdaptive";
+    }
+    return "Banner";
+}
+
+std::string ToString(AdPosition position) {
+    switch (position) {
+    case AdPosition::Top: return "Top";
+    case AdPosition::Bottom: return "Bottom";
+    case AdPosition::TopLeft: return "TopLeft";
+    case AdPosition::TopRight: return "TopRight";
+    case AdPosition::BottomLeft: return "BottomLeft";
+    case AdPosition::BottomRight: return "BottomRight";
+    }
+    return "Top";
+}
+
+std::string ToString(AppState state) {
+    return state == AppState::Foreground ? "Foreground" : "Background";
+}
+
+// --- the SDK ---------------------------------------------------------------------------------------------------------
+
+namespace MobileAds {
+
+void Initialize(std::function<void(const std::vector<AdapterStatus>&)> onComplete) {
+    Record("initialise", "sdk");
+    std::vector<AdapterStatus> adapters;
+    const Json& script = State().script;
+    if (auto list = script.find("adapters"); script.is_object() && list != script.end() && list->is_array()) {
+        for (const Json& entry : *list) {
+            if (adapters.size() >= kMaxAnswers || !entry.is_object()) continue;
+            AdapterStatus status;
+            if (auto n = entry.find("name"); n != entry.end() && n->is_string()) status.name = n->get<std::string>();
+            if (auto r = entry.find("ready"); r != entry.end() && r->is_boolean()) status.ready = r->get<bool>();
+            adapters.push_back(std::move(status));
+        }
+    } else {
+        adapters = {{"GADMobileAds", true}, {"AppLovin", true}, {"Velsor", true}, {"Mintegral", true},
+                    {"Liftoff", true}};
+    }
+    After(ScriptNumber("initialiseSeconds", 0), [onComplete, adapters] {
+        if (onComplete) onComplete(adapters);
+    });
+}
+
+void SetRequestConfiguration(const RequestConfiguration& configuration) {
+    State().configuration = configuration;
+    Record("configure", "request", configuration.maxAdContentRating,
+           std::string(configuration.tagForUnderAgeOfConsent ? "underAge" : "") +
+               (configuration.tagForChildDirectedTreatment ? ",childDirected" : ""));
+}
+
+RequestConfiguration GetRequestConfiguration() {
+    return State().configuration;
+}
+
+void SetRaiseAdEventsOnMainThread(bool value) {
+    Record("mainThreadEvents", "sdk", {}, value ? "true" : "false");
+}
+
+void RunOnMainThread(std::function<void()> work) {
+    After(0, std::move(work));
+}
+
+AdSize AnchoredAdaptiveBannerSizeFullWidth() {
+    return AdSize::AnchoredAdaptive;
+}
+
+int SubscribeAppState(std::function<void(AppState)> handler) {
+    AdsState& state = State();
+    const int id = state.nextSubscription++;
+    state.appStateHandlers[id] = std::move(handler);
+    return id;
+}
+
+void UnsubscribeAppState(int subscription) {
+    State().appStateHandlers.erase(subscription);
+}
+
+void SetApplicationPreferenceInt(const std::string& key, int value) {
+    State().preferences[key] = value;
+    Record("preference", "application", key, std::to_string(value));
+}
+
+} // namespace MobileAds
+
+namespace AdPartners {
+
+namespace {
+void SetConsent(const std::string& name, bool value) {
+    State().partnerConsent[name] = value;
+    Record("consent", name.substr(0, name.find('.')), name, value ? "true" : "false");
+}
+} // namespace
+
+void AppLovinSetHasUserConsent(bool value) {
+    SetConsent("AppLovin.hasUserConsent", value);
+}
+void AppLovinSetDoNotSell(bool value) {
+    SetConsent("AppLovin.doNotSell", value);
+}
+void VelsorSetConsentMetaData(const std::string& key, bool value) {
+    SetConsent("Velsor." + key, value);
+}
+void MintegralSetConsentStatus(bool value) {
+    SetConsent("Mintegral.consentStatus", value);
+}
+void MintegralSetDoNotTrackStatus(bool value) {
+    SetConsent("Mintegral.doNotTrack", value);
+}
+void LiftoffSetGDPRStatus(bool value, const std::string& version) {
+    SetConsent("Liftoff.gdpr", value);
+    State().calls.back().detail += "," + version;
+}
+void LiftoffSetCCPAStatus(bool value) {
+    SetConsent("Liftoff.ccpa", value);
+}
+
+} // namespace AdPartners
+
+// --- banners ---------------------------------------------------------------------------------------------------------
+
+BannerView::BannerView(std::string unitId, AdSize size, AdPosition position)
+    : m_unitId(std::move(unitId)), m_size(size), m_position(position) {
+    Record("create", "banner", m_unitId, ToString(m_size) + "," + ToString(m_position));
+}
+
+BannerView::~BannerView() = default;
+
+void BannerView::LoadAd(const AdRequest& request) {
+    if (m_destroyed) return;
+    Record("load", "banner", m_unitId, Extras(request));
+    std::weak_ptr<BannerView> self = weak_from_this();
+    if (self.expired()) throw std::logic_error("BannerView: a banner view is made with std::make_shared");
+    std::optional<Answer> sized = NextAnswer("banner" + ToString(m_size));
+    if (!sized) {
+        // "bannerSizes": {"<size>": [answers]}; kept as the list "banner<size>" of the state's answer indices.
+        AdsState& state = State();
+        if (auto sizes = state.script.find("bannerSizes");
+            state.script.is_object() && sizes != state.script.end() && sizes->is_object()) {
+            if (auto list = sizes->find(ToString(m_size)); list != sizes->end() && list->is_array() && !list->empty()) {
+                state.script["banner" + ToString(m_size)] = *list;
+                sized = NextAnswer("banner" + ToString(m_size));
+            }
+        }
+    }
+    const Answer answer = sized ? *sized : NextAnswer("banner").value_or(Answer{"ok", 0, {}});
+    if (answer.answer == "throw") throw AdsSdkError(answer.message.empty() ? "banner load failed" : answer.message);
+    if (answer.answer == "never") return;
+    if (answer.answer == "error") {
+        const AdError error = ErrorOf(answer, "No fill.");
+        After(answer.after, [self, error] {
+            std::shared_ptr<BannerView> banner = self.lock();
+            if (banner && !banner->m_destroyed && banner->OnBannerAdLoadFailed) banner->OnBannerAdLoadFailed(error);
+        });
+        return;
+    }
+    After(answer.after, [self] {
+        std::shared_ptr<BannerView> banner = self.lock();
+        if (!banner || banner->m_destroyed) return;
+        banner->m_loaded = true;
+        banner->Show();
+        Fire(banner->OnBannerAdLoaded);
+    });
+}
+
+void BannerView::Show() {
+    if (m_destroyed || !m_loaded) return;
+    Record("show", "banner", m_unitId);
+    m_visible = true;
+    State().shownBanner = weak_from_this();
+    SetViewActive("banner", true);
+}
+
+void BannerView::Hide() {
+    if (m_destroyed) return;
+    Record("hide", "banner", m_unitId);
+    if (m_visible) SetViewActive("banner", false);
+    m_visible = false;
+}
+
+void BannerView::Destroy() {
+    if (m_destroyed) return;
+    Record("destroy", "banner", m_unitId);
+    if (m_visible) SetViewActive("banner", false);
+    m_visible = false;
+    m_destroyed = true;
+    OnBannerAdLoaded = nullptr;
+    OnBannerAdLoadFailed = nullptr;
+}
+
+// --- full-screen adverts ---------------------------------------------------------------------------------------------
+
+void FullScreenAd::Destroy() {
+    if (m_destroyed) return;
+    Record("destroy", m_kind, m_unitId);
+    m_destroyed = true;
+}
+
+void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
+    Record("show", m_kind, m_unitId);
+    AdsState& state = State();
+    const Answer answer = NextAnswer(m_kind + "Show").value_or(Answer{"watched", 0, {}});
+    if (answer.answer == "throw") throw AdsSdkError(answer.message.empty() ? m_kind + " show failed" : answer.message);
+    if (!CanShowAd() || !state.shown.kind.empty()) {
+        const AdError error{!CanShowAd() ? "The ad has already been shown." : "Another ad is showing."};
+        Record("showFailed", m_kind, m_unitId, error.message);
+        After(0, [handler = OnAdFullScreenContentFailed, error] {
+            if (handler) handler(error);
+        });
+        return;
+    }
+    if (answer.answer == "error") {
+        const AdError error = ErrorOf(answer, "The ad failed to show.");
+        After(answer.after, [handler = OnAdFullScreenContentFailed, error] {
+            if (handler) handler(error);
+        });
+        return;
+    }
+    m_shown = true;
+    ++state.advertsShown;
+    state.shown.kind = m_kind;
+    state.shown.onReward = std::move(onReward);
+    state.shown.openedAt = World::Current().time().unscaledTime;
+    state.shown.ad = weak_from_this();
+    GameObject* view = FindView("fullscreen");
+    state.shown.viaView = view != nullptr;
+    if (view && !view->activeSelf()) view->SetActive(true);
+    After(0, [weakAd = state.shown.ad] {
+        if (std::shared_ptr<FullScreenAd> ad = weakAd.lock(); ad && !ad->destroyed()) {
+            Fire(ad->OnAdFullScreenContentOpened);
+            Fire(ad->OnAdImpressionRecorded);
+        }
+    });
+    if (view) return;
+    const bool watched = answer.answer != "closed";
+    After(answer.after, [weakAd = state.shown.ad, watched] {
+        if (State().shown.ad.lock() == weakAd.lock() && !State().shown.kind.empty()) CloseShown(watched);
+    });
+}
+
+// --- the stand-in's own calls ----------------------------------------------------------------------------------------
+
+namespace AdsStandIn {
+
+void SetScript(const Json& section) {
+    AdsState& state = State();
+    state.script = section.is_object() ? section : Json::object();
+    state.scriptSet = true;
+    state.answerIndex.clear();
+}
+
+const std::vector<Call>& Calls() {
+    return State().calls;
+}
+
+void ClearCalls() {
+    State().calls.clear();
+}
+
+int CountCalls(const std::string& operation, const std::string& kind) {
+    const std::vector<Call>& calls = State().calls;
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) {
+        return c.operation == operation && c.kind == kind;
+    }));
+}
+
+std::optional<bool> PartnerConsent(const std::string& name) {
+    const AdsState& state = State();
+    auto found = state.partnerConsent.find(name);
+    return found == state.partnerConsent.end() ? std::nullopt : std::optional<bool>(found->second);
+}
+
+std::optional<int> ApplicationPreference(const std::string& key) {
+    const AdsState& state = State();
+    auto found = state.preferences.find(key);
+    return found == state.preferences.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+void RaiseAppState(AppState state) {
+    Record("appState", "sdk", {}, ToString(state));
+    // A copy: a handler may subscribe or unsubscribe.
+    const auto handlers = State().appStateHandlers;
+    for (const auto& [id, handler] : handlers)
+        if (handler) handler(state);
+}
+
+void CloseShownAdvert() {
+    AdsState& state = State();
+    if (state.shown.kind.empty()) return;
+    const double open = World::Current().time().unscaledTime - state.shown.openedAt;
+    CloseShown(open + 1e-6 >= ScriptNumber("rewardSeconds", 5));
+}
+
+std::string ShownAdvert() {
+    return State().shown.kind;
+}
+
+int AdvertsShown() {
+    return State().advertsShown;
+}
+
+int RewardsEarned() {
+    return State().rewardsEarned;
+}
+
+} // namespace AdsStandIn
+
+} // namespace platform

@@ -78,17 +78,14 @@ void CAdMediationServer::FixedUpdate() {
             if (!m_PreInitCheck) {
                 // The consent state is read through the house-advert checker, else the facade's own link: without
                 // a checker the facade still starts (the fault of the original read, which failed on every step).
-                const GDPRConsent* consent = nullptr;
-                if (const CInternalAdvertChecks* checks = m_InternalAdvertisingComp.get()) {
-                    consent = checks->m_ConsentComp.get();
-                } else {
+                const CInternalAdvertChecks* checks = m_InternalAdvertisingComp.get();
+                if (!checks)
                     platform::LogOnce("CAdMediationServer: no house-advert checker",
                                       "[ CAdMediationServer: no house-advert checker; the consent state is read from "
                                       "the consent component ]",
                                       this);
-                    consent = Consent();
-                }
-                const bool disabled = !consent || consent->m_State == GDPRConsent::_AdvertState::AdvertsDisabled;
+                const GDPRConsent* consent = checks && checks->m_ConsentComp ? checks->m_ConsentComp.get() : Consent();
+                const bool disabled = consent && consent->m_State == GDPRConsent::_AdvertState::AdvertsDisabled;
                 if (NetworkReachable() && !disabled) {
                     StartDriver();
                 } else {

@@ -126,6 +126,10 @@ bool CAdmob::IsBannerVisible() {
     return m_BannerView != nullptr;
 }
 
+bool CAdmob::IsBannerShown() const {
+    return m_BannerView && m_BannerView->visible();
+}
+
 bool CAdmob::IsVideoLoaded() {
     return HasVideoLoaded();
 }

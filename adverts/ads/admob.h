@@ -189,6 +189,8 @@ public:
     void RequestRewardedVideo();
     /// A rewarded video is loaded and can be shown.
     bool HasVideoLoaded();
+    /// The banner view exists and is on show (not hidden).
+    bool IsBannerShown() const;
 
     // Handlers bound to no SDK event, kept for scenes and tests.
     void HandleBannerOpened();

@@ -25,7 +25,7 @@ void SetActive(const platform::Ref<platform::GameObject>& object, bool active) {
 // --- CInternalAdvertChecks -------------------------------------------------------------------------------------------
 
 bool CInternalAdvertChecks::AdvertsDisabled() const {
-    const GDPRConsent* consent = m_ConsentComp.get();
+    const GDPRConsent* consent = m_ConsentComp ? m_ConsentComp.get() : GDPRConsent::Instance.get().get();
     return consent && consent->m_State == GDPRConsent::_AdvertState::AdvertsDisabled;
 }
 
@@ -46,7 +46,7 @@ void CInternalAdvertChecks::FixedUpdate() {
     if (NetworkReachable()) {
         if (AdvertsDisabled())
             SetActive(m_NoConsentBanner, true);
-        else if (driver && !driver->IsBannerVisible())
+        else if (driver && (!driver->IsBannerVisible() || !driver->IsBannerShown()))
             driver->ShowBanner();
     } else {
         SetActive(m_NoWifiBanner, true);

@@ -24,6 +24,7 @@ class CAdmob;
 
 class CInternalAdvertChecks : public platform::Behaviour {
 public:
+    /// The consent component whose advert state decides; the scene's consent component when unset.
     platform::Ref<GDPRConsent> m_ConsentComp;
     /// Stored only.
     platform::Ref<CAdMediationServer> m_AdvertisingComp;

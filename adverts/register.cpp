@@ -5,7 +5,11 @@
 #include "adverts/ads/advert_stubs.h"
 #include "adverts/ads/base_advert.h"
 #include "adverts/ads/internal_adverts.h"
+#include "adverts/consent/consent_form_selection.h"
+#include "adverts/consent/consent_placeholders.h"
 #include "adverts/consent/gdpr_consent.h"
+#include "adverts/consent/iab_data_access.h"
+#include "adverts/consent/sk_ad_networks.h"
 
 // Each area of the subsystem registers its own types beside its classes.
 void RegisterAdvertsTypes(platform::TypeRegistry& registry) {
@@ -19,4 +23,9 @@ void RegisterAdvertsTypes(platform::TypeRegistry& registry) {
     RegisterInternalAdvertChecksTypes(registry);
     RegisterInternalFullscreenTypes(registry);
     RegisterGDPRConsentTypes(registry);
+    RegisterConsentFormSelectionTypes(registry);
+    RegisterConsentClearTypes(registry);
+    RegisterCustomConsentFormTypes(registry);
+    RegisterIABDataAccessTypes(registry);
+    RegisterSKAdNetworksTypes(registry);
 }

@@ -5,14 +5,14 @@
 // consent calls.
 //
 // Nothing reaches a network. Every load and show is answered on the main thread after a delay in game seconds, as
-// the "ads" section of the stand-in script says (AdsStandIn below); without a script every load succeeds at once and
-// every advert shown is closed, a rewarded one after it was watched to the end. Every call is recorded for tests.
+// the "ads" section of the stand-in script (platform/standins.h) says; without answers every load succeeds at once and
+// every advert shown closes at once, a rewarded one after it was watched to the end. Every call is recorded for tests.
 //
-// Views: the script may name scene objects that stand for a shown advert ("views": {"fullscreen": "Path/To/Object",
-// "banner": "Path/To/Object"}). A full-screen advert shown with its view activates the object and waits for the
-// player to close it (AdsStandIn::CloseShownAdvert, which the view's close button reaches); a rewarded advert counts
-// as watched to the end once it has been open for the script's "rewardSeconds". A shown banner activates its view and
-// a hidden or destroyed one deactivates it.
+// Views: the script's "views" section may name the scene objects "advert" (the full-screen placeholder) and "banner".
+// A full-screen advert shown with its view activates the object and waits for the player to close it (the view's
+// platform.CStandInView receives "Choose" with "close"); a rewarded advert counts as watched to the end once it has
+// been open for the section's "rewardSeconds" (5 by default). A shown banner activates its view; hiding or destroying
+// it deactivates the view.
 
 #include "platform/value.h"
 
@@ -211,20 +211,21 @@ public:
     void Show() { ShowAd({}); }
 };
 
-/// The stand-in's script, its record of calls and what tests and views use.
+/// The stand-in's record of calls and what tests use.
 ///
-/// The "ads" section of the stand-in script:
+/// The "ads" section of the stand-in script, every list a sequence of answers as platform/standins.h describes:
 ///
 ///   { "initialiseSeconds": 0.5, "adapters": [{"name": "AppLovin", "ready": true}],
-///     "banner": [answers], "bannerSizes": {"AnchoredAdaptive": [answers], "Banner": [answers]},
-///     "interstitial": [answers], "rewarded": [answers], "appOpen": [answers],
-///     "interstitialShow": [shows], "rewardedShow": [shows], "appOpenShow": [shows],
-///     "rewardSeconds": 5, "views": {"fullscreen": "Adverts/StandInAdvert", "banner": "Adverts/StandInBanner"} }
+///     "banner": [...], "bannerAnchoredAdaptive": [...], "bannerBanner": [...],
+///     "interstitial": [...], "rewarded": [...], "appOpen": [...],
+///     "interstitialShow": [...], "rewardedShow": [...], "appOpenShow": [...],
+///     "rewardedWatch": [...], "rewardSeconds": 5 }
 ///
-/// A load answer is {"answer": "ok" | "error" | "throw" | "never", "after": seconds, "message": text}; a show is
-/// {"answer": "watched" | "closed" | "error" | "throw", "after": seconds, "message": text}, where "watched" closes a
-/// rewarded advert after its reward and "closed" closes it early. Each list is used in order and its last entry
-/// repeats; a banner's size list comes before "banner". Missing lists answer "ok" / "watched" at once.
+/// Loads ("banner" for every size unless the size has its own list, "interstitial", "rewarded", "appOpen"): "ok"
+/// loads after "after" seconds, "error" fails with its "error" text, "throw" makes the call fail, "never" never answers.
+/// Shows ("...Show"): "ok" opens the advert and, without a view, closes it "after" seconds later; "error" fails to
+/// show; "throw" makes the call fail; "never" opens it and never closes it. Without a view, "rewardedWatch" decides
+/// whether a rewarded advert was watched to the end ("ok") or closed early ("error").
 namespace AdsStandIn {
 
 /// One recorded call: the operation ("load", "show", "destroy", "hide", "initialise", "configure", "preference",
@@ -237,7 +238,7 @@ struct Call {
     std::string detail;
 };
 
-/// Replaces the current world's "ads" script (tests, and the runner with the stand-in file's section).
+/// Replaces the "ads" section of the current world's stand-in script (tests).
 void SetScript(const Json& section);
 /// Every call of the current world, oldest first.
 const std::vector<Call>& Calls();
@@ -251,8 +252,8 @@ std::optional<int> ApplicationPreference(const std::string& key);
 
 /// Reports an application-state change to the SDK's subscribers (the device going to the background and back).
 void RaiseAppState(AppState state);
-/// The player closes the full-screen advert on show: its view is deactivated and the advert closes (a rewarded one
-/// counts as watched once it has been open for "rewardSeconds"). Nothing when none is shown.
+/// The full-screen advert on show is closed, as the player closes its view: the view is deactivated and the advert
+/// closes (a rewarded one counts as watched once it has been open for "rewardSeconds"). Nothing when none is shown.
 void CloseShownAdvert();
 /// The kind of the full-screen advert on show ("interstitial", "rewarded", "appOpen"), empty when none is.
 std::string ShownAdvert();

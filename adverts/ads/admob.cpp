@@ -150,11 +150,11 @@ void CAdmob::InitialiseOnDisable() {
 
 void CAdmob::Initialise() {
     if (GDPRConsent* consent = Consent()) {
-        if (consent->IsAdvertDisabled(static_cast<int>(CAdMediationServer::_AdvertType::Banner)))
+        if (consent->IsAdvertDisabled(CAdMediationServer::_AdvertType::Banner))
             m_BannerDetails.m_Enabled = false;
-        if (consent->IsAdvertDisabled(static_cast<int>(CAdMediationServer::_AdvertType::Fullscreen)))
+        if (consent->IsAdvertDisabled(CAdMediationServer::_AdvertType::Fullscreen))
             m_FullscreenDetails.m_Enabled = false;
-        if (consent->IsAdvertDisabled(static_cast<int>(CAdMediationServer::_AdvertType::Rewarded)))
+        if (consent->IsAdvertDisabled(CAdMediationServer::_AdvertType::Rewarded))
             m_RewardedVideoDetails.m_Enabled = false;
     }
     Util::Log(this, "[ AdMob: Initialise ]", this, Logging::Advertising);

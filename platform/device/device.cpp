@@ -1,6 +1,7 @@
 #include "platform/device.h"
 
 #include "platform/engine.h"
+#include "platform/standins.h"
 
 #include <pwd.h>
 #include <sys/utsname.h>
@@ -128,7 +129,12 @@ bool Application::isFocused() {
     return Engine::Current().hasFocus();
 }
 NetworkReachability Application::internetReachability() {
-    return Engine::Current().device().internetReachability;
+    Engine& engine = Engine::Current();
+    // Headless runs and tests follow the stand-in script's reachability over time, when it gives one.
+    NetworkReachability scripted{};
+    if (engine.world().deterministic() && StandIns::ScriptedReachability(engine.world().time().unscaledTime, scripted))
+        return scripted;
+    return engine.device().internetReachability;
 }
 SystemLanguage Application::systemLanguage() {
     return Engine::Current().device().systemLanguage;

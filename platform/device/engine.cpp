@@ -4,6 +4,7 @@
 #include "platform/effects.h"
 #include "platform/physics2d.h"
 #include "platform/render.h"
+#include "platform/standins.h"
 
 #include "platform/camera.h"
 #include "platform/device/preferences_internal.h"
@@ -384,6 +385,7 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     RegisterPhysicsTypes(reg);
     RegisterEffectsTypes(reg);
     RegisterRenderTypes(reg);
+    RegisterStandInTypes(reg);
 }
 
 } // namespace platform

@@ -4,32 +4,24 @@
 #include "platform/ads_sdk.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
+#include "platform/java_bridge.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/standins.h"
 #include "platform/thread.h"
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
 namespace {
 
-/// The longest delay a script may give, seconds; longer ones are cut to it.
-constexpr double kMaxDelaySeconds = 3600;
-/// Answers a list may hold; further ones are ignored.
-constexpr size_t kMaxAnswers = 256;
-
-struct Answer {
-    std::string answer;
-    double after = 0;
-    std::string message;
-};
-
-struct Pending {
-    double due = 0;
-    std::function<void()> work;
-};
+/// Adapters an "adapters" list may name; further ones are ignored.
+constexpr size_t kMaxAdapters = 64;
+/// The section of the stand-in script that answers the ads SDK.
+constexpr std::string_view kSection = "ads";
 
 struct ShownAdvert {
     std::weak_ptr<FullScreenAd> ad;
@@ -40,12 +32,8 @@ struct ShownAdvert {
 };
 
 struct AdsState {
-    Json script = Json::object();
-    bool scriptSet = false;
-    std::map<std::string, size_t, std::less<>> answerIndex;
     std::vector<AdsStandIn::Call> calls;
-    std::vector<Pending> pending;
-    bool moduleAdded = false;
+    bool summaryAdded = false;
     RequestConfiguration configuration;
     std::map<int, std::function<void(AppState)>> appStateHandlers;
     int nextSubscription = 1;
@@ -60,37 +48,12 @@ struct AdsState {
 
 const char g_adsKey = 0;
 
-AdsState& State();
-
-/// Runs the due work of the stand-in at the start of each frame, in the order it was queued.
-class AdsClock : public EngineModule {
-public:
-    void BeginFrame(Engine& engine) override {
-        AdsState& state = engine.world().Static<AdsState>(&g_adsKey);
-        const double now = engine.world().time().unscaledTime;
-        std::vector<Pending> due;
-        auto split = std::stable_partition(state.pending.begin(), state.pending.end(),
-                                           [now](const Pending& p) { return p.due > now; });
-        std::move(split, state.pending.end(), std::back_inserter(due));
-        state.pending.erase(split, state.pending.end());
-        for (Pending& p : due) {
-            try {
-                p.work();
-            } catch (const std::exception& fault) {
-                engine.world().log().Write(LogLevel::Error, std::string("Ads SDK: an event handler failed: ") +
-                                                                fault.what());
-            }
-        }
-    }
-};
-
 AdsState& State() {
     World& world = World::Current();
     AdsState& state = world.Static<AdsState>(&g_adsKey);
-    if (!state.moduleAdded) {
-        state.moduleAdded = true;
+    if (!state.summaryAdded) {
+        state.summaryAdded = true;
         if (Engine* engine = world.engine()) {
-            engine->AddModule(std::make_unique<AdsClock>());
             engine->AddSummaryProvider([&world](std::vector<std::pair<std::string, std::string>>& lines) {
                 const AdsState& s = world.Static<AdsState>(&g_adsKey);
                 lines.emplace_back("adverts shown", std::to_string(s.advertsShown));
@@ -106,73 +69,51 @@ void Record(std::string operation, std::string kind, std::string id = {}, std::s
 }
 
 /// Queues `work` for `seconds` of game time from now; 0 means the next frame.
-void After(double seconds, std::function<void()> work) {
-    World& world = World::Current();
-    AdsState& state = State();
-    seconds = std::clamp(seconds, 0.0, kMaxDelaySeconds);
-    if (!world.engine()) {
-        PostToMainThread(world, std::move(work));
-        return;
-    }
-    state.pending.push_back({world.time().unscaledTime + seconds, std::move(work)});
+void After(float seconds, std::function<void()> work) {
+    StandIns::After(seconds, std::move(work));
 }
 
-/// The next answer of the script's list `name`, or nullopt when the script has no such list.
-std::optional<Answer> NextAnswer(std::string_view name) {
-    AdsState& state = State();
-    const Json* list = nullptr;
-    if (state.script.is_object()) {
-        auto found = state.script.find(std::string(name));
-        if (found != state.script.end() && found->is_array() && !found->empty()) list = &*found;
-    }
-    if (!list) return std::nullopt;
-    size_t& index = state.answerIndex[std::string(name)];
-    const size_t count = std::min(list->size(), kMaxAnswers);
-    const Json& entry = (*list)[std::min(index, count - 1)];
-    if (index < count) ++index;
-    Answer answer;
-    if (entry.is_string()) {
-        answer.answer = entry.get<std::string>();
-    } else if (entry.is_object()) {
-        if (auto a = entry.find("answer"); a != entry.end() && a->is_string()) answer.answer = a->get<std::string>();
-        if (auto s = entry.find("after"); s != entry.end() && s->is_number()) answer.after = s->get<double>();
-        if (auto m = entry.find("message"); m != entry.end() && m->is_string()) answer.message = m->get<std::string>();
-    }
-    if (!(answer.after >= 0)) answer.after = 0;
-    return answer;
+StandInAnswer NextAnswer(std::string_view operation) {
+    return StandIns::NextAnswer(kSection, operation);
+}
+
+/// Whether the script gives answers for `operation`.
+bool Scripted(std::string_view operation) {
+    const Json& section = StandIns::Section(kSection);
+    auto list = section.find(operation);
+    return list != section.end() && list->is_array() && !list->empty();
 }
 
 double ScriptNumber(std::string_view name, double fallback) {
-    const Json& script = State().script;
-    if (!script.is_object()) return fallback;
-    auto found = script.find(std::string(name));
-    if (found == script.end() || !found->is_number()) return fallback;
+    const Json& section = StandIns::Section(kSection);
+    auto found = section.find(name);
+    if (found == section.end() || !found->is_number()) return fallback;
     const double value = found->get<double>();
-    return value >= 0 ? std::min(value, kMaxDelaySeconds) : fallback;
+    return std::isfinite(value) && value >= 0 ? std::min(value, 3600.0) : fallback;
 }
 
-std::string ViewPath(std::string_view name) {
-    const Json& script = State().script;
-    if (!script.is_object()) return {};
-    auto views = script.find("views");
-    if (views == script.end() || !views->is_object()) return {};
-    auto path = views->find(std::string(name));
-    return path != views->end() && path->is_string() ? path->get<std::string>() : std::string();
-}
-
-/// The scene object at `path` ("Root/Child"), inactive ones included; nullptr when there is none.
-GameObject* FindView(std::string_view name) {
-    const std::string path = ViewPath(name);
-    if (path.empty()) return nullptr;
-    for (GameObject* object : World::Current().AllObjects(true))
-        if (object->path() == path) return object;
-    World::Current().log().Write(LogLevel::Warning, "Ads SDK: no view object " + path + "; the script answers");
+/// The scene object the script's "views" section names for `view` (a path from a root object), inactive ones
+/// included; nullptr when none is named or found.
+GameObject* FindView(std::string_view view) {
+    const Json& views = StandIns::Section("views");
+    auto path = views.find(view);
+    if (path == views.end() || !path->is_string()) return nullptr;
+    std::string_view rest = path->get_ref<const std::string&>();
+    if (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+    const size_t slash = rest.find('/');
+    const std::string_view rootName = rest.substr(0, slash);
+    const std::string_view below = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    for (GameObject* object : World::Current().AllObjects(true)) {
+        if (object->transform().parent() || object->name != rootName) continue;
+        Transform* t = below.empty() ? &object->transform() : object->transform().Find(below);
+        if (t) return &t->gameObject();
+    }
     return nullptr;
 }
 
-void SetViewActive(std::string_view name, bool active) {
-    if (GameObject* view = FindView(name))
-        if (view->activeInHierarchy() != active || view->activeSelf() != active) view->SetActive(active);
+void SetViewActive(std::string_view view, bool active) {
+    if (GameObject* object = FindView(view))
+        if (object->activeSelf() != active) object->SetActive(active);
 }
 
 std::string Extras(const AdRequest& request) {
@@ -186,19 +127,18 @@ std::string Extras(const AdRequest& request) {
     return text;
 }
 
-AdError ErrorOf(const Answer& answer, std::string_view fallback) {
-    return AdError{answer.message.empty() ? std::string(fallback) : answer.message};
+AdError ErrorOf(const StandInAnswer& answer, std::string_view fallback) {
+    return AdError{answer.error.empty() ? std::string(fallback) : answer.error};
 }
 
 template <class Ad>
 void LoadFullScreen(std::string_view kind, const std::string& unitId, const AdRequest& request,
                     AdLoadCallback<Ad> callback) {
     Record("load", std::string(kind), unitId, Extras(request));
-    const Answer answer = NextAnswer(kind).value_or(Answer{"ok", 0, {}});
-    if (answer.answer == "throw")
-        throw AdsSdkError(answer.message.empty() ? std::string(kind) + " load failed" : answer.message);
-    if (answer.answer == "never") return;
-    if (answer.answer == "error") {
+    const StandInAnswer answer = NextAnswer(kind);
+    if (answer.kind == StandInAnswer::Kind::Throw) throw AdsSdkError(answer.error);
+    if (answer.kind == StandInAnswer::Kind::Never) return;
+    if (answer.kind == StandInAnswer::Kind::Error) {
         const AdError error = ErrorOf(answer, "No fill.");
         After(answer.after, [callback, error] {
             if (callback) callback(nullptr, error);
@@ -220,7 +160,7 @@ void CloseShown(bool watched) {
     AdsState& state = State();
     ShownAdvert shown = std::move(state.shown);
     state.shown = {};
-    if (shown.viaView) SetViewActive("fullscreen", false);
+    if (shown.viaView) SetViewActive("advert", false);
     std::shared_ptr<FullScreenAd> ad = shown.ad.lock();
     Record("close", shown.kind, ad ? ad->unitId() : std::string(), watched ? "watched" : "closed");
     if (!ad || ad->destroyed()) return;
@@ -270,10 +210,10 @@ namespace MobileAds {
 void Initialize(std::function<void(const std::vector<AdapterStatus>&)> onComplete) {
     Record("initialise", "sdk");
     std::vector<AdapterStatus> adapters;
-    const Json& script = State().script;
-    if (auto list = script.find("adapters"); script.is_object() && list != script.end() && list->is_array()) {
+    const Json& section = StandIns::Section(kSection);
+    if (auto list = section.find("adapters"); list != section.end() && list->is_array()) {
         for (const Json& entry : *list) {
-            if (adapters.size() >= kMaxAnswers || !entry.is_object()) continue;
+            if (adapters.size() >= kMaxAdapters || !entry.is_object()) continue;
             AdapterStatus status;
             if (auto n = entry.find("name"); n != entry.end() && n->is_string()) status.name = n->get<std::string>();
             if (auto r = entry.find("ready"); r != entry.end() && r->is_boolean()) status.ready = r->get<bool>();
@@ -283,7 +223,7 @@ void Initialize(std::function<void(const std::vector<AdapterStatus>&)> onComplet
         adapters = {{"GADMobileAds", true}, {"AppLovin", true}, {"Velsor", true}, {"Mintegral", true},
                     {"Liftoff", true}};
     }
-    After(ScriptNumber("initialiseSeconds", 0), [onComplete, adapters] {
+    After(static_cast<float>(ScriptNumber("initialiseSeconds", 0)), [onComplete, adapters] {
         if (onComplete) onComplete(adapters);
     });
 }
@@ -324,6 +264,7 @@ void UnsubscribeAppState(int subscription) {
 
 void SetApplicationPreferenceInt(const std::string& key, int value) {
     State().preferences[key] = value;
+    JavaBridge::PutPreference("com.google.android.gms.ads.mediation", key, value);
     Record("preference", "application", key, std::to_string(value));
 }
 
@@ -377,22 +318,12 @@ void BannerView::LoadAd(const AdRequest& request) {
     Record("load", "banner", m_unitId, Extras(request));
     std::weak_ptr<BannerView> self = weak_from_this();
     if (self.expired()) throw std::logic_error("BannerView: a banner view is made with std::make_shared");
-    std::optional<Answer> sized = NextAnswer("banner" + ToString(m_size));
-    if (!sized) {
-        // "bannerSizes": {"<size>": [answers]}; kept as the list "banner<size>" of the state's answer indices.
-        AdsState& state = State();
-        if (auto sizes = state.script.find("bannerSizes");
-            state.script.is_object() && sizes != state.script.end() && sizes->is_object()) {
-            if (auto list = sizes->find(ToString(m_size)); list != sizes->end() && list->is_array() && !list->empty()) {
-                state.script["banner" + ToString(m_size)] = *list;
-                sized = NextAnswer("banner" + ToString(m_size));
-            }
-        }
-    }
-    const Answer answer = sized ? *sized : NextAnswer("banner").value_or(Answer{"ok", 0, {}});
-    if (answer.answer == "throw") throw AdsSdkError(answer.message.empty() ? "banner load failed" : answer.message);
-    if (answer.answer == "never") return;
-    if (answer.answer == "error") {
+    // A size's own list ("bannerAnchoredAdaptive") comes before the list of every size ("banner").
+    const std::string sized = "banner" + ToString(m_size);
+    const StandInAnswer answer = NextAnswer(Scripted(sized) ? sized : std::string("banner"));
+    if (answer.kind == StandInAnswer::Kind::Throw) throw AdsSdkError(answer.error);
+    if (answer.kind == StandInAnswer::Kind::Never) return;
+    if (answer.kind == StandInAnswer::Kind::Error) {
         const AdError error = ErrorOf(answer, "No fill.");
         After(answer.after, [self, error] {
             std::shared_ptr<BannerView> banner = self.lock();
@@ -445,8 +376,8 @@ void FullScreenAd::Destroy() {
 void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
     Record("show", m_kind, m_unitId);
     AdsState& state = State();
-    const Answer answer = NextAnswer(m_kind + "Show").value_or(Answer{"watched", 0, {}});
-    if (answer.answer == "throw") throw AdsSdkError(answer.message.empty() ? m_kind + " show failed" : answer.message);
+    const StandInAnswer answer = NextAnswer(m_kind + "Show");
+    if (answer.kind == StandInAnswer::Kind::Throw) throw AdsSdkError(answer.error);
     if (!CanShowAd() || !state.shown.kind.empty()) {
         const AdError error{!CanShowAd() ? "The ad has already been shown." : "Another ad is showing."};
         Record("showFailed", m_kind, m_unitId, error.message);
@@ -455,7 +386,7 @@ void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
         });
         return;
     }
-    if (answer.answer == "error") {
+    if (answer.kind == StandInAnswer::Kind::Error) {
         const AdError error = ErrorOf(answer, "The ad failed to show.");
         After(answer.after, [handler = OnAdFullScreenContentFailed, error] {
             if (handler) handler(error);
@@ -468,32 +399,24 @@ void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
     state.shown.onReward = std::move(onReward);
     state.shown.openedAt = World::Current().time().unscaledTime;
     state.shown.ad = weak_from_this();
-    GameObject* view = FindView("fullscreen");
-    state.shown.viaView = view != nullptr;
-    if (view && !view->activeSelf()) view->SetActive(true);
+    // The view, when the script names one, stays until the player closes it; else the script closes the advert.
+    state.shown.viaView = StandIns::ShowView("advert", [](const std::string&) {
+        if (State().shown.kind.empty()) return;
+        State().shown.viaView = false;
+        AdsStandIn::CloseShownAdvert();
+    });
     After(0, [weakAd = state.shown.ad] {
         if (std::shared_ptr<FullScreenAd> ad = weakAd.lock(); ad && !ad->destroyed()) {
             Fire(ad->OnAdFullScreenContentOpened);
             Fire(ad->OnAdImpressionRecorded);
         }
     });
-    if (view) return;
-    const bool watched = answer.answer != "closed";
+    if (state.shown.viaView || answer.kind == StandInAnswer::Kind::Never) return;
+    // A rewarded advert is watched to the end unless "rewardedWatch" answers "error" (closed early).
+    const bool watched = m_kind != "rewarded" || NextAnswer("rewardedWatch").kind == StandInAnswer::Kind::Ok;
     After(answer.after, [weakAd = state.shown.ad, watched] {
-        if (State().shown.ad.lock() == weakAd.lock() && !State().shown.kind.empty()) CloseShown(watched);
+        if (!State().shown.kind.empty() && State().shown.ad.lock() == weakAd.lock()) CloseShown(watched);
     });
-}
-
-void InterstitialAd::Load(const std::string& unitId, const AdRequest& request, AdLoadCallback<InterstitialAd> callback) {
-    LoadFullScreen<InterstitialAd>("interstitial", unitId, request, std::move(callback));
-}
-
-void RewardedAd::Load(const std::string& unitId, const AdRequest& request, AdLoadCallback<RewardedAd> callback) {
-    LoadFullScreen<RewardedAd>("rewarded", unitId, request, std::move(callback));
-}
-
-void AppOpenAd::Load(const std::string& unitId, const AdRequest& request, AdLoadCallback<AppOpenAd> callback) {
-    LoadFullScreen<AppOpenAd>("appOpen", unitId, request, std::move(callback));
 }
 
 // --- the stand-in's own calls ----------------------------------------------------------------------------------------
@@ -501,10 +424,9 @@ void AppOpenAd::Load(const std::string& unitId, const AdRequest& request, AdLoad
 namespace AdsStandIn {
 
 void SetScript(const Json& section) {
-    AdsState& state = State();
-    state.script = section.is_object() ? section : Json::object();
-    state.scriptSet = true;
-    state.answerIndex.clear();
+    Json script = StandIns::Script();
+    script["ads"] = section.is_object() ? section : Json::object();
+    StandIns::SetScript(std::move(script));
 }
 
 const std::vector<Call>& Calls() {

@@ -162,7 +162,7 @@ TEST_F(Adverts, WithoutAHouseAdvertCheckerTheFacadeStartsFromItsConsentLink) {
 
 TEST_F(Adverts, AnAppOpenAdvertShowsAfterLoadingAndItsListsRunAtLoadOpenAndClose) {
     admob->m_OpenAtStartDetails.m_AndroidAppID = kOpenAtStartId;
-    Start(R"({"appOpenShow": [{"answer": "closed", "after": 1}]})");
+    Start(R"({"appOpenShow": [{"after": 1}]})");
     EXPECT_EQ(Ads::ShownAdvert(), "appOpen");
     EXPECT_EQ(notes->m_Notes, (std::vector<std::string>{"open loaded", "open loaded"}));
     w.RunSeconds(1.1);
@@ -189,7 +189,7 @@ TEST_F(Adverts, BannerFailuresWalkTheSizeFallbackAndElevenInARowGiveBannersUp) {
 TEST_F(Adverts, EachFallbackEntryGivesItsSizeAndASuccessResetsTheCount) {
     using T = CAdmob::CBannerDetails::_Type;
     admob->m_BannerDetails.m_BannerFailArray = {{0, T::Leaderboard}, {1, T::MediumRectangle}, {2, T::FullBanner}};
-    Start(R"({"banner": ["error", "error", "ok", "error"]})");
+    Start(R"({"banner": [{"answer": "error"}, {"answer": "error"}, {}, {"answer": "error"}]})");
     admob->AllowBannerLoad(0.1f);
     w.RunSeconds(6);
     EXPECT_EQ(BannerSizes(), (std::vector<std::string>{"Leaderboard", "MediumRectangle", "IABBanner"}));
@@ -232,7 +232,7 @@ TEST_F(Adverts, AllowBannerLoadOnADisabledBannerTypeChangesNothing) {
 // --- interstitials ---------------------------------------------------------------------------------------------------
 
 TEST_F(Adverts, AnInterstitialWaitsForItsGatesThenShowsAndClosesIntoANewRequest) {
-    Start(R"({"interstitialShow": [{"answer": "closed", "after": 0.5}]})");
+    Start(R"({"interstitialShow": [{"after": 0.5}]})");
     // Refused before the show timer has run out, and while interstitials are not allowed.
     admob->m_FullscreenShowTimer = 1;
     admob->m_IsFullscreenAllowed = false;
@@ -260,7 +260,7 @@ TEST_F(Adverts, AnInterstitialWaitsForItsGatesThenShowsAndClosesIntoANewRequest)
 }
 
 TEST_F(Adverts, TenInterstitialFailuresStopTheRequests) {
-    Start(R"({"interstitial": [{"answer": "error", "message": "No fill."}]})");
+    Start(R"({"interstitial": [{"answer": "error", "error": "No fill."}]})");
     w.RunSeconds(60);
     EXPECT_EQ(Ads::CountCalls("load", "interstitial"), 10);
     EXPECT_EQ(admob->m_FullscreenFailCounter, 10);
@@ -269,7 +269,7 @@ TEST_F(Adverts, TenInterstitialFailuresStopTheRequests) {
 }
 
 TEST_F(Adverts, ShowFailuresAboveNineDisableInterstitials) {
-    Start(R"({"interstitialShow": ["error"]})");
+    Start(R"({"interstitialShow": [{"answer": "error"}]})");
     for (int i = 0; i < 10; ++i) {
         w.RunSeconds(3.5);
         ASSERT_TRUE(admob->IsFullscreenLoaded()) << i;
@@ -285,16 +285,17 @@ TEST_F(Adverts, ShowFailuresAboveNineDisableInterstitials) {
 
 TEST_F(Adverts, AClosedRewardedVideoRunsTheClosedListThenTheWatchedListOnTheNextStep) {
     struct Case {
-        const char* show;
+        const char* watch;  // "ok": watched to the end; "error": closed early
         int rewards;
     };
     // Watched to the end or closed early, both lists run in that order; only the first earns the SDK's reward.
     Start();
-    for (const Case& c : {Case{"watched", 1}, Case{"closed", 0}}) {
-        SCOPED_TRACE(c.show);
+    for (const Case& c : {Case{"ok", 1}, Case{"error", 0}}) {
+        SCOPED_TRACE(c.watch);
         notes->m_Notes.clear();
         const int rewardsBefore = Ads::RewardsEarned();
-        Ads::SetScript(Json::parse(std::string(R"({"rewardedShow": [{"answer": ")") + c.show + R"(", "after": 1}]})"));
+        Ads::SetScript(Json::parse(std::string(R"({"rewardedShow": [{"after": 1}], "rewardedWatch": [{"answer": ")") +
+                                   c.watch + R"("}]})"));
         w.RunSeconds(4);
         ASSERT_TRUE(admob->IsVideoLoaded());
         facade->ShowRewardedVideo();
@@ -309,7 +310,7 @@ TEST_F(Adverts, AClosedRewardedVideoRunsTheClosedListThenTheWatchedListOnTheNext
 }
 
 TEST_F(Adverts, FiveRewardedShowFailuresGiveRewardedVideosUp) {
-    Start(R"({"rewardedShow": ["error"]})");
+    Start(R"({"rewardedShow": [{"answer": "error"}]})");
     w.RunSeconds(4);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(admob->IsVideoLoaded()) << i;

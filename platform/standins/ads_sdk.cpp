@@ -419,6 +419,18 @@ void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
     });
 }
 
+void InterstitialAd::Load(const std::string& unitId, const AdRequest& request, AdLoadCallback<InterstitialAd> callback) {
+    LoadFullScreen<InterstitialAd>("interstitial", unitId, request, std::move(callback));
+}
+
+void RewardedAd::Load(const std::string& unitId, const AdRequest& request, AdLoadCallback<RewardedAd> callback) {
+    LoadFullScreen<RewardedAd>("rewarded", unitId, request, std::move(callback));
+}
+
+void AppOpenAd::Load(const std::string& unitId, const AdRequest& request, AdLoadCallback<AppOpenAd> callback) {
+    LoadFullScreen<AppOpenAd>("appOpen", unitId, request, std::move(callback));
+}
+
 // --- the stand-in's own calls ----------------------------------------------------------------------------------------
 
 namespace AdsStandIn {

@@ -50,7 +50,7 @@ class Adverts : public ::testing::Test {
 protected:
     void SetUp() override {
         consent = w.Create("Consent")->AddComponent<GDPRConsent>();
-        consent->m_ConsentSet = true;
+        consent->m_State = GDPRConsent::_AdvertState::AdvertsAllowed;
         notes = w.Create("Notes")->AddComponent<NoteTaker>();
         root = w.Create("Adverts");
         root->SetActive(false);
@@ -111,14 +111,16 @@ protected:
 // --- start-up --------------------------------------------------------------------------------------------------------
 
 TEST_F(Adverts, NothingIsAskedOfTheSdkBeforeTheConsentOutcome) {
-    consent->m_ConsentSet = false;
+    // The consent flow is held, so that its outcome comes only when the test sets it.
+    consent->setEnabled(false);
+    consent->m_State = GDPRConsent::_AdvertState::None;
     Start();
     w.RunSeconds(2);
     EXPECT_FALSE(facade->m_IsInitialised);
     EXPECT_TRUE(Ads::Calls().empty());
     EXPECT_TRUE(notes->m_Notes.empty()) << "not even the app-open lists";
 
-    consent->m_ConsentSet = true;
+    consent->m_State = GDPRConsent::_AdvertState::AdvertsAllowed;
     w.RunSeconds(0.7);
     EXPECT_TRUE(facade->m_IsInitialised);
     EXPECT_EQ(Ads::CountCalls("initialise", "sdk"), 1);

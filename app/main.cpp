@@ -1,5 +1,6 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
+#include "adverts/consent/gdpr_consent.h"
 #include "app/register_all.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
@@ -12,6 +13,7 @@
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/standins.h"
 #include "platform/window.h"
 #include "presentation/text/localization.h"
 
@@ -39,6 +41,7 @@ struct Options {
     bool seedGiven = false;
     platform::DateTime now{2026, 1, 1, 12, 0, 0};
     std::string dataDir;
+    std::string standins;
     bool log = false;
     bool dump = false;
 };
@@ -46,7 +49,7 @@ struct Options {
 constexpr const char* kUsage =
     "usage: pegfall [--headless] [--scene FILE] [--frames N] [--input FILE] [--size WxH]\n"
     "               [--screenshot PATH] [--screenshot-at T:PATH] [--seed N] [--now ISO8601]\n"
-    "               [--data-dir DIR] [--log] [--dump] [--help]\n";
+    "               [--data-dir DIR] [--standins FILE] [--log] [--dump] [--help]\n";
 
 constexpr const char* kFlags =
     "Opens the shipped game in a window; --headless runs it without a display.\n"
@@ -60,10 +63,11 @@ constexpr const char* kFlags =
     "  --seed N                seed of the engine's random generator (headless default 1)\n"
     "  --now ISO8601           the clock's start instant (headless default 2026-01-01T12:00:00)\n"
     "  --data-dir DIR          the persistent-data folder (preferences, device id, saved files)\n"
+    "  --standins FILE         how the stand-in device services answer (default data/standins.json)\n"
     "  --log                   the debug log to stderr\n"
     "  --dump                  after the last frame, one line per scene object\n"
     "  -h, --help              this text\n"
-    "Exit status: 0 done, 1 no window or no screenshot written, 2 a scene or input file with errors, 64 a bad flag.\n";
+    "Exit status: 0 done, 1 no window or no screenshot written, 2 a scene, input or stand-in file with errors, 64 a bad flag.\n";
 
 /// A bad command line: the problem and the usage on stderr, exit status 64.
 [[noreturn]] void Usage(const std::string& problem) {
@@ -128,6 +132,9 @@ Options ParseOptions(int argc, char** argv) {
         } else if (a == "--data-dir") {
             o.dataDir = value();
             if (o.dataDir.empty()) Usage("--data-dir needs a folder");
+        } else if (a == "--standins") {
+            o.standins = value();
+            if (o.standins.empty()) Usage("--standins needs a file");
         } else if (a == "--log")
             o.log = true;
         else if (a == "--dump")
@@ -168,6 +175,14 @@ int main(int argc, char** argv) {
     engine.SetClockStart(options.now);
     if (!options.dataDir.empty()) engine.SetPersistentDataPath(options.dataDir);
     RegisterSystemTypes(world.types());
+    if (!options.standins.empty()) {
+        try {
+            platform::StandIns::SetScript(platform::StandIns::ReadScriptFile(options.standins));
+        } catch (const platform::StandInScriptError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 2;
+        }
+    }
 
     if (window) {
         engine.SetInputSource(platform::OpenWindowInput(options.width, options.height));
@@ -234,6 +249,14 @@ int main(int argc, char** argv) {
     engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
         if (const CLocalization* localization = CLocalization::Instance.get().get())
             lines.emplace_back("language", localization->CurrentLanguageCode());
+    });
+
+    // With a consent component: the outcome of the consent flow and the stored "npa" preference.
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        const GDPRConsent* consent = GDPRConsent::Instance.get().get();
+        if (!consent) return;
+        lines.emplace_back("consent", !consent->IsConsentSet() ? "pending" : consent->ConsentGiven() ? "given" : "refused");
+        lines.emplace_back("npa", platform::PlayerPrefs::HasKey("npa") ? platform::PlayerPrefs::GetString("npa") : "-");
     });
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);

@@ -84,7 +84,8 @@ Buttons PlayAndMeasure(int width, int height) {
     ScratchFolder scratch(std::string("hud-anchor-") + size);
     const std::string input = scratch.Write("input.json", InputFor(width, height));
     const std::string shot = (scratch.path() / "table.png").string();
-    const RunResult r = RunPegfall(std::string("--headless --size ") + size + " --frames 600 --data-dir " +
+    const RunResult r = RunPegfall(std::string("--headless --size ") + size + " --frames 600 --standins " +
+                                   pegfall::testing::kNoConsentFormStandIns + " --data-dir " +
                                    (scratch.path() / "data").string() + " --input " + input + " --screenshot " + shot);
     EXPECT_EQ(r.status, 0) << r.err;
     std::ifstream in(shot, std::ios::binary);

@@ -19,7 +19,8 @@ namespace {
 const std::string kInput = PEGFALL_SOURCE_DIR "/tests/app/language_input.json";
 
 RunResult RunSmall(const std::string& data, const std::string& args) {
-    return RunPegfall(std::string("--headless --size 270x480 --data-dir ") + data + " " + args);
+    return RunPegfall(std::string("--headless --size 270x480 --standins ") + pegfall::testing::kNoConsentFormStandIns +
+                      " --data-dir " + data + " " + args);
 }
 
 TEST(Language, TappingFrenchTranslatesTheScreensAndIsKeptForTheNextStart) {

@@ -15,6 +15,7 @@
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/render.h"
+#include "platform/standins.h"
 #include "platform/testing/test_world.h"
 #include "presentation/text/bitmap_font.h"
 #include "tests/support/reference_image.h"
@@ -48,6 +49,7 @@ std::string ReadFile(const std::string& path) {
 TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     TestWorld w{pegfall::testing::RegisterEverySubsystem};
     w.world().setDataPath(PEGFALL_DATA_DIR);
+    platform::StandIns::SetScript(platform::StandIns::ReadScriptFile(pegfall::testing::kNoConsentFormStandIns));
     w.engine().SetScreenSize(270, 480);
     InstallAudio(w.engine(), true);
     w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
@@ -120,7 +122,8 @@ TEST(Playthrough, ItsPicturesMatchTheReferences) {
                    "--data-dir " +
                    scratch.path().string() + " --input " + kInput + " --screenshot-at 1.5:" + shot("title.png") +
                    " --screenshot-at 4.8:" + shot("selection.png") + " --screenshot-at 6:" + shot("scale.png") +
-                   " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png") + " --log");
+                   " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png") + " --log --standins " +
+                   pegfall::testing::kNoConsentFormStandIns);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\ndropped faults: 4\n"), std::string::npos) << "the four taps before the table\n" << r.out;
     EXPECT_TRUE(MatchesReference(shot("title.png"), "playthrough_title"));

@@ -27,6 +27,9 @@ private:
     std::filesystem::path m_path;
 };
 
+/// A stand-in script for runs that play past the title: the region asks for no consent, so no consent form shows.
+inline const std::string kNoConsentFormStandIns = PEGFALL_SOURCE_DIR "/tests/app/standins_no_form.json";
+
 /// Runs `pegfall <args>` and collects its exit status, standard output and standard error.
 RunResult RunPegfall(const std::string& args);
 

@@ -6,7 +6,8 @@
 //
 // Nothing reaches a network. Every load and show is answered on the main thread after a delay in game seconds, as
 // the "ads" section of the stand-in script (platform/standins.h) says; without answers every load succeeds at once and
-// every advert shown closes at once, a rewarded one after it was watched to the end. Every call is recorded for tests.
+// every advert shown closes at once, a rewarded one after it was watched to the end. Without a network
+// (Application::internetReachability) every load fails with "Network error.". Every call is recorded for tests.
 //
 // Views: the script's "views" section may name the scene objects "advert" (the full-screen placeholder) and "banner".
 // A full-screen advert shown with its view activates the object and waits for the player to close it (the view's

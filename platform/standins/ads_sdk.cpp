@@ -77,6 +77,17 @@ StandInAnswer NextAnswer(std::string_view operation) {
     return StandIns::NextAnswer(kSection, operation);
 }
 
+/// A load's answer: the script's, except that without a network every load fails at once.
+StandInAnswer LoadAnswer(std::string_view operation) {
+    if (Application::internetReachability() == NetworkReachability::NotReachable) {
+        StandInAnswer offline;
+        offline.kind = StandInAnswer::Kind::Error;
+        offline.error = "Network error.";
+        return offline;
+    }
+    return NextAnswer(operation);
+}
+
 /// Whether the script gives answers for `operation`.
 bool Scripted(std::string_view operation) {
     const Json& section = StandIns::Section(kSection);
@@ -135,7 +146,7 @@ template <class Ad>
 void LoadFullScreen(std::string_view kind, const std::string& unitId, const AdRequest& request,
                     AdLoadCallback<Ad> callback) {
     Record("load", std::string(kind), unitId, Extras(request));
-    const StandInAnswer answer = NextAnswer(kind);
+    const StandInAnswer answer = LoadAnswer(kind);
     if (answer.kind == StandInAnswer::Kind::Throw) throw AdsSdkError(answer.error);
     if (answer.kind == StandInAnswer::Kind::Never) return;
     if (answer.kind == StandInAnswer::Kind::Error) {
@@ -320,7 +331,7 @@ void BannerView::LoadAd(const AdRequest& request) {
     if (self.expired()) throw std::logic_error("BannerView: a banner view is made with std::make_shared");
     // A size's own list ("bannerAnchoredAdaptive") comes before the list of every size ("banner").
     const std::string sized = "banner" + ToString(m_size);
-    const StandInAnswer answer = NextAnswer(Scripted(sized) ? sized : std::string("banner"));
+    const StandInAnswer answer = LoadAnswer(Scripted(sized) ? sized : std::string("banner"));
     if (answer.kind == StandInAnswer::Kind::Throw) throw AdsSdkError(answer.error);
     if (answer.kind == StandInAnswer::Kind::Never) return;
     if (answer.kind == StandInAnswer::Kind::Error) {

@@ -154,7 +154,8 @@ private:
 /// What every full-screen advert has: a can-show test, show, destroy and the full-screen content events.
 class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
 public:
-    explicit FullScreenAd(std::string kind, std::string unitId) : m_kind(std::move(kind)), m_unitId(std::move(unitId)) {}
+    explicit FullScreenAd(std::string kind, std::string unitId)
+        : m_kind(std::move(kind)), m_unitId(std::move(unitId)) {}
     virtual ~FullScreenAd() = default;
     FullScreenAd(const FullScreenAd&) = delete;
     FullScreenAd& operator=(const FullScreenAd&) = delete;
@@ -223,10 +224,10 @@ public:
 ///     "rewardedWatch": [...], "rewardSeconds": 5 }
 ///
 /// Loads ("banner" for every size unless the size has its own list, "interstitial", "rewarded", "appOpen"): "ok"
-/// loads after "after" seconds, "error" fails with its "error" text, "throw" makes the call fail, "never" never answers.
-/// Shows ("...Show"): "ok" opens the advert and, without a view, closes it "after" seconds later; "error" fails to
-/// show; "throw" makes the call fail; "never" opens it and never closes it. Without a view, "rewardedWatch" decides
-/// whether a rewarded advert was watched to the end ("ok") or closed early ("error").
+/// loads after "after" seconds, "error" fails with its "error" text, "throw" makes the call fail, "never" never
+/// answers. Shows ("...Show"): "ok" opens the advert and, without a view, closes it "after" seconds later; "error"
+/// fails to show; "throw" makes the call fail; "never" opens it and never closes it. Without a view, "rewardedWatch"
+/// decides whether a rewarded advert was watched to the end ("ok") or closed early ("error").
 namespace AdsStandIn {
 
 /// One recorded call: the operation ("load", "show", "destroy", "hide", "initialise", "configure", "preference",

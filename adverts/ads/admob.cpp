@@ -16,8 +16,8 @@ namespace Advertising {
 namespace {
 
 using platform::AdError;
-using platform::MobileAds::RunOnMainThread;
 using platform::PlayerPrefs;
+using platform::MobileAds::RunOnMainThread;
 
 constexpr const char* kOpenAtStartClosedKey = "openAtStartAdClosedCorrectly";
 
@@ -150,8 +150,7 @@ void CAdmob::InitialiseOnDisable() {
 
 void CAdmob::Initialise() {
     if (GDPRConsent* consent = Consent()) {
-        if (consent->IsAdvertDisabled(CAdMediationServer::_AdvertType::Banner))
-            m_BannerDetails.m_Enabled = false;
+        if (consent->IsAdvertDisabled(CAdMediationServer::_AdvertType::Banner)) m_BannerDetails.m_Enabled = false;
         if (consent->IsAdvertDisabled(CAdMediationServer::_AdvertType::Fullscreen))
             m_FullscreenDetails.m_Enabled = false;
         if (consent->IsAdvertDisabled(CAdMediationServer::_AdvertType::Rewarded))
@@ -205,7 +204,8 @@ void CAdmob::OnInitialised(const std::vector<platform::AdapterStatus>& adapters)
     Util::Log(this, "[ Process Advertising Adapters ]", this, Logging::Advertising);
     for (const platform::AdapterStatus& adapter : adapters)
         Util::Log(this,
-                  "-------------------> [ Adapter: " + adapter.name + (adapter.ready ? " is initialized ]" : " not ready ]"),
+                  "-------------------> [ Adapter: " + adapter.name +
+                      (adapter.ready ? " is initialized ]" : " not ready ]"),
                   this, Logging::Advertising);
     Util::Log(this, "[ Initialise Admob: InitAdverts ]", this, Logging::Advertising);
     InitAdverts();
@@ -349,9 +349,10 @@ void CAdmob::LoadOpenAtStart(bool showAfterLoad) {
             return;
         }
         if (!facade->m_GenericSettings.m_OpenAtStartAllowed) {
-            Util::Log(this,
-                      "[ ADMOB: OpenAtStart Disabled, this is usually a one time option.  Caused by either GDPR or ATT ]",
-                      this, Logging::Advertising);
+            Util::Log(
+                this,
+                "[ ADMOB: OpenAtStart Disabled, this is usually a one time option.  Caused by either GDPR or ATT ]",
+                this, Logging::Advertising);
             m_InFocus = true;
             m_FullscreenShowTimer = 1.5f;
             m_RequestFullscreenTimer = 2;
@@ -375,12 +376,11 @@ void CAdmob::LoadOpenAtStart(bool showAfterLoad) {
         Util::Log(this, "[ ADMOB: AppOpenAd ] " + id, this, Logging::Advertising);
         try {
             platform::Ref<CAdmob> self(this);
-            platform::AppOpenAd::Load(id, BuildRequest(),
-                                      [self, showAfterLoad](std::shared_ptr<platform::AppOpenAd> ad,
-                                                            const std::optional<AdError>& error) {
-                                          if (CAdmob* admob = self.get())
-                                              admob->OnOpenAtStartLoaded(std::move(ad), error, showAfterLoad);
-                                      });
+            platform::AppOpenAd::Load(
+                id, BuildRequest(),
+                [self, showAfterLoad](std::shared_ptr<platform::AppOpenAd> ad, const std::optional<AdError>& error) {
+                    if (CAdmob* admob = self.get()) admob->OnOpenAtStartLoaded(std::move(ad), error, showAfterLoad);
+                });
         } catch (const std::exception& fault) {
             Util::Log(this, "[ Error: Error within the 'AppOpenAd.Load' ]", this, Logging::Advertising);
             // Start-up waits on the app-open lists: a load that cannot be asked goes on as a failed one.
@@ -530,16 +530,23 @@ void CAdmob::CreateAndRequestBannerAd() {
         CBannerDetails::_Type type = fallback.front().m_BannerType;
         for (const CBannerArray& entry : fallback)
             if (entry.m_FailCount <= m_BannerDetails.m_BannerFailCount) type = entry.m_BannerType;
-        Util::Log(this,
-                  "[ Android Banner Type ' " + std::string(platform::EnumValueName(type)) + " ' ( " + id + " ) ]", this,
-                  Logging::Advertising);
+        Util::Log(this, "[ Android Banner Type ' " + std::string(platform::EnumValueName(type)) + " ' ( " + id + " ) ]",
+                  this, Logging::Advertising);
         platform::AdSize size = platform::AdSize::Banner;
         switch (type) {
         case CBannerDetails::_Type::Banner:
-        case CBannerDetails::_Type::SmartBanner: size = platform::AdSize::Banner; break;
-        case CBannerDetails::_Type::MediumRectangle: size = platform::AdSize::MediumRectangle; break;
-        case CBannerDetails::_Type::FullBanner: size = platform::AdSize::IABBanner; break;
-        case CBannerDetails::_Type::Leaderboard: size = platform::AdSize::Leaderboard; break;
+        case CBannerDetails::_Type::SmartBanner:
+            size = platform::AdSize::Banner;
+            break;
+        case CBannerDetails::_Type::MediumRectangle:
+            size = platform::AdSize::MediumRectangle;
+            break;
+        case CBannerDetails::_Type::FullBanner:
+            size = platform::AdSize::IABBanner;
+            break;
+        case CBannerDetails::_Type::Leaderboard:
+            size = platform::AdSize::Leaderboard;
+            break;
         case CBannerDetails::_Type::Adaptive:
             m_AdapativeSize = platform::MobileAds::AnchoredAdaptiveBannerSizeFullWidth();
             size = m_AdapativeSize;
@@ -548,12 +555,24 @@ void CAdmob::CreateAndRequestBannerAd() {
         platform::AdPosition position = platform::AdPosition::Top;
         if (const CAdMediationServer* facade = Facade()) {
             switch (facade->m_BannerLocation) {
-            case CAdMediationServer::_Location::Top: position = platform::AdPosition::Top; break;
-            case CAdMediationServer::_Location::TopLeft: position = platform::AdPosition::TopLeft; break;
-            case CAdMediationServer::_Location::TopRight: position = platform::AdPosition::TopRight; break;
-            case CAdMediationServer::_Location::Bottom: position = platform::AdPosition::Bottom; break;
-            case CAdMediationServer::_Location::BottomLeft: position = platform::AdPosition::BottomLeft; break;
-            case CAdMediationServer::_Location::BottomRight: position = platform::AdPosition::BottomRight; break;
+            case CAdMediationServer::_Location::Top:
+                position = platform::AdPosition::Top;
+                break;
+            case CAdMediationServer::_Location::TopLeft:
+                position = platform::AdPosition::TopLeft;
+                break;
+            case CAdMediationServer::_Location::TopRight:
+                position = platform::AdPosition::TopRight;
+                break;
+            case CAdMediationServer::_Location::Bottom:
+                position = platform::AdPosition::Bottom;
+                break;
+            case CAdMediationServer::_Location::BottomLeft:
+                position = platform::AdPosition::BottomLeft;
+                break;
+            case CAdMediationServer::_Location::BottomRight:
+                position = platform::AdPosition::BottomRight;
+                break;
             }
         }
         m_BannerView = std::make_shared<platform::BannerView>(id, size, position);
@@ -585,8 +604,8 @@ void CAdmob::OnBannerLoaded() {
 void CAdmob::OnBannerLoadFailed(const AdError& error) {
     if (!m_BannerDetails.m_Enabled) return;
     Util::Log(this,
-              "[ Failed Load Admob Banner ' " + error.message + " ' ] [ Counter: " +
-                  std::to_string(m_BannerDetails.m_BannerFailCount) + " ]",
+              "[ Failed Load Admob Banner ' " + error.message +
+                  " ' ] [ Counter: " + std::to_string(m_BannerDetails.m_BannerFailCount) + " ]",
               this, Logging::Advertising);
     if (!m_BannerView) Util::Log(this, "[ AdMob Banner = NULL ]", this, Logging::Advertising);
     ++m_BannerDetails.m_BannerFailCount;
@@ -662,9 +681,8 @@ void CAdmob::OnFullscreenLoaded(std::shared_ptr<platform::InterstitialAd> ad, co
         };
         return;
     }
-    Util::Log(this,
-              "[ CreateAndRequestFullscreenAdvert: ERROR: " + (error ? error->message : std::string()) + " ]", this,
-              Logging::Advertising);
+    Util::Log(this, "[ CreateAndRequestFullscreenAdvert: ERROR: " + (error ? error->message : std::string()) + " ]",
+              this, Logging::Advertising);
     RunOpenAtStartLoadedThenClosed();
     m_RequestFullscreenTimer = 3;
     ++m_FullscreenFailCounter;
@@ -680,9 +698,8 @@ void CAdmob::ShowFullscreen() {
         return;
     }
     if (m_FullscreenShowTimer > 0) {
-        Util::Log(this,
-                  "[ ADMOB: FullscreenAtStart Timer Needs To Expire First Before Showing Fullscreen Advert ]", this,
-                  Logging::Advertising);
+        Util::Log(this, "[ ADMOB: FullscreenAtStart Timer Needs To Expire First Before Showing Fullscreen Advert ]",
+                  this, Logging::Advertising);
         return;
     }
     CAdMediationServer* facade = Facade();
@@ -750,10 +767,10 @@ void CAdmob::RequestRewardedVideo() {
     const std::string id = RewardedUnitId();
     try {
         platform::Ref<CAdmob> self(this);
-        platform::RewardedAd::Load(id, BuildRequest(),
-                                   [self](std::shared_ptr<platform::RewardedAd> ad, const std::optional<AdError>& error) {
-                                       if (CAdmob* admob = self.get()) admob->OnRewardedLoaded(std::move(ad), error);
-                                   });
+        platform::RewardedAd::Load(
+            id, BuildRequest(), [self](std::shared_ptr<platform::RewardedAd> ad, const std::optional<AdError>& error) {
+                if (CAdmob* admob = self.get()) admob->OnRewardedLoaded(std::move(ad), error);
+            });
     } catch (const std::exception&) {
         // The request timer asks again.
         platform::Debug::LogError("Rewarded ad failed to load an ad", this);
@@ -865,7 +882,8 @@ void CAdmob::HandleRewardBasedVideoLeftApplication() {
 void CAdmob::HandleInitCompleteAction() {
     platform::Ref<CAdmob> self(this);
     RunOnMainThread([self] {
-        if (CAdmob* admob = self.get()) Util::Log(admob, "[ Admob Finished Initialising ]", admob, Logging::Advertising);
+        if (CAdmob* admob = self.get())
+            Util::Log(admob, "[ Admob Finished Initialising ]", admob, Logging::Advertising);
     });
 }
 

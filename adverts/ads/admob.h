@@ -31,7 +31,14 @@ public:
 
     /// Banner settings and the size fallback.
     struct CBannerDetails {
-        enum class _Type { Banner = 0, MediumRectangle = 1, FullBanner = 2, Leaderboard = 3, SmartBanner = 4, Adaptive = 5 };
+        enum class _Type {
+            Banner = 0,
+            MediumRectangle = 1,
+            FullBanner = 2,
+            Leaderboard = 3,
+            SmartBanner = 4,
+            Adaptive = 5
+        };
         BOOST_DESCRIBE_NESTED_ENUM(_Type, Banner, MediumRectangle, FullBanner, Leaderboard, SmartBanner, Adaptive)
 
         bool m_Enabled = true;
@@ -219,7 +226,8 @@ private:
     void DestroyBannerView();
     void OnBannerLoaded();
     void OnBannerLoadFailed(const platform::AdError& error);
-    void OnFullscreenLoaded(std::shared_ptr<platform::InterstitialAd> ad, const std::optional<platform::AdError>& error);
+    void OnFullscreenLoaded(std::shared_ptr<platform::InterstitialAd> ad,
+                            const std::optional<platform::AdError>& error);
     void OnRewardedLoaded(std::shared_ptr<platform::RewardedAd> ad, const std::optional<platform::AdError>& error);
     void OnOpenAtStartLoaded(std::shared_ptr<platform::AppOpenAd> ad, const std::optional<platform::AdError>& error,
                              bool showAfterLoad);

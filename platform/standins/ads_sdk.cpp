@@ -189,23 +189,34 @@ void CloseShown(bool watched) {
 
 std::string ToString(AdSize size) {
     switch (size) {
-    case AdSize::Banner: return "Banner";
-    case AdSize::MediumRectangle: return "MediumRectangle";
-    case AdSize::IABBanner: return "IABBanner";
-    case AdSize::Leaderboard: return "Leaderboard";
-    case AdSize::AnchoredAdaptive: return "AnchoredAdaptive";
+    case AdSize::Banner:
+        return "Banner";
+    case AdSize::MediumRectangle:
+        return "MediumRectangle";
+    case AdSize::IABBanner:
+        return "IABBanner";
+    case AdSize::Leaderboard:
+        return "Leaderboard";
+    case AdSize::AnchoredAdaptive:
+        return "AnchoredAdaptive";
     }
     return "Banner";
 }
 
 std::string ToString(AdPosition position) {
     switch (position) {
-    case AdPosition::Top: return "Top";
-    case AdPosition::Bottom: return "Bottom";
-    case AdPosition::TopLeft: return "TopLeft";
-    case AdPosition::TopRight: return "TopRight";
-    case AdPosition::BottomLeft: return "BottomLeft";
-    case AdPosition::BottomRight: return "BottomRight";
+    case AdPosition::Top:
+        return "Top";
+    case AdPosition::Bottom:
+        return "Bottom";
+    case AdPosition::TopLeft:
+        return "TopLeft";
+    case AdPosition::TopRight:
+        return "TopRight";
+    case AdPosition::BottomLeft:
+        return "BottomLeft";
+    case AdPosition::BottomRight:
+        return "BottomRight";
     }
     return "Top";
 }
@@ -231,8 +242,8 @@ void Initialize(std::function<void(const std::vector<AdapterStatus>&)> onComplet
             adapters.push_back(std::move(status));
         }
     } else {
-        adapters = {{"GADMobileAds", true}, {"AppLovin", true}, {"Velsor", true}, {"Mintegral", true},
-                    {"Liftoff", true}};
+        adapters = {
+            {"GADMobileAds", true}, {"AppLovin", true}, {"Velsor", true}, {"Mintegral", true}, {"Liftoff", true}};
     }
     After(static_cast<float>(ScriptNumber("initialiseSeconds", 0)), [onComplete, adapters] {
         if (onComplete) onComplete(adapters);
@@ -430,7 +441,8 @@ void FullScreenAd::ShowAd(std::function<void(const Reward&)> onReward) {
     });
 }
 
-void InterstitialAd::Load(const std::string& unitId, const AdRequest& request, AdLoadCallback<InterstitialAd> callback) {
+void InterstitialAd::Load(const std::string& unitId, const AdRequest& request,
+                          AdLoadCallback<InterstitialAd> callback) {
     LoadFullScreen<InterstitialAd>("interstitial", unitId, request, std::move(callback));
 }
 
@@ -462,9 +474,8 @@ void ClearCalls() {
 
 int CountCalls(const std::string& operation, const std::string& kind) {
     const std::vector<Call>& calls = State().calls;
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const Call& c) {
-        return c.operation == operation && c.kind == kind;
-    }));
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const Call& c) { return c.operation == operation && c.kind == kind; }));
 }
 
 std::optional<bool> PartnerConsent(const std::string& name) {

@@ -21,11 +21,11 @@ using Advertising::CAdMediationServer;
 using Advertising::CAdmob;
 using Advertising::CInternalAdvertChecks;
 using Advertising::CInternalFullscreen;
+using pegfall::testing::NoteCall;
+using pegfall::testing::NoteTaker;
 using platform::GameObject;
 using platform::Json;
 using platform::NetworkReachability;
-using pegfall::testing::NoteCall;
-using pegfall::testing::NoteTaker;
 namespace Ads = platform::AdsStandIn;
 
 namespace {
@@ -40,7 +40,8 @@ constexpr const char* kOpenAtStartId = "ca-app-pub-0000000000000000/1000000004";
 std::vector<std::string> BannerSizes() {
     std::vector<std::string> sizes;
     for (const Ads::Call& call : Ads::Calls())
-        if (call.operation == "create" && call.kind == "banner") sizes.push_back(call.detail.substr(0, call.detail.find(',')));
+        if (call.operation == "create" && call.kind == "banner")
+            sizes.push_back(call.detail.substr(0, call.detail.find(',')));
     return sizes;
 }
 
@@ -203,8 +204,8 @@ TEST_F(Adverts, EachFallbackEntryGivesItsSizeAndASuccessResetsTheCount) {
 TEST_F(Adverts, TheBannerRefreshTakesPeriodsFromFifteenSecondsOn) {
     struct Case {
         float seconds;
-        std::vector<double> at;     // game seconds from the call
-        std::vector<int> banners;   // banners made by then
+        std::vector<double> at;   // game seconds from the call
+        std::vector<int> banners; // banners made by then
     };
     const std::vector<Case> cases = {{10, {60}, {0}}, {30, {34.9, 35.1, 64.9, 65.1}, {0, 1, 1, 2}}};
     Start();
@@ -287,7 +288,7 @@ TEST_F(Adverts, ShowFailuresAboveNineDisableInterstitials) {
 
 TEST_F(Adverts, AClosedRewardedVideoRunsTheClosedListThenTheWatchedListOnTheNextStep) {
     struct Case {
-        const char* watch;  // "ok": watched to the end; "error": closed early
+        const char* watch; // "ok": watched to the end; "error": closed early
         int rewards;
     };
     // Watched to the end or closed early, both lists run in that order; only the first earns the SDK's reward.
@@ -331,7 +332,7 @@ TEST_F(Adverts, FiveRewardedShowFailuresGiveRewardedVideosUp) {
 
 TEST_F(Adverts, EveryRequestIsNonPersonalisedUnlessTheStoredNpaIsZero) {
     struct Case {
-        const char* stored;  // nullptr: no "npa" stored
+        const char* stored; // nullptr: no "npa" stored
         const char* extra;
     };
     Start();
@@ -415,4 +416,32 @@ TEST_F(Adverts, AHouseFullscreenKeepsTheClickListsOffAndReleasesThemAQuarterSeco
     EXPECT_FALSE(list->m_Enable);
     w.RunSeconds(0.1);
     EXPECT_TRUE(list->m_Enable);
+}
+
+// --- the return to the foreground and the counted interstitial -------------------------------------------------------
+
+TEST_F(Adverts, TheForegroundReloadsTheAppOpenAdvertOnlyOnceTheShowTimerHasRunOut) {
+    admob->m_OpenAtStartDetails.m_AndroidAppID = kOpenAtStartId;
+    Start(R"({"appOpenShow": [{"after": 0.2}]})");
+    w.RunSeconds(0.5);
+    ASSERT_TRUE(admob->m_InitialOpenAtStartClosed);
+    // Within the 1.5 s after the close the return changes nothing.
+    Ads::RaiseAppState(platform::AppState::Foreground);
+    EXPECT_EQ(Ads::CountCalls("load", "appOpen"), 1);
+    w.RunSeconds(1.6);
+    Ads::RaiseAppState(platform::AppState::Background);
+    EXPECT_EQ(Ads::CountCalls("load", "appOpen"), 1);
+    Ads::RaiseAppState(platform::AppState::Foreground);
+    EXPECT_EQ(Ads::CountCalls("load", "appOpen"), 2);
+    EXPECT_FALSE(admob->m_InitialOpenAtStartClosed);
+}
+
+TEST_F(Adverts, TheCountedInterstitialKeepsItsCountUnderFullscreenCounter) {
+    platform::PlayerPrefs::SetString(CAdMediationServer::kFullscreenCounterKey, "7");
+    Start();
+    EXPECT_EQ(facade->m_GenericSettings.m_StartCounterOffset, 7) << "read at the driver's start";
+    facade->CheckAndShowFullscreen();
+    EXPECT_EQ(platform::PlayerPrefs::GetString(CAdMediationServer::kFullscreenCounterKey), "8");
+    facade->SetBannerTimer(20);
+    EXPECT_FLOAT_EQ(admob->m_BannerDetails.m_BannerTimer, 20);
 }

@@ -31,10 +31,10 @@ TEST(ShippedAdverts, ConsentThenTheAppOpenAdvertAndATitleInterstitialEachClosedB
     const std::string data = (scratch.path() / "data").string();
     // Consent at 2.5 s; the app-open advert closed at 5 s; the table selection and back to the title, whose second
     // showing asks for an interstitial, closed at 10.5 s.
-    const RunResult first = RunPegfall("--headless --size 270x480 --seed 1 --frames 720 --data-dir " + data +
-                                       " --input " + kInput + " --screenshot-at 4.5:" + shot("app_open.png") +
-                                       " --screenshot-at 10:" + shot("interstitial.png") + " --screenshot " +
-                                       shot("after.png"));
+    const RunResult first =
+        RunPegfall("--headless --size 270x480 --seed 1 --frames 720 --data-dir " + data + " --input " + kInput +
+                   " --screenshot-at 4.5:" + shot("app_open.png") + " --screenshot-at 10:" + shot("interstitial.png") +
+                   " --screenshot " + shot("after.png"));
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(Has(first, "consent: given")) << first.out;
     EXPECT_TRUE(Has(first, "npa: 0")) << first.out;

@@ -67,7 +67,8 @@ constexpr const char* kFlags =
     "  --log                   the debug log to stderr\n"
     "  --dump                  after the last frame, one line per scene object\n"
     "  -h, --help              this text\n"
-    "Exit status: 0 done, 1 no window or no screenshot written, 2 a scene, input or stand-in file with errors, 64 a bad flag.\n";
+    "Exit status: 0 done, 1 no window or no screenshot written, 2 a scene, input or stand-in file with errors,\n"
+    "64 a bad flag.\n";
 
 /// A bad command line: the problem and the usage on stderr, exit status 64.
 [[noreturn]] void Usage(const std::string& problem) {
@@ -255,7 +256,8 @@ int main(int argc, char** argv) {
     engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
         const GDPRConsent* consent = GDPRConsent::Instance.get().get();
         if (!consent) return;
-        lines.emplace_back("consent", !consent->IsConsentSet() ? "pending" : consent->ConsentGiven() ? "given" : "refused");
+        const char* outcome = !consent->IsConsentSet() ? "pending" : consent->ConsentGiven() ? "given" : "refused";
+        lines.emplace_back("consent", outcome);
         lines.emplace_back("npa", platform::PlayerPrefs::HasKey("npa") ? platform::PlayerPrefs::GetString("npa") : "-");
     });
 

@@ -41,7 +41,8 @@ void CConsentFormSelection::OnEnable() {
     const Advertising::CAdMediationServer* facade = m_AdServerComp.get();
     const GDPRConsent* consent = m_GDPRConsentComp.get();
     if (!facade || !consent) return;
-    if (platform::GameObject* notch = facade->m_NotchParent.get()) notch->SetActive(!consent->m_HideAdvertBannersWhenPlaying);
+    if (platform::GameObject* notch = facade->m_NotchParent.get())
+        notch->SetActive(!consent->m_HideAdvertBannersWhenPlaying);
 }
 
 void CConsentFormSelection::OnDestroy() {
@@ -63,7 +64,8 @@ void CConsentFormSelection::FixedUpdate() {
         Util::Log(this, "[ Check and Process Unit's ]", this, Logging::Advertising);
         if (platform::PlayerPrefs::HasKey("appUnitId_IOS")) {
             if (consent)
-                consent->ProcessDataString(GDPRConsent::_Platform::iOS, platform::PlayerPrefs::GetString("appUnitId_IOS"));
+                consent->ProcessDataString(GDPRConsent::_Platform::iOS,
+                                           platform::PlayerPrefs::GetString("appUnitId_IOS"));
         } else {
             Util::Log(this, "[ Missing iOS Unit ID ]", this, Logging::Advertising);
         }
@@ -122,9 +124,10 @@ void CConsentFormSelection::StartConfigProcess() {
         if (!selection) return;
         try {
             if (selection->m_FetchHandler < 0)
-                selection->m_FetchHandler = RemoteConfig::AddFetchCompleted([self](const platform::RemoteConfigResponse& r) {
-                    if (CConsentFormSelection* s = self.get()) s->ApplyRemoteSettings(r);
-                });
+                selection->m_FetchHandler =
+                    RemoteConfig::AddFetchCompleted([self](const platform::RemoteConfigResponse& r) {
+                        if (CConsentFormSelection* s = self.get()) s->ApplyRemoteSettings(r);
+                    });
             RemoteConfig::Fetch(platform::Json::object(), platform::Json::object());
         } catch (const std::exception& e) {
             // The time-out starts the consent flow.
@@ -312,9 +315,9 @@ void CConsentFormSelection::CheckProcessNotes() {
 
 void CConsentFormSelection::AddValue(const std::string& path, const platform::Json& value) {
     if (m_FetchLeaves >= kMaxValuesPerFetch) {
-        platform::LogOnce("CConsentFormSelection: values", "[ CConsentFormSelection: the configuration has more than " +
-                                                               std::to_string(kMaxValuesPerFetch) +
-                                                               " values; the rest are left out ]",
+        platform::LogOnce("CConsentFormSelection: values",
+                          "[ CConsentFormSelection: the configuration has more than " +
+                              std::to_string(kMaxValuesPerFetch) + " values; the rest are left out ]",
                           this);
         return;
     }

@@ -41,7 +41,8 @@ bool StoredConsent() {
 
 } // namespace
 
-// --- engine moments ---------------------------------------------------------------------------------------------------
+// --- engine moments
+// ---------------------------------------------------------------------------------------------------
 
 void GDPRConsent::OnEnable() {
     Util::Log(this, "[ GDPRConsent: OnEnable ]", this, Logging::Advertising);
@@ -60,7 +61,8 @@ void GDPRConsent::FixedUpdate() {
     }
 }
 
-// --- the flow ---------------------------------------------------------------------------------------------------------
+// --- the flow
+// ---------------------------------------------------------------------------------------------------------
 
 void GDPRConsent::ShowForm(bool forceShow) {
     Util::Log(this, "[ AdMob: We Are Trying to Show the GDPR / CCPA Form on Android / iOS ]", this,
@@ -72,8 +74,9 @@ void GDPRConsent::ShowForm(bool forceShow) {
         return;
     }
     Util::Log(this,
-              forceShow ? "[ Admob: Force Showing the Admob Consent form, this can be cause by the press of the button ]"
-                        : "[ Admob: Not a CCPA / GDPR country so just ignore and carry on with the flow ]",
+              forceShow
+                  ? "[ Admob: Force Showing the Admob Consent form, this can be cause by the press of the button ]"
+                  : "[ Admob: Not a CCPA / GDPR country so just ignore and carry on with the flow ]",
               this, Logging::Advertising);
 
     ConsentSdk::ConsentRequestParameters parameters;
@@ -139,22 +142,22 @@ void GDPRConsent::LoadAndShowConsentForm() {
         consent->UpdateConsentAfterFormSelection();
     };
     try {
-        ConsentSdk::LoadForm([self, dismissed](std::shared_ptr<ConsentSdk::ConsentForm> form,
-                                               const std::optional<std::string>& error) {
-            GDPRConsent* consent = self.get();
-            if (!consent) return;
-            if (error || !form) {
-                platform::Debug::LogError("Form Load Error: " + error.value_or("no form"), consent);
-                consent->UpdateConsentAfterFormSelection();
-                return;
-            }
-            platform::Debug::Log("Consent Form Loaded. Showing...", consent);
-            try {
-                form->Show(dismissed);
-            } catch (const std::exception& e) {
-                dismissed(std::string(e.what()));
-            }
-        });
+        ConsentSdk::LoadForm(
+            [self, dismissed](std::shared_ptr<ConsentSdk::ConsentForm> form, const std::optional<std::string>& error) {
+                GDPRConsent* consent = self.get();
+                if (!consent) return;
+                if (error || !form) {
+                    platform::Debug::LogError("Form Load Error: " + error.value_or("no form"), consent);
+                    consent->UpdateConsentAfterFormSelection();
+                    return;
+                }
+                platform::Debug::Log("Consent Form Loaded. Showing...", consent);
+                try {
+                    form->Show(dismissed);
+                } catch (const std::exception& e) {
+                    dismissed(std::string(e.what()));
+                }
+            });
     } catch (const std::exception& e) {
         platform::Debug::LogError("Form Load Error: " + std::string(e.what()), this);
         UpdateConsentAfterFormSelection();
@@ -258,7 +261,8 @@ void GDPRConsent::UpdateAndCheckNPAConsent(const std::optional<std::string>& for
     SetConsent(allowed);
 }
 
-// --- the hub ----------------------------------------------------------------------------------------------------------
+// --- the hub
+// ----------------------------------------------------------------------------------------------------------
 
 bool GDPRConsent::TcfAllowsConsent() {
     if (IABDataAccess::GetGDPRApplicability() != 1) return true;
@@ -379,7 +383,8 @@ void GDPRConsent::FinishConsent(bool consent) {
     RaiseAdvertFlag();
 }
 
-// --- partner blocks ---------------------------------------------------------------------------------------------------
+// --- partner blocks
+// ---------------------------------------------------------------------------------------------------
 
 void GDPRConsent::PartnerAppLovin(bool consent, bool gdpr, bool ccpa) {
     const std::vector<std::string> items = Split(m_OverrideApplovinValues, ',');
@@ -486,11 +491,13 @@ void GDPRConsent::PartnerLiftOff(bool consent, bool gdpr, bool ccpa, bool gdprFo
         grantCCPA = consent && forceCCPA;
     else if (manualCCPA)
         grantCCPA = parsed && values.size() >= 2 && consent && Util::ParseBool(values[1]);
-    if (gdpr) platform::AdPartners::LiftoffSetGDPRStatus(grantGDPR != m_LiftOffInvertGDPRConsent, kLiftOffConsentVersion);
+    if (gdpr)
+        platform::AdPartners::LiftoffSetGDPRStatus(grantGDPR != m_LiftOffInvertGDPRConsent, kLiftOffConsentVersion);
     if (ccpa) platform::AdPartners::LiftoffSetCCPAStatus(grantCCPA != m_LiftOffInvertCCPAConsent);
 }
 
-// --- consent codes ----------------------------------------------------------------------------------------------------
+// --- consent codes
+// ----------------------------------------------------------------------------------------------------
 
 std::string GDPRConsent::AndroidSegment(std::string_view text) {
     std::string found;
@@ -523,11 +530,13 @@ void GDPRConsent::SplitAndSetConsentCodes() {
     const std::vector<std::string> items = Split(segment, ',');
     for (std::size_t i = 1; i < items.size(); ++i) {
         const std::string& item = items[i];
-        if (platform::ContainsIgnoreCase(item, "applovin") || item == "a" || item == "A") m_UseApplovinConsentCode = true;
+        if (platform::ContainsIgnoreCase(item, "applovin") || item == "a" || item == "A")
+            m_UseApplovinConsentCode = true;
         if (platform::ContainsIgnoreCase(item, "liftoff") || item == "l" || item == "L") m_UseLiftOffConsentCode = true;
         if (platform::ContainsIgnoreCase(item, "mintegral") || item == "m" || item == "M")
             m_UseMintegralConsentCode = true;
-        if (platform::ContainsIgnoreCase(item, "velsor3D") || item == "v" || item == "V") m_UseVelsor3DConsentCode = true;
+        if (platform::ContainsIgnoreCase(item, "velsor3D") || item == "v" || item == "V")
+            m_UseVelsor3DConsentCode = true;
     }
 }
 
@@ -613,7 +622,8 @@ bool GDPRConsent::IsAdvertDisabled(Advertising::CAdMediationServer::_AdvertType 
     return false;
 }
 
-// --- notes and debugging ----------------------------------------------------------------------------------------------
+// --- notes and debugging
+// ----------------------------------------------------------------------------------------------
 
 void GDPRConsent::ClearNotesDisplayedValue() {
     platform::PlayerPrefs::DeleteKey("displayedNotesDate");
@@ -633,7 +643,8 @@ bool GDPRConsent::IsRunningOnSimulator() {
     return false;
 }
 
-// --- registration -----------------------------------------------------------------------------------------------------
+// --- registration
+// -----------------------------------------------------------------------------------------------------
 
 void RegisterGDPRConsentTypes(platform::TypeRegistry& reg) {
     using G = GDPRConsent;

@@ -102,8 +102,7 @@ std::string IABDataAccess::GetHumanReadableTCString() {
     line("IABTCF_PublisherConsent", Length(GetPublisherConsent()));
     line("IABTCF_PublisherLegitimateInterests", Length(GetPublisherLegitimateInterests()));
     line("IABTCF_PublisherCustomPurposesConsents", Length(GetPublisherCustomPurposesConsents()));
-    line("IABTCF_PublisherCustomPurposesLegitimateInterests",
-         Length(GetPublisherCustomPurposesLegitimateInterests()));
+    line("IABTCF_PublisherCustomPurposesLegitimateInterests", Length(GetPublisherCustomPurposesLegitimateInterests()));
     return out;
 }
 

@@ -81,9 +81,8 @@ void Present(const char* view, const char* choiceKey, float after, Completion di
         if (dismissed) dismissed(std::nullopt);
     };
     // The choice reaches the caller in the next frame, as a device's callback would.
-    if (StandIns::ShowView(view, [finish](const std::string& choice) { StandIns::After(0, [finish, choice] {
-            finish(choice);
-        }); }))
+    if (StandIns::ShowView(
+            view, [finish](const std::string& choice) { StandIns::After(0, [finish, choice] { finish(choice); }); }))
         return;
     const std::string choice = ScriptText(choiceKey, ScriptText("choice", "consent").c_str());
     StandIns::After(after, [finish, choice] { finish(choice); });
@@ -123,15 +122,18 @@ void Update(const ConsentRequestParameters& parameters, Completion done) {
     bool needsConsent = ScriptText("region", "EEA") == "EEA";
     if (parameters.debugSettings) {
         const DebugGeography geography = parameters.debugSettings->geography;
-        if (geography == DebugGeography::EEA || geography == DebugGeography::RegulatedUSState) needsConsent = true;
-        else if (geography == DebugGeography::NotEEA || geography == DebugGeography::Other) needsConsent = false;
+        if (geography == DebugGeography::EEA || geography == DebugGeography::RegulatedUSState)
+            needsConsent = true;
+        else if (geography == DebugGeography::NotEEA || geography == DebugGeography::Other)
+            needsConsent = false;
     }
     StandIns::After(after, [needsConsent, done = std::move(done)] {
         ConsentState& state = State();
         state.updated = true;
         state.requiresConsent = needsConsent;
         if (needsConsent) {
-            state.session = StoredStatus() == ConsentStatus::Obtained ? ConsentStatus::Obtained : ConsentStatus::Required;
+            state.session =
+                StoredStatus() == ConsentStatus::Obtained ? ConsentStatus::Obtained : ConsentStatus::Required;
         } else {
             state.session = ConsentStatus::NotRequired;
             JavaBridge::PutPreference(JavaBridge::DefaultPreferencesFile(), "IABTCF_gdprApplies", 0);

@@ -193,9 +193,12 @@ StandInAnswer NextAnswer(std::string_view section, std::string_view operation) {
     ++count;
     if (!entry.is_object()) return answer;
     const std::string kind = entry.value("answer", std::string("ok"));
-    if (kind == "error") answer.kind = StandInAnswer::Kind::Error;
-    else if (kind == "throw") answer.kind = StandInAnswer::Kind::Throw;
-    else if (kind == "never") answer.kind = StandInAnswer::Kind::Never;
+    if (kind == "error")
+        answer.kind = StandInAnswer::Kind::Error;
+    else if (kind == "throw")
+        answer.kind = StandInAnswer::Kind::Throw;
+    else if (kind == "never")
+        answer.kind = StandInAnswer::Kind::Never;
     if (auto after = entry.find("after"); after != entry.end() && after->is_number()) {
         const double seconds = after->get<double>();
         answer.after = std::isfinite(seconds) && seconds > 0 ? static_cast<float>(seconds) : 0.0f;
@@ -245,8 +248,8 @@ bool ShowView(std::string_view view, std::function<void(const std::string& choic
     GameObject* object = FindView(world, path->get_ref<const std::string&>());
     if (!object) {
         LogOnce("StandIns: view " + std::string(view),
-                "Stand-ins: the view " + std::string(view) + " names no scene object: " +
-                    path->get_ref<const std::string&>());
+                "Stand-ins: the view " + std::string(view) +
+                    " names no scene object: " + path->get_ref<const std::string&>());
         return false;
     }
     State(world).waiting[std::string(view)] = std::move(chosen);
@@ -267,8 +270,9 @@ void CStandInView::Choose(const std::string& choice) {
 }
 
 void RegisterStandInTypes(TypeRegistry& registry) {
-    registry.type<CStandInView>("platform.CStandInView").field("view", &CStandInView::view).method(
-        "Choose", &CStandInView::Choose);
+    registry.type<CStandInView>("platform.CStandInView")
+        .field("view", &CStandInView::view)
+        .method("Choose", &CStandInView::Choose);
 }
 
 } // namespace platform

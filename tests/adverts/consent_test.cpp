@@ -76,18 +76,19 @@ struct Stage {
     }
 };
 
-// --- the hub ----------------------------------------------------------------------------------------------------------
+// --- the hub
+// ----------------------------------------------------------------------------------------------------------
 
 TEST(GDPRConsentSetConsent, PartnersNpaCookieAndStateFollowTheChoiceAndTheStoredPurposes) {
     struct Case {
         const char* name;
         bool argument;
-        bool obtained;          // a previous choice gave Obtained (ads can be requested)
-        const char* purposes;   // stored purpose consents with gdprApplies 1; nullptr: none stored
-        const char* general;    // m_GeneralConsentCodeRequried; nullptr: the stage's GDPR and CCPA
-        const char* disabled;   // m_AdvertsDisabled
-        const char* appLovin;   // m_OverrideApplovinValues
-        const char* velsor;     // m_OverrideVelsorValues
+        bool obtained;        // a previous choice gave Obtained (ads can be requested)
+        const char* purposes; // stored purpose consents with gdprApplies 1; nullptr: none stored
+        const char* general;  // m_GeneralConsentCodeRequried; nullptr: the stage's GDPR and CCPA
+        const char* disabled; // m_AdvertsDisabled
+        const char* appLovin; // m_OverrideApplovinValues
+        const char* velsor;   // m_OverrideVelsorValues
         bool forceDebug, testAds, tcfFlag;
         std::optional<bool> hasUserConsent, doNotSell, velsorGdpr, velsorPrivacy;
         const char* npa;
@@ -98,22 +99,22 @@ TEST(GDPRConsentSetConsent, PartnersNpaCookieAndStateFollowTheChoiceAndTheStored
     const Case cases[] = {
         {"consent with purpose 1", true, true, "11111111111", nullptr, "", "0", "0", false, false, false, true, false,
          true, true, "0", 1, State::AdvertsAllowed},
-        {"refused on the form: Obtained, purpose 1 off", true, true, "00000000000", nullptr, "", "0", "0", false,
-         false, false, false, true, false, false, "1", 0, State::AdvertsAllowed},
+        {"refused on the form: Obtained, purpose 1 off", true, true, "00000000000", nullptr, "", "0", "0", false, false,
+         false, false, true, false, false, "1", 0, State::AdvertsAllowed},
         {"an error passes refusal and ads cannot be requested", false, false, nullptr, nullptr, "", "0", "0", false,
          false, false, false, true, false, false, "1", 0, State::AdvertsDisabled},
         {"the override may only narrow", true, true, "00000000000", "Android,-,-,overrideconsentTRUE", "", "0", "0",
          false, false, false, false, true, false, false, "1", 0, State::AdvertsAllowed},
         {"forced GDPR may only narrow", true, true, "00000000000", "Android,GDPR,CCPA,forceGDPRConsentOn", "", "0", "0",
          false, false, false, false, true, false, false, "1", 0, State::AdvertsAllowed},
-        {"the ignore path still requests npa", true, true, "00000000000", nullptr, "ignoreCode", "0", "0", false,
-         false, false, none, none, none, none, "1", 0, State::AdvertsAllowed},
-        {"a stored TCF string skips the partners", true, true, "11111111111", nullptr, "", "0", "0", false, false,
-         true, none, none, none, none, "0", 1, State::AdvertsAllowed},
+        {"the ignore path still requests npa", true, true, "00000000000", nullptr, "ignoreCode", "0", "0", false, false,
+         false, none, none, none, none, "1", 0, State::AdvertsAllowed},
+        {"a stored TCF string skips the partners", true, true, "11111111111", nullptr, "", "0", "0", false, false, true,
+         none, none, none, none, "0", 1, State::AdvertsAllowed},
         {"manual AppLovin values narrow a consent", true, true, "11111111111", nullptr, "", "1,false,true", "0", false,
          false, false, false, false, true, true, "0", 1, State::AdvertsAllowed},
-        {"manual AppLovin values grant no refusal", false, true, nullptr, nullptr, "", "1,true,true", "0", false,
-         false, false, false, true, false, false, "1", 0, State::AdvertsAllowed},
+        {"manual AppLovin values grant no refusal", false, true, nullptr, nullptr, "", "1,true,true", "0", false, false,
+         false, false, true, false, false, "1", 0, State::AdvertsAllowed},
         {"too few manual values send the refusal", true, true, "11111111111", nullptr, "", "1", "1", false, false,
          false, false, true, false, false, "0", 1, State::AdvertsAllowed},
         {"a first item 2: Velsor manual, no AppLovin call", true, true, "11111111111", nullptr, "", "2,true,true",
@@ -195,7 +196,8 @@ TEST(GDPRConsentSetConsent, LiftoffInversionFlipsACopySoEveryRunSendsTheSame) {
     }
 }
 
-// --- the flow through the consent SDK ---------------------------------------------------------------------------------
+// --- the flow through the consent SDK
+// ---------------------------------------------------------------------------------
 
 struct FlowCase {
     const char* name;
@@ -304,7 +306,8 @@ TEST(GDPRConsentFlow, DisabledDialogPassesTheStoredChoiceWithoutAsking) {
     }
 }
 
-// --- consent codes ----------------------------------------------------------------------------------------------------
+// --- consent codes
+// ----------------------------------------------------------------------------------------------------
 
 TEST(GDPRConsentCodes, IsAdvertDisabledReadsTheAndroidSegmentAndPassesBannerTimes) {
     struct Case {
@@ -419,7 +422,8 @@ TEST(GDPRConsentCodes, CheckSetGADFlagWritesOneOnlyForConsent) {
     }
 }
 
-// --- remote advert-unit texts -----------------------------------------------------------------------------------------
+// --- remote advert-unit texts
+// -----------------------------------------------------------------------------------------
 
 /// The inverse of Decode with the same key.
 std::string Protect(const std::string& plain, const std::string& key, bool upperChecksum = false) {
@@ -428,7 +432,8 @@ std::string Protect(const std::string& plain, const std::string& key, bool upper
         bytes[i] = static_cast<char>(bytes[i] ^ key[i % key.size()]);
     std::string checksum = Sha256Hex(plain).substr(0, 8);
     if (upperChecksum)
-        for (char& ch : checksum) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (char& ch : checksum)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     return Base64Encode(bytes) + ":" + checksum;
 }
 
@@ -473,8 +478,8 @@ TEST(GDPRConsentAdUnits, ProcessDataStringAcceptsOnlyTheAccountsOwnIds) {
          "Checksum mismatch"},
         {"not Base64", "@@@@" + good.substr(4), GDPRConsent::_Platform::Android, false, "", "no Base64"},
         {"two colons", good + ":x", GDPRConsent::_Platform::Android, false, "", "Invalid encoded string format"},
-        {"a foreign publisher", Protect(Ids("Android:", "pub-9999999999999999"), kKey),
-         GDPRConsent::_Platform::Android, false, "", "[ String is Invalid: "},
+        {"a foreign publisher", Protect(Ids("Android:", "pub-9999999999999999"), kKey), GDPRConsent::_Platform::Android,
+         false, "", "[ String is Invalid: "},
         {"the publisher as a substring", Protect(Ids("Android:", pub + "7"), kKey), GDPRConsent::_Platform::Android,
          false, "", "[ String is Invalid: "},
         {"150 characters", good.substr(0, 150), GDPRConsent::_Platform::Android, false, "", "( No Android )"},
@@ -502,8 +507,8 @@ TEST(GDPRConsentAdUnits, ProcessDataStringAcceptsOnlyTheAccountsOwnIds) {
 TEST(GDPRConsentAdUnits, BadItemsAreSkippedAndTheLetterMustComeFirst) {
     const std::string pub = kPublisher;
     UnitStage s;
-    const std::string plain = "iOS:XB=ca-app-" + pub + "/1,R=ca-app-pub-1/2,F=ca-app-" + pub +
-                              "/3,O=,B:ca-app-" + pub + "/4,padding-padding-padding-padding-padding-padding";
+    const std::string plain = "iOS:XB=ca-app-" + pub + "/1,R=ca-app-pub-1/2,F=ca-app-" + pub + "/3,O=,B:ca-app-" + pub +
+                              "/4,padding-padding-padding-padding-padding-padding";
     s.consent->ProcessDataString(GDPRConsent::_Platform::iOS, Protect(plain, kKey));
     EXPECT_EQ(PlayerPrefs::HasKey("appUnitId_IOS"), true);
     EXPECT_EQ(s.admob->m_BannerDetails.m_IOSAppID, "ios-banner");
@@ -523,7 +528,8 @@ TEST(GDPRConsentAdUnits, DecodeFailsWithoutAKey) {
     EXPECT_FALSE(PlayerPrefs::HasKey("appUnitId_ANDROID"));
 }
 
-// --- privacy signals --------------------------------------------------------------------------------------------------
+// --- privacy signals
+// --------------------------------------------------------------------------------------------------
 
 TEST(PrivacySignals, TcfValuesHaveTheirDefaultsOffAndroidAndAfterAFailedBridgeCall) {
     for (bool android : {false, true}) {

@@ -122,8 +122,8 @@ TEST(Playthrough, ItsPicturesMatchTheReferences) {
                    "--data-dir " +
                    scratch.path().string() + " --input " + kInput + " --screenshot-at 1.5:" + shot("title.png") +
                    " --screenshot-at 4.8:" + shot("selection.png") + " --screenshot-at 6:" + shot("scale.png") +
-                   " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png") + " --log --standins " +
-                   pegfall::testing::kNoConsentFormStandIns);
+                   " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png") +
+                   " --log --standins " + pegfall::testing::kNoConsentFormStandIns);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\ndropped faults: 4\n"), std::string::npos) << "the four taps before the table\n" << r.out;
     EXPECT_TRUE(MatchesReference(shot("title.png"), "playthrough_title"));

@@ -248,14 +248,16 @@ void CAdmob::ForcedFixedUpdate() {
     }
     const CAdMediationServer* facade = Facade();
     if (facade && facade->AdvertsInitialised) {
-        if (m_RequestBannerAdTimer > 0 && !m_BannerDetails.m_ManualLoadBanner) {
+        // The request timers, like the show timer, run only while in focus: a request while a rewarded video plays
+        // would destroy the video on show and lose its reward.
+        if (m_InFocus && m_RequestBannerAdTimer > 0 && !m_BannerDetails.m_ManualLoadBanner) {
             m_RequestBannerAdTimer -= delta;
             if (m_RequestBannerAdTimer <= 0) {
                 m_RequestBannerAdTimer = 0;
                 CreateAndRequestBannerAd();
             }
         }
-        if (m_RequestFullscreenTimer > 0 && !m_FullscreenDetails.m_ManualLoadFullscreen) {
+        if (m_InFocus && m_RequestFullscreenTimer > 0 && !m_FullscreenDetails.m_ManualLoadFullscreen) {
             m_RequestFullscreenTimer -= delta;
             if (m_RequestFullscreenTimer <= 0) {
                 m_RequestFullscreenTimer = 0;
@@ -274,7 +276,7 @@ void CAdmob::ForcedFixedUpdate() {
             m_RequestRewardedVideoTimer = 2.5f;
             m_RewardedVideoDetails.m_Enabled = true;
         }
-        if (m_RewardedVideoDetails.m_Enabled && !m_RewardedVideoDetails.m_ManualLoadRewarded &&
+        if (m_InFocus && m_RewardedVideoDetails.m_Enabled && !m_RewardedVideoDetails.m_ManualLoadRewarded &&
             m_RequestRewardedVideoTimer > 0) {
             m_RequestRewardedVideoTimer -= delta;
             if (m_RequestRewardedVideoTimer <= 0 && !HasVideoLoaded()) {

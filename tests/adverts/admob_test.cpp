@@ -297,14 +297,15 @@ TEST_F(Adverts, AClosedRewardedVideoRunsTheClosedListThenTheWatchedListOnTheNext
         SCOPED_TRACE(c.watch);
         notes->m_Notes.clear();
         const int rewardsBefore = Ads::RewardsEarned();
-        Ads::SetScript(Json::parse(std::string(R"({"rewardedShow": [{"after": 1}], "rewardedWatch": [{"answer": ")") +
+        Ads::SetScript(Json::parse(std::string(R"({"rewardedShow": [{"after": 3}], "rewardedWatch": [{"answer": ")") +
                                    c.watch + R"("}]})"));
         w.RunSeconds(4);
         ASSERT_TRUE(admob->IsVideoLoaded());
         facade->ShowRewardedVideo();
         w.RunFrames(2);
         EXPECT_FALSE(admob->m_InFocus) << "timers pause while the video plays";
-        w.RunSeconds(1.05);
+        // Longer than the request timer the show set: no request may replace the video on show.
+        w.RunSeconds(3.05);
         w.RunFrames(2);
         EXPECT_EQ(notes->m_Notes, (std::vector<std::string>{"video closed", "video watched"}));
         EXPECT_EQ(Ads::RewardsEarned() - rewardsBefore, c.rewards);

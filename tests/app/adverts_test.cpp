@@ -1,5 +1,6 @@
 // The shipped game's adverts from outside, through the runner: consent given on the form, the app-open advert and a
-// title interstitial closed by the player, no form on the next start, and house adverts only without a network.
+// title interstitial closed by the player, a rewarded video watched to the end, no form on the next start, and house
+// adverts only without a network.
 
 #include "tests/support/reference_image.h"
 #include "tests/support/runner.h"
@@ -30,19 +31,21 @@ TEST(ShippedAdverts, ConsentThenTheAppOpenAdvertAndATitleInterstitialEachClosedB
     const auto shot = [&](const char* name) { return (scratch.path() / name).string(); };
     const std::string data = (scratch.path() / "data").string();
     // Consent at 2.5 s; the app-open advert closed at 5 s; the table selection and back to the title, whose second
-    // showing asks for an interstitial, closed at 10.5 s.
+    // showing asks for an interstitial, closed at 10.5 s; then a table, its watch-video dialog at 16 s and the rewarded
+    // video watched from 17 s to its close at 23.5 s, whose reward shows a notice.
     const RunResult first =
-        RunPegfall("--headless --size 270x480 --seed 1 --frames 720 --data-dir " + data + " --input " + kInput +
+        RunPegfall("--headless --size 270x480 --seed 1 --frames 1560 --data-dir " + data + " --input " + kInput +
                    " --screenshot-at 4.5:" + shot("app_open.png") + " --screenshot-at 10:" + shot("interstitial.png") +
-                   " --screenshot " + shot("after.png"));
+                   " --screenshot-at 11:" + shot("after.png") + " --screenshot-at 25.5:" + shot("reward.png"));
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(Has(first, "consent: given")) << first.out;
     EXPECT_TRUE(Has(first, "npa: 0")) << first.out;
-    EXPECT_TRUE(Has(first, "adverts shown: 2")) << first.out;
-    EXPECT_TRUE(Has(first, "rewards: 0")) << first.out;
+    EXPECT_TRUE(Has(first, "adverts shown: 3")) << first.out;
+    EXPECT_TRUE(Has(first, "rewards: 1")) << first.out;
     EXPECT_TRUE(MatchesReference(shot("app_open.png"), "adverts_app_open"));
     EXPECT_TRUE(MatchesReference(shot("interstitial.png"), "adverts_title_interstitial"));
     EXPECT_TRUE(MatchesReference(shot("after.png"), "adverts_title_with_banner"));
+    EXPECT_TRUE(MatchesReference(shot("reward.png"), "adverts_reward_notice"));
 
     // The next start asks no more: consent stands without a tap, and the app-open advert comes again.
     const RunResult again = RunPegfall("--headless --size 270x480 --seed 1 --frames 300 --data-dir " + data);

@@ -40,8 +40,6 @@ struct AdsState {
     std::map<std::string, bool, std::less<>> partnerConsent;
     std::map<std::string, int, std::less<>> preferences;
     ShownAdvert shown;
-    /// The banner whose view is shown.
-    std::weak_ptr<BannerView> shownBanner;
     int advertsShown = 0;
     int rewardsEarned = 0;
 };
@@ -366,7 +364,6 @@ void BannerView::Show() {
     if (m_destroyed || !m_loaded) return;
     Record("show", "banner", m_unitId);
     m_visible = true;
-    State().shownBanner = weak_from_this();
     SetViewActive("banner", true);
 }
 

@@ -2,7 +2,9 @@
 
 #include "adverts/ads/ad_mediation_server.h"
 #include "adverts/ads/admob.h"
+#include "adverts/ads/advert_stubs.h"
 #include "adverts/ads/base_advert.h"
+#include "adverts/ads/internal_adverts.h"
 #include "adverts/consent/consent_form_selection.h"
 #include "adverts/consent/consent_placeholders.h"
 #include "adverts/consent/gdpr_consent.h"
@@ -11,9 +13,15 @@
 
 // Each area of the subsystem registers its own types beside its classes.
 void RegisterAdvertsTypes(platform::TypeRegistry& registry) {
-    RegisterAdMediationServerTypes(registry);
     RegisterBaseAdvertTypes(registry);
+    RegisterAdMediationServerTypes(registry);
     RegisterAdmobTypes(registry);
+    RegisterApplovinTypes(registry);
+    RegisterAppodealTypes(registry);
+    RegisterVelsorTypes(registry);
+    RegisterYodo1Types(registry);
+    RegisterInternalAdvertChecksTypes(registry);
+    RegisterInternalFullscreenTypes(registry);
     RegisterGDPRConsentTypes(registry);
     RegisterConsentFormSelectionTypes(registry);
     RegisterConsentClearTypes(registry);

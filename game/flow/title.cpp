@@ -1,6 +1,7 @@
 #include "game/flow/title.h"
 
 #include "adverts/ads/ad_mediation_server.h"
+#include "adverts/ads/admob.h"
 #include "foundation/app/game.h"
 #include "foundation/storage/meta_data.h"
 #include "game/flow/dialog_manager.h"
@@ -21,22 +22,31 @@
 
 namespace {
 
-// The advert facade offers neither its interstitial nor its driver's load switches: each request is dropped with one
-// log line, whether the facade is missing or only its operation.
+// The advert facade answers the interstitial; its AdMob driver takes the load switches. A missing facade or driver
+// drops the request with a log line.
 
 void AskForInterstitial(const platform::Object* context) {
-    if (!Advertising::CAdMediationServer::Instance)
+    Advertising::CAdMediationServer* facade = Advertising::CAdMediationServer::Instance.get().get();
+    if (!facade) {
         platform::Debug::Log("[ CTitle: no advert facade; interstitial skipped ]", context);
-    else
-        platform::Debug::Log("[ CTitle: the advert facade shows no interstitials yet; interstitial skipped ]", context);
+        return;
+    }
+    facade->ForceShowFullscreen();
 }
 
 void ArmAdvertLoads(const platform::Object* context) {
-    platform::Debug::Log("[ CTitle: the advert facade has no driver yet; banner (" +
-                             platform::FormatFloat(CTitle::kBannerLoadSeconds) + " s), interstitial (" +
-                             platform::FormatFloat(CTitle::kFullscreenLoadSeconds) + " s) and rewarded (" +
-                             platform::FormatFloat(CTitle::kRewardedLoadSeconds) + " s) loads not armed ]",
-                         context);
+    Advertising::CAdMediationServer* facade = Advertising::CAdMediationServer::Instance.get().get();
+    auto* admob = facade ? dynamic_cast<Advertising::CAdmob*>(facade->m_AdvertisingComp.get()) : nullptr;
+    if (!admob) {
+        platform::LogOnce("CTitle: no AdMob driver",
+                          "[ CTitle: the advert facade has no AdMob driver; banner, interstitial and rewarded loads "
+                          "not armed ]",
+                          context);
+        return;
+    }
+    admob->AllowBannerLoad(CTitle::kBannerLoadSeconds);
+    admob->AllowFullscreenLoad(CTitle::kFullscreenLoadSeconds);
+    admob->AllowRewardedLoad(CTitle::kRewardedLoadSeconds);
 }
 
 } // namespace

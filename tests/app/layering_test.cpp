@@ -43,6 +43,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kAllowedUpward 
      "the game manager hands the entered player name to the game services and clears their player data"},
     {{"interaction", "scores/game_services.h"},
      "a scroll list row's edit action starts the player's renaming in the game services"},
+    {{"game", "adverts/ads/admob.h"}, "the title arms the AdMob driver's banner, interstitial and rewarded loads"},
     {{"game", "adverts/consent/gdpr_consent.h"},
      "the settings dialog shows the consent button while the consent component says consent is required"},
     {{"presentation", "interaction/lists/swiper.h"},

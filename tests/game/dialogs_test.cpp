@@ -713,7 +713,8 @@ TEST_F(DialogTable, WatchVideoKeepsTheScreensOffAndAsksForTheAdvertAsItCloses) {
     EXPECT_FALSE(dialog.m_ShowVideo);
 }
 
-TEST_F(DialogTable, AFacadeWithoutTheCallIsSkippedWithOneLine) {
+TEST_F(DialogTable, TheAdvertFacadeItselfReceivesTheRewardedVideoRequest) {
+    // The facade has not started its driver (no consent outcome), so it refuses the video, saying so once.
     w.Create("Facade")->AddComponent<Advertising::CAdMediationServer>();
     w.RunFrames(1);
     for (int i = 0; i < 2; ++i) {
@@ -721,7 +722,7 @@ TEST_F(DialogTable, AFacadeWithoutTheCallIsSkippedWithOneLine) {
         Get<CWatchVideoDialog>("Video").ShowRewardedVideo();
         LetFadeRunOut();
     }
-    EXPECT_EQ(w.log().Count("the advert facade takes no ShowRewardedVideo call yet"), 1);
+    EXPECT_EQ(w.log().Count("adverts have not started; the rewarded video is refused"), 1);
 }
 
 TEST_F(DialogTable, EveryFifthActivationOfTheCounterAsksForAnInterstitial) {

@@ -3,6 +3,7 @@
 // the theme panel and leaving a table.
 
 #include "adverts/ads/ad_mediation_server.h"
+#include "adverts/ads/internal_adverts.h"
 #include "adverts/register.h"
 #include "foundation/app/game.h"
 #include "foundation/register.h"
@@ -190,7 +191,7 @@ protected:
 // ----------------------------------------------------------------------------------------------------------
 
 TEST_F(Screens, EveryShowingOfTheTitleAfterTheFirstAsksForAnInterstitial) {
-    // Without the facade each request is dropped with one line; with it, the facade cannot show one yet, and says so.
+    // Without the facade each request is dropped with one line.
     EXPECT_EQ(Interstitials(), 0);
     EXPECT_EQ(title->m_EnableCounter, 1);
     ShowTitleAgain();
@@ -200,11 +201,18 @@ TEST_F(Screens, EveryShowingOfTheTitleAfterTheFirstAsksForAnInterstitial) {
     EXPECT_EQ(Interstitials(), 2);
     EXPECT_EQ(title->m_EnableCounter, 2);
 
-    w.Create("Adverts")->AddComponent<Advertising::CAdMediationServer>();
+    // With a facade the request reaches it: offline, its house-advert checker opens the no-network fullscreen.
+    w.engine().device().internetReachability = platform::NetworkReachability::NotReachable;
+    GameObject* noWifi = w.Create("NoWifi");
+    noWifi->SetActive(false);
+    GameObject* adverts = w.Create("Adverts");
+    auto* checks = adverts->AddComponent<Advertising::CInternalAdvertChecks>();
+    checks->m_NoWifiFullscreen = noWifi;
+    adverts->AddComponent<Advertising::CAdMediationServer>()->m_InternalAdvertisingComp = checks;
     w.RunFrames(2);
     ShowTitleAgain();
-    EXPECT_EQ(Interstitials(), 3);
-    EXPECT_EQ(w.log().Count("the advert facade shows no interstitials yet"), 1);
+    EXPECT_EQ(Interstitials(), 2) << "no request is skipped";
+    EXPECT_TRUE(noWifi->activeSelf());
     EXPECT_EQ(title->m_EnableCounter, 2);
     EXPECT_EQ(notes->m_Notes, std::vector<std::string>(4, "title shown"));
 }

@@ -83,16 +83,7 @@ void AskAdvertFacade(std::string_view method, std::string_view caller, const pla
                           context);
         return;
     }
-    // The facade is reached by name, so that the call arrives once the facade takes it.
-    platform::TypeRegistry& types = platform::World::Current().types();
-    const std::optional<platform::MethodId> id = types.FindMethodId(method);
-    if (!id || !facade->type().FindMethods(*id)) {
-        platform::LogOnce("AskAdvertFacade: no facade call " + std::string(method),
-                          "[ " + std::string(caller) + ": the advert facade takes no " + std::string(method) +
-                              " call yet; skipped ]",
-                          context);
-        return;
-    }
+    // Sent by name, so that a facade of another type that takes the call receives it too.
     facade->gameObject().SendMessage(method);
 }
 

@@ -47,8 +47,8 @@ int SumGameScores(const std::vector<platform::Ref<CScoreArea>>& scoreAreas);
 /// "off" to the fader of `object` when the object is set and carries one.
 void FadeOffObject(const platform::Ref<platform::GameObject>& object);
 
-/// Sends `method` to the advert facade when it exists. Without a facade, or while the facade takes no such call,
-/// nothing happens; each of the two cases is logged once per world and method, naming `caller`.
+/// Sends `method` by name to the advert facade's object when the facade exists; without one nothing happens, logged
+/// once per world and method, naming `caller`.
 void AskAdvertFacade(std::string_view method, std::string_view caller, const platform::Object* context);
 
 } // namespace dialogs_detail

@@ -1,5 +1,6 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
+#include "app/demo/words_demo.h"
 #include "app/register_all.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
@@ -235,6 +236,9 @@ int main(int argc, char** argv) {
         if (const CLocalization* localization = CLocalization::Instance.get().get())
             lines.emplace_back("language", localization->CurrentLanguageCode());
     });
+
+    // In the words scene: the dictionary, the last search and the kept words.
+    pegfall::demo::AddWordsDemoSummary(engine);
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);
     double last = platform::RealSeconds();

@@ -35,7 +35,7 @@ void CAnagrams::Save() {
         text.append(Line(record.m_Word, record.m_Anagrams)).push_back('\n');
     std::string problem;
     if (!platform::WriteFileAtomically(FilePath(), text, problem))
-        platform::Debug::LogError("[ Anagrams: cannot write " + problem + " ]", this);
+        platform::Debug::LogError(std::string("[ Anagrams: cannot write ") + problem + " ]", this);
 }
 
 void CAnagrams::DeleteFile() {
@@ -54,13 +54,13 @@ void CAnagrams::Append(const std::string& word, const std::vector<std::string>& 
     std::string problem;
     std::error_code error;
     if (std::filesystem::exists(file, error) && !WordText::ReadFile(file, text, problem)) {
-        platform::Debug::LogError("[ Anagrams: cannot read " + problem + " ]", this);
+        platform::Debug::LogError(std::string("[ Anagrams: cannot read ") + problem + " ]", this);
         return;
     }
     if (!text.empty() && text.back() != '\n') text.push_back('\n');
     text.append(line).push_back('\n');
     if (!platform::WriteFileAtomically(file, text, problem))
-        platform::Debug::LogError("[ Anagrams: cannot write " + problem + " ]", this);
+        platform::Debug::LogError(std::string("[ Anagrams: cannot write ") + problem + " ]", this);
 }
 
 void CAnagrams::AddAnagram(const std::string& word, const std::vector<std::string>& anagrams) {

@@ -91,15 +91,16 @@ std::string CCategories::GetRandomWord(const std::shared_ptr<CCategory>& categor
             *m_Categories[static_cast<std::size_t>(Util::GetNextRandom(0, static_cast<int>(m_Categories.size())))];
         if (category.m_Description == categoryNotRequired->m_Description) continue;
         if (category.m_Words.empty()) {
-            platform::LogOnce("Categories: wordless category " + category.m_Description,
-                              "[ Categories: the category " + category.m_Description + " holds no words ]", this);
+            platform::LogOnce(std::string("Categories: wordless category ") + category.m_Description,
+                              std::string("[ Categories: the category ") + category.m_Description + " holds no words ]",
+                              this);
             continue;
         }
         const std::string& word =
-            category.m_Words[static_cast<std::size_t>(Util::GetNextRandom(0, static_cast<int>(category.m_Words.size())))]
+            category
+                .m_Words[static_cast<std::size_t>(Util::GetNextRandom(0, static_cast<int>(category.m_Words.size())))]
                 .m_Text;
-        if (maxWordLength != -1 &&
-            (static_cast<long long>(word.size()) > maxWordLength || !IsWordAllowed(word)))
+        if (maxWordLength != -1 && (static_cast<long long>(word.size()) > maxWordLength || !IsWordAllowed(word)))
             continue;
         return word;
     }
@@ -118,8 +119,8 @@ std::shared_ptr<CCategories::CCategory> CCategories::GetCategory(std::string_vie
 
 std::shared_ptr<CCategories::CCategory> CCategories::GetCategory(int id) const {
     if (id < 0 || static_cast<std::size_t>(id) >= m_Categories.size()) {
-        platform::LogOnce("Categories: index outside the list",
-                          "[ Categories: a category index is outside the list ]", this);
+        platform::LogOnce("Categories: index outside the list", "[ Categories: a category index is outside the list ]",
+                          this);
         return nullptr;
     }
     return m_Categories[static_cast<std::size_t>(id)];

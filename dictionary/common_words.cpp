@@ -134,8 +134,8 @@ void CCommonWords::LoadWork(const std::stop_token* stop) {
         }
     } catch (const std::exception& fault) {
         // The words read so far stay.
-        Note(std::string("[ Common words: cannot read ") + (m_Asset ? m_Asset->name : std::string("the words")) +
-             ": " + fault.what() + " ]");
+        Note(std::string("[ Common words: cannot read ") + (m_Asset ? m_Asset->name : std::string("the words")) + ": " +
+             fault.what() + " ]");
     }
     CountWords();
     m_CommonTextData.clear();

@@ -14,7 +14,7 @@ bool CCustomDictionary::ResolveFile() {
     m_Resolved = true;
     if (!WordText::IsPlainFileName(m_FileName)) {
         m_FileRefused = true;
-        platform::Debug::LogError("[ Custom dictionary: the file name " + m_FileName +
+        platform::Debug::LogError(std::string("[ Custom dictionary: the file name ") + m_FileName +
                                       " is refused (a name without \"/\" or \"..\" is needed) ]",
                                   this);
         return false;
@@ -43,7 +43,7 @@ void CCustomDictionary::Load() {
     std::string text;
     std::string problem;
     if (!WordText::ReadFile(m_FileName, text, problem)) {
-        platform::Debug::LogError("[ Custom dictionary: cannot read " + problem + " ]", this);
+        platform::Debug::LogError(std::string("[ Custom dictionary: cannot read ") + problem + " ]", this);
         return;
     }
     m_Words.clear();
@@ -56,7 +56,7 @@ void CCustomDictionary::Save() {
     if (!ResolveFile()) return;
     std::string problem;
     if (!WordText::WriteWords(m_FileName, m_Words, problem))
-        platform::Debug::LogError("[ Custom dictionary: cannot write " + problem + " ]", this);
+        platform::Debug::LogError(std::string("[ Custom dictionary: cannot write ") + problem + " ]", this);
 }
 
 void CCustomDictionary::Add(const std::string& word) {

@@ -40,8 +40,7 @@ void CDailyWords::LoadWords() {
         LoadText(m_DailyWordsResource->text);
     } catch (const std::exception& fault) {
         platform::Debug::LogError(
-            std::string("[ Daily words: cannot read ") + m_DailyWordsResource->name + ": " + fault.what() + " ]",
-            this);
+            std::string("[ Daily words: cannot read ") + m_DailyWordsResource->name + ": " + fault.what() + " ]", this);
     }
 }
 

@@ -390,7 +390,8 @@ bool CDictionary::HasInvalidChars(std::string_view input) const {
 
 void CDictionary::ExportWordsOnly() {
     if (Busy("ExportWordsOnly")) return;
-    const std::filesystem::path file = std::filesystem::path(platform::Application::persistentDataPath()) / "wordsonly.txt";
+    const std::filesystem::path file =
+        std::filesystem::path(platform::Application::persistentDataPath()) / "wordsonly.txt";
     std::string text;
     for (const CWordList& list : m_WordLists)
         for (const CWordAndMeaning& record : list.m_Words)

@@ -10,7 +10,7 @@ namespace Dictionary {
 namespace {
 
 constexpr std::array<const char*, CScrabbleData::kGroups> kGroupColours{"#E2232B", "#F3A413", "#E9E520", "#28D924",
-                                                                         "#17B8D6", "#1A2CF3", "#B522C5"};
+                                                                        "#17B8D6", "#1A2CF3", "#B522C5"};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -50,7 +50,8 @@ void CScrabbleData::OnEnable() {
     if (!Instance)
         Instance = this;
     else if (Instance.get().get() != this)
-        platform::Debug::LogError("[ We have already have a singleton of this type " + type().name() + " ]", this);
+        platform::Debug::LogError(
+            std::string("[ We have already have a singleton of this type ") + type().name() + " ]", this);
     setEnabled(false);
     if (m_ColourData.empty()) GenerateColorArray();
     for (std::size_t group = m_ColourData.size(); group < kGroups; ++group)

@@ -32,7 +32,7 @@ void CWordPot::Load() {
     std::string text;
     std::string problem;
     if (!WordText::ReadFile(file, text, problem)) {
-        platform::Debug::LogError("[ Word pot: cannot read " + problem + " ]", this);
+        platform::Debug::LogError(std::string("[ Word pot: cannot read ") + problem + " ]", this);
         return;
     }
     m_Words.clear();
@@ -43,7 +43,7 @@ void CWordPot::Load() {
 void CWordPot::Save() {
     std::string problem;
     if (!WordText::WriteWords(FilePath(), m_Words, problem))
-        platform::Debug::LogError("[ Word pot: cannot write " + problem + " ]", this);
+        platform::Debug::LogError(std::string("[ Word pot: cannot write ") + problem + " ]", this);
 }
 
 void CWordPot::Add(const std::string& word) {

@@ -17,7 +17,7 @@ std::string Channel(float value) {
 }
 
 std::string ColourTag(const platform::Color& colour) {
-    return "[#" + Channel(colour.r) + "," + Channel(colour.g) + "," + Channel(colour.b) + "#]";
+    return std::string("[#") + Channel(colour.r) + "," + Channel(colour.g) + "," + Channel(colour.b) + "#]";
 }
 
 std::string Number(int value) {
@@ -28,7 +28,8 @@ std::string Number(int value) {
 
 void CWordsDemo::NewLetters() {
     Dictionary::CDictionary* dictionary = m_Dictionary.get();
-    if (!dictionary || m_Searching) return;
+    // A search starts only from an idle dictionary (loaded, no search running).
+    if (!dictionary || m_Searching || !dictionary->Loaded()) return;
     dictionary->FindWordsUsingCoroutine(m_MinLength, m_MaxLength, m_MinWords);
     m_Searching = dictionary->m_State.load(std::memory_order_acquire) != Dictionary::CDictionary::_State::Idle;
     if (m_Searching && m_StatusLabel) m_StatusLabel->SetText("Searching...");
@@ -69,12 +70,15 @@ void CWordsDemo::ShowResult() {
             if (!text.empty()) text += "|";
             text += Number(static_cast<int>(length)) + ":";
             for (const std::string& word : words)
-                text += " " + word + " " + Number(scrabble ? scrabble->WordScore(word) : 0);
+                text.append(" ").append(word).append(" ").append(Number(scrabble ? scrabble->WordScore(word) : 0));
         }
         if (CCategories* categories = m_Categories.get()) {
             if (const auto category = categories->PickRandomCategory(false)) {
                 const std::string other = categories->GetRandomWord(category, 10, false);
-                text += "||Category " + category->m_Description + "; another category's word: " + other;
+                text.append("||Category ")
+                    .append(category->m_Description)
+                    .append("; another category's word: ")
+                    .append(other);
             }
         }
         m_WordsLabel->SetText(text);
@@ -82,7 +86,8 @@ void CWordsDemo::ShowResult() {
     if (!m_LongestWord.empty() && m_WordPot) m_WordPot->Add(m_LongestWord);
     if (m_StatusLabel) {
         const int potWords = m_WordPot ? static_cast<int>(m_WordPot->m_Words.size()) : 0;
-        m_StatusLabel->SetText("Longest " + m_LongestWord + ", in the pot with " + Number(potWords) + " words");
+        m_StatusLabel->SetText(std::string("Longest ") + m_LongestWord + ", in the pot with " + Number(potWords) +
+                               " words");
     }
 }
 
@@ -91,7 +96,7 @@ void CWordsDemo::Keep() {
     if (!custom || m_LongestWord.empty()) return;
     custom->Add(Dictionary::WordText::Lower(m_LongestWord));
     if (m_StatusLabel)
-        m_StatusLabel->SetText("Kept " + m_LongestWord + "; custom words: " + Number(custom->m_WordCount));
+        m_StatusLabel->SetText(std::string("Kept ") + m_LongestWord + "; custom words: " + Number(custom->m_WordCount));
 }
 
 void AddWordsDemoSummary(platform::Engine& engine) {

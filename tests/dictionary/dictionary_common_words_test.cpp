@@ -73,9 +73,11 @@ struct WordsWorld : DictionaryWorld {
     }
     /// Runs frames (at most `limit`) until `done` holds.
     template <class F> bool RunUntil(F done, int limit = 20000) {
-        for (int i = 0; i < limit && !done(); ++i)
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
             t.RunFrames(1);
-        return done();
+        }
+        return false;
     }
     CCommonWords* common = nullptr;
 };

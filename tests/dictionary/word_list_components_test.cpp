@@ -1,7 +1,8 @@
 // The small word lists: categories (format, picks, draws and their empty answers), the plain word list, the custom
 // dictionary's file across a restart (refused names and words, a failed write keeping the old file) and the daily
-// words' reading.
+// words' reading; the anagram tool's file in the persistent-data folder.
 
+#include "dictionary/anagrams.h"
 #include "dictionary/basic_dictionary.h"
 #include "dictionary/categories.h"
 #include "dictionary/custom_dictionary.h"
@@ -56,7 +57,7 @@ const char* kCategories = "stray word\n@Animals@\nfox\nox\nrock-n-roll\nmr. big$
 TEST(Categories, ReadsTheFormatAndMarksDisabledCategories) {
     CategoriesWorld w(kCategories);
     w.categories->m_DisabledCategories = {"MUSIC"};
-    w.t.RunFrames(1);
+    w.t.RunFrames(3);
     CCategories& c = *w.categories;
     EXPECT_TRUE(c.HasLoaded());
     EXPECT_FALSE(c.enabled());
@@ -81,7 +82,7 @@ TEST(Categories, ReadsTheFormatAndMarksDisabledCategories) {
 TEST(Categories, PicksAndDrawsWordsOutsideTheCategoryLeftOut) {
     CategoriesWorld w(kCategories);
     w.categories->m_EasyCategories = {"fruit"};
-    w.t.RunFrames(1);
+    w.t.RunFrames(3);
     CCategories& c = *w.categories;
     const auto easy = c.PickRandomCategory(true);
     ASSERT_EQ(easy, c.m_Categories[1]);
@@ -111,7 +112,7 @@ TEST(Categories, PicksAndDrawsWordsOutsideTheCategoryLeftOut) {
 
 TEST(Categories, AnswersEmptyWithALogLine) {
     CategoriesWorld w("@Only\nword\n");
-    w.t.RunFrames(1);
+    w.t.RunFrames(3);
     CCategories& c = *w.categories;
     EXPECT_EQ(c.PickRandomCategory(true), nullptr);
     EXPECT_TRUE(w.t.log().Contains("[ Categories: there are no easy category names ]"));
@@ -124,14 +125,14 @@ TEST(Categories, AnswersEmptyWithALogLine) {
     EXPECT_TRUE(w.t.log().Contains("[ Categories: a category index is outside the list ]"));
 
     CategoriesWorld none("");
-    none.t.RunFrames(1);
+    none.t.RunFrames(3);
     EXPECT_EQ(none.categories->PickRandomCategory(false), nullptr);
     EXPECT_TRUE(none.t.log().Contains("[ Categories: there are no categories to pick from ]"));
     EXPECT_EQ(none.categories->GetCurrentCategoryArrayId(), -1);
 }
 
 TEST(BasicDictionary, KeepsLowerCasedWordsWithoutInvalidCharactersAndSendsItsMessages) {
-    platform::testing::TestWorld t(pegfall::testing::RegisterEverySubsystem);
+    platform::testing::TestWorld t(pegfall::testing::RegisterEverySubsystemAndRecorders);
     auto* notes = t.Create("Notes")->AddComponent<pegfall::testing::NoteTaker>();
     auto* basic = t.Create("Basic")->AddComponent<CBasicDictionary>();
     basic->m_BasicDictionaryFile = TextOf("Apple\r\nit's\n\npear\nsea lion\nplum\n");
@@ -151,7 +152,7 @@ TEST(BasicDictionary, KeepsLowerCasedWordsWithoutInvalidCharactersAndSendsItsMes
 TEST(CustomDictionary, WordsSurviveARestartAndCaseDuplicatesAreIgnored) {
     platform::testing::TestWorld first(pegfall::testing::RegisterEverySubsystem);
     auto* custom = first.Create("Custom")->AddComponent<CCustomDictionary>();
-    first.RunFrames(1);
+    first.RunFrames(3);
     EXPECT_TRUE(custom->HasLoaded());
     EXPECT_FALSE(custom->enabled());
     const std::filesystem::path file = first.persistentDataPath() / "customdictionary.txt";
@@ -170,7 +171,7 @@ TEST(CustomDictionary, WordsSurviveARestartAndCaseDuplicatesAreIgnored) {
     // An add before the first fixed step reads the file first.
     again->Add("emu");
     EXPECT_EQ(again->Words(), (std::vector<std::string>{"Zebra", "yak", "emu"}));
-    second.RunFrames(1);
+    second.RunFrames(3);
     EXPECT_EQ(again->m_FileName, file.string());
     EXPECT_TRUE(again->DoesWordExist("ZEBRA"));
     again->DeleteWord("YAK");
@@ -212,14 +213,33 @@ TEST(DailyWords, ReadsTheFirstWordOfEachLineOnce) {
     platform::testing::TestWorld t(pegfall::testing::RegisterEverySubsystem);
     auto* daily = t.Create("Daily")->AddComponent<CDailyWords>();
     daily->m_DailyWordsResource = TextOf("Dawn the first light\r\n\nember glow\ndawn again\nit's\nquill\n");
-    t.RunFrames(1);
+    t.RunFrames(2);
     EXPECT_TRUE(daily->m_Initialised);
     EXPECT_EQ(daily->m_Words, (std::vector<std::string>{"dawn", "ember", "quill"}));
     EXPECT_EQ(daily->m_TotalWords, 3);
     EXPECT_TRUE(daily->DoesWordExitInList("EMBER"));
     // Without the dictionary and its common words nothing is merged; the component says so and stops.
-    t.RunFrames(1);
+    t.RunFrames(3);
     EXPECT_FALSE(daily->enabled());
     EXPECT_TRUE(t.log().Contains("[ Daily words: the dictionary and its common words are needed"));
     EXPECT_EQ(daily->m_Words.size(), 3u);
+}
+
+TEST(Anagrams, SavesAndAppendsInThePersistentDataFolder) {
+    platform::testing::TestWorld t(pegfall::testing::RegisterEverySubsystem);
+    auto* anagrams = t.Create("Anagrams")->AddComponent<Dictionary::CAnagrams>();
+    anagrams->AddAnagram("rest", {"erst"});
+    anagrams->AddAnagram("tier", {"rite", "tire"});
+    EXPECT_EQ(anagrams->m_WordsWithAnagramsCount, 2);
+    anagrams->Save();
+    const std::filesystem::path file = t.persistentDataPath() / "anagrams.txt";
+    EXPECT_EQ(Dictionary::CAnagrams::FilePath(), file.string());
+    anagrams->Append("sit", {"its", "tis"});
+    anagrams->Append("two\nlines", {});
+    EXPECT_EQ(FileText(file), "rest,erst\ntier,rite,tire\nsit,its,tis\n");
+    EXPECT_TRUE(anagrams->DoesWordExistInList("TIER"));
+    anagrams->Save();
+    EXPECT_EQ(FileText(file), "rest,erst\ntier,rite,tire\n");
+    anagrams->DeleteFile();
+    EXPECT_FALSE(std::filesystem::exists(file));
 }

@@ -57,7 +57,6 @@ void CWordsDemo::ShowResult() {
         for (char letter : m_Letters) {
             text += ColourTag(scrabble ? scrabble->Colour(letter) : platform::Color::white());
             text.push_back(letter);
-            text.push_back(' ');
         }
         m_LettersLabel->SetText(text);
     }
@@ -68,9 +67,12 @@ void CWordsDemo::ShowResult() {
         std::string text;
         for (const auto& [length, words] : byLength) {
             if (!text.empty()) text += "|";
-            text += Number(static_cast<int>(length)) + ":";
-            for (const std::string& word : words)
-                text.append(" ").append(word).append(" ").append(Number(scrabble ? scrabble->WordScore(word) : 0));
+            text += Number(static_cast<int>(length)) + " letters:";
+            for (std::size_t n = 0; n < words.size(); ++n)
+                text.append(n == 0 ? " " : ", ")
+                    .append(words[n])
+                    .append(" ")
+                    .append(Number(scrabble ? scrabble->WordScore(words[n]) : 0));
         }
         if (CCategories* categories = m_Categories.get()) {
             if (const auto category = categories->PickRandomCategory(false)) {
@@ -86,8 +88,9 @@ void CWordsDemo::ShowResult() {
     if (!m_LongestWord.empty() && m_WordPot) m_WordPot->Add(m_LongestWord);
     if (m_StatusLabel) {
         const int potWords = m_WordPot ? static_cast<int>(m_WordPot->m_Words.size()) : 0;
-        m_StatusLabel->SetText(std::string("Longest ") + m_LongestWord + ", in the pot with " + Number(potWords) +
-                               " words");
+        const int points = scrabble ? scrabble->WordScore(m_LongestWord) : 0;
+        m_StatusLabel->SetText(std::string("Longest ") + m_LongestWord + ", " + Number(points) +
+                               " points; words in the pot: " + Number(potWords));
     }
 }
 

@@ -456,15 +456,24 @@ std::string CDictionary::GetRandomDefinitionViaWord(std::string_view word) {
 
 std::string CDictionary::GetWordViaArrayId(int letterArrayId, int wordArrayId) {
     if (Busy("GetWordViaArrayId")) return {};
-    if (letterArrayId < 0 || static_cast<std::size_t>(letterArrayId) >= m_WordLists.size()) return {};
-    const std::vector<CWordAndMeaning>& words = m_WordLists[static_cast<std::size_t>(letterArrayId)].m_Words;
-    if (wordArrayId < 0 || static_cast<std::size_t>(wordArrayId) >= words.size()) return {};
-    return words[static_cast<std::size_t>(wordArrayId)].m_Word;
+    const bool listInRange = letterArrayId >= 0 && static_cast<std::size_t>(letterArrayId) < m_WordLists.size();
+    const std::vector<CWordAndMeaning>* words =
+        listInRange ? &m_WordLists[static_cast<std::size_t>(letterArrayId)].m_Words : nullptr;
+    if (!words || wordArrayId < 0 || static_cast<std::size_t>(wordArrayId) >= words->size()) {
+        platform::LogOnce("Dictionary: word index outside the lists",
+                          "[ Dictionary: a letter list or word index is outside the lists ]", this);
+        return {};
+    }
+    return (*words)[static_cast<std::size_t>(wordArrayId)].m_Word;
 }
 
 int CDictionary::WordCountInArray(int letterArrayId) {
     if (Busy("WordCountInArray")) return 0;
-    if (letterArrayId < 0 || static_cast<std::size_t>(letterArrayId) >= m_WordLists.size()) return 0;
+    if (letterArrayId < 0 || static_cast<std::size_t>(letterArrayId) >= m_WordLists.size()) {
+        platform::LogOnce("Dictionary: letter index outside the lists",
+                          "[ Dictionary: a letter list index is outside the lists ]", this);
+        return 0;
+    }
     return static_cast<int>(m_WordLists[static_cast<std::size_t>(letterArrayId)].m_Words.size());
 }
 

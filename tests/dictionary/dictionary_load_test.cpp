@@ -82,7 +82,8 @@ TEST(DictionaryLoad, FormatBTextKeepsTheWordsCaseAndSplitsItsMeanings) {
         EXPECT_EQ(FirstMeanings(*w.dictionary), c.meanings) << c.name;
         EXPECT_EQ(w.Loads(), 1) << c.name;
         EXPECT_EQ(w.t.log().Contains("[ Dictionary: a word-list line has no meaning after its ')' ]"),
-                  std::string(c.name).starts_with("nothing after")) << c.name;
+                  std::string(c.name).starts_with("nothing after"))
+            << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
 #include "adverts/consent/gdpr_consent.h"
+#include "app/demo/words_demo.h"
 #include "app/register_all.h"
 #include "foundation/storage/meta_data.h"
 #include "foundation/util/recursive_reward_messages.h"
@@ -311,6 +312,9 @@ int main(int argc, char** argv) {
         lines.emplace_back("weekly scores", scores(tables->m_WeeklyScores));
         lines.emplace_back("all-time scores", scores(tables->m_HighScoreScores));
     });
+
+    // In the words scene: the dictionary, the last search and the kept words.
+    pegfall::demo::AddWordsDemoSummary(engine);
 
     const long limit = options.frames.value_or(window ? std::numeric_limits<long>::max() : 36000);
     double last = platform::RealSeconds();

@@ -1,5 +1,7 @@
 #include "app/register_all.h"
 
+#include "app/demo/words_demo.h"
+
 #include "adverts/register.h"
 #include "dictionary/register.h"
 #include "foundation/register.h"
@@ -16,4 +18,6 @@ void RegisterSystemTypes(platform::TypeRegistry& registry) {
     RegisterScoresTypes(registry);
     RegisterAdvertsTypes(registry);
     RegisterDictionaryTypes(registry);
+    // The app's own demo drivers.
+    RegisterWordsDemoTypes(registry);
 }

@@ -1,5 +1,7 @@
 #include "dictionary/anagrams.h"
 
+#include "dictionary/word_text.h"
+#include "platform/assets.h"
 #include "platform/device.h"
 #include "platform/log.h"
 
@@ -24,14 +26,16 @@ std::string Line(const std::string& word, const std::vector<std::string>& anagra
 } // namespace
 
 std::string CAnagrams::FilePath() {
-    return (std::filesystem::path(platform::Application::dataPath()) / "Resources" / "datafiles" / "anagrams.txt")
-        .string();
+    return (std::filesystem::path(platform::Application::persistentDataPath()) / "anagrams.txt").string();
 }
 
 void CAnagrams::Save() {
-    DeleteFile();
+    std::string text;
     for (const CWordAndAnagrams& record : m_Anagrams)
-        Append(record.m_Word, record.m_Anagrams);
+        text.append(Line(record.m_Word, record.m_Anagrams)).push_back('\n');
+    std::string problem;
+    if (!platform::WriteFileAtomically(FilePath(), text, problem))
+        platform::Debug::LogError(std::string("[ Anagrams: cannot write ") + problem + " ]", this);
 }
 
 void CAnagrams::DeleteFile() {
@@ -40,12 +44,23 @@ void CAnagrams::DeleteFile() {
 }
 
 void CAnagrams::Append(const std::string& word, const std::vector<std::string>& words) {
+    const std::string line = Line(word, words);
+    if (WordText::HasLineBreak(line)) {
+        platform::Debug::Log("[ Anagrams: a word must be one line of text ]", this);
+        return;
+    }
     const std::filesystem::path file = FilePath();
+    std::string text;
+    std::string problem;
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::app);
-    out << Line(word, words) << '\n';
-    if (!out) platform::Debug::LogError(std::string("[ Anagrams: cannot write ") + file.string() + " ]", this);
+    if (std::filesystem::exists(file, error) && !WordText::ReadFile(file, text, problem)) {
+        platform::Debug::LogError(std::string("[ Anagrams: cannot read ") + problem + " ]", this);
+        return;
+    }
+    if (!text.empty() && text.back() != '\n') text.push_back('\n');
+    text.append(line).push_back('\n');
+    if (!platform::WriteFileAtomically(file, text, problem))
+        platform::Debug::LogError(std::string("[ Anagrams: cannot write ") + problem + " ]", this);
 }
 
 void CAnagrams::AddAnagram(const std::string& word, const std::vector<std::string>& anagrams) {

@@ -13,7 +13,8 @@
 
 namespace Dictionary {
 
-/// Keeps a list of words with their anagrams in "Resources/datafiles/anagrams.txt" under the data folder.
+/// Keeps a list of words with their anagrams in "anagrams.txt" in the persistent-data folder, one line per word: the
+/// word followed by "," and each anagram. Every write replaces the file through the platform's atomic save.
 class CAnagrams : public platform::Behaviour {
 public:
     struct CWordAndAnagrams {
@@ -27,10 +28,11 @@ public:
     std::vector<CWordAndAnagrams> m_Anagrams;
 
     void Load() {}
-    /// Deletes the file and writes one line per record.
+    /// Writes one line per record, replacing the file.
     void Save();
     void DeleteFile();
-    /// Appends the line "word,anagram,anagram..." to the file.
+    /// Adds the line "word,anagram,anagram..." at the end of the file. A word or anagram with a line break is refused
+    /// with a log line.
     void Append(const std::string& word, const std::vector<std::string>& words);
     void AddAnagram(const std::string& word, const std::vector<std::string>& anagrams);
     /// Compared ignoring case.

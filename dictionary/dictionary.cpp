@@ -1,5 +1,12 @@
 #include "dictionary/dictionary.h"
 
+#include "dictionary/categories.h"
+#include "dictionary/common_words.h"
+#include "dictionary/custom_dictionary.h"
+#include "dictionary/daily_words.h"
+#include "dictionary/scrabble_data.h"
+#include "platform/assets.h"
+
 #include "foundation/util/util.h"
 #include "platform/culture.h"
 #include "platform/device.h"
@@ -175,8 +182,9 @@ void CDictionary::FixedUpdate() {
         const bool sendMessages = m_WorkerLoad;
         m_WorkerLoad = false;
         StopWorker();
-        if (sendMessages) Util::ProcessMessages(m_OnDataLoadedMessages, this);
+        // Idle first: a loaded message may start a search at once.
         m_State.store(_State::Idle, std::memory_order_release);
+        if (sendMessages) Util::ProcessMessages(m_OnDataLoadedMessages, this);
         break;
     }
     default:
@@ -242,7 +250,10 @@ void CDictionary::LoadFormatB(std::string_view text) {
         if (word.empty() || size < m_MinimumWordSize || size > m_MaximumWordSize || !IsLetter(LowerAscii(word[0])))
             continue;
         CWordAndMeaning record{word, {}, {}};
-        if (close + 2 < line.size()) {
+        if (close + 2 >= line.size())
+            platform::LogOnce("Dictionary: no meaning after ')'",
+                              "[ Dictionary: a word-list line has no meaning after its ')' ]", this);
+        else {
             std::string_view rest = line.substr(close + 2);
             for (;;) {
                 const std::size_t semicolon = rest.find(';');
@@ -349,9 +360,13 @@ void CDictionary::AddWordToDictionary(const std::string& word) {
     if (Busy("AddWordToDictionary")) return;
     const std::string lower = Lower(word);
     CWordList* list = ListOf(lower);
-    if (!list) return;
+    if (!list) {
+        platform::LogOnce("Dictionary: added word without a letter",
+                          "[ Dictionary: a word added must start with a letter a to z ]", this);
+        return;
+    }
     for (const CWordAndMeaning& record : list->m_Words)
-        if (Lower(record.m_Word) == lower) return;
+        if (SameIgnoringCase(record.m_Word, lower)) return;
     list->m_Words.push_back(CWordAndMeaning{lower, {}, {}});
 }
 
@@ -376,15 +391,14 @@ bool CDictionary::HasInvalidChars(std::string_view input) const {
 void CDictionary::ExportWordsOnly() {
     if (Busy("ExportWordsOnly")) return;
     const std::filesystem::path file =
-        std::filesystem::path(platform::Application::dataPath()) / "Resources" / "datafiles" / "wordsonly.txt";
-    std::error_code error;
-    std::filesystem::remove(file, error);
-    std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        std::filesystem::path(platform::Application::persistentDataPath()) / "wordsonly.txt";
+    std::string text;
     for (const CWordList& list : m_WordLists)
         for (const CWordAndMeaning& record : list.m_Words)
-            if (!HasInvalidChars(record.m_Word)) out << record.m_Word << '\n';
-    if (!out) platform::Debug::LogError(std::string("[ Dictionary: cannot write ") + file.string() + " ]", this);
+            if (!HasInvalidChars(record.m_Word)) text.append(record.m_Word).push_back('\n');
+    std::string problem;
+    if (!platform::WriteFileAtomically(file, text, problem))
+        platform::Debug::LogError(std::string("[ Dictionary: cannot write ") + problem + " ]", this);
 }
 
 const std::vector<CWordList>& CDictionary::WordLists() {
@@ -442,15 +456,24 @@ std::string CDictionary::GetRandomDefinitionViaWord(std::string_view word) {
 
 std::string CDictionary::GetWordViaArrayId(int letterArrayId, int wordArrayId) {
     if (Busy("GetWordViaArrayId")) return {};
-    if (letterArrayId < 0 || static_cast<std::size_t>(letterArrayId) >= m_WordLists.size()) return {};
-    const std::vector<CWordAndMeaning>& words = m_WordLists[static_cast<std::size_t>(letterArrayId)].m_Words;
-    if (wordArrayId < 0 || static_cast<std::size_t>(wordArrayId) >= words.size()) return {};
-    return words[static_cast<std::size_t>(wordArrayId)].m_Word;
+    const bool listInRange = letterArrayId >= 0 && static_cast<std::size_t>(letterArrayId) < m_WordLists.size();
+    const std::vector<CWordAndMeaning>* words =
+        listInRange ? &m_WordLists[static_cast<std::size_t>(letterArrayId)].m_Words : nullptr;
+    if (!words || wordArrayId < 0 || static_cast<std::size_t>(wordArrayId) >= words->size()) {
+        platform::LogOnce("Dictionary: word index outside the lists",
+                          "[ Dictionary: a letter list or word index is outside the lists ]", this);
+        return {};
+    }
+    return (*words)[static_cast<std::size_t>(wordArrayId)].m_Word;
 }
 
 int CDictionary::WordCountInArray(int letterArrayId) {
     if (Busy("WordCountInArray")) return 0;
-    if (letterArrayId < 0 || static_cast<std::size_t>(letterArrayId) >= m_WordLists.size()) return 0;
+    if (letterArrayId < 0 || static_cast<std::size_t>(letterArrayId) >= m_WordLists.size()) {
+        platform::LogOnce("Dictionary: letter index outside the lists",
+                          "[ Dictionary: a letter list index is outside the lists ]", this);
+        return 0;
+    }
     return static_cast<int>(m_WordLists[static_cast<std::size_t>(letterArrayId)].m_Words.size());
 }
 
@@ -752,6 +775,11 @@ void RegisterWordDictionaryTypes(platform::TypeRegistry& reg) {
         .field("m_MaximumWordSize", &CDictionary::m_MaximumWordSize)
         .field("m_ExportDictionary", &CDictionary::m_ExportDictionary)
         .field("m_LetterBias", &CDictionary::m_LetterBias)
+        .field("m_CustomDictionaryComp", &CDictionary::m_CustomDictionaryComp)
+        .field("m_ScrabbleDataComp", &CDictionary::m_ScrabbleDataComp)
+        .field("m_CommonWordsComp", &CDictionary::m_CommonWordsComp)
+        .field("m_DailyWordsComp", &CDictionary::m_DailyWordsComp)
+        .field("m_CategoriesComp", &CDictionary::m_CategoriesComp)
         .property<State>(
             "m_State", [](const CDictionary& d) { return d.m_State.load(); },
             [](CDictionary& d, State s) { d.m_State.store(s); })

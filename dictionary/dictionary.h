@@ -20,6 +20,7 @@
 #include "foundation/messages/message_data.h"
 #include "platform/assets.h"
 #include "platform/random.h"
+#include "platform/ref.h"
 #include "platform/reflection.h"
 #include "platform/routine.h"
 #include "platform/thread.h"
@@ -37,7 +38,14 @@
 #include <string_view>
 #include <vector>
 
+class CCategories;
+class CCommonWords;
+class CCustomDictionary;
+class CDailyWords;
+
 namespace Dictionary {
+
+class CScrabbleData;
 
 struct CWordAndMeaning {
     std::string m_Word;
@@ -100,6 +108,12 @@ public:
     bool m_ExportDictionary = false;
     /// Letter table for biased letter picks.
     std::vector<CMostCommonLetterBias> m_LetterBias;
+    /// The word components; only m_CommonWordsComp is read (by the daily words).
+    platform::Ref<CCustomDictionary> m_CustomDictionaryComp;
+    platform::Ref<CScrabbleData> m_ScrabbleDataComp;
+    platform::Ref<CCommonWords> m_CommonWordsComp;
+    platform::Ref<CDailyWords> m_DailyWordsComp;
+    platform::Ref<CCategories> m_CategoriesComp;
     /// Load and search state; written by workers.
     std::atomic<_State> m_State{_State::Loading};
     /// Words in the first 26 lists.
@@ -154,12 +168,14 @@ public:
     void Clear();
     /// Whether the state is Idle.
     bool Loaded();
-    /// Adds the lower-cased word without meanings unless its letter list holds it.
+    /// Adds the lower-cased word without meanings unless its letter list holds it; a word that does not start with
+    /// a letter a to z is refused with a log line.
     void AddWordToDictionary(const std::string& word);
     void CountTotalWords();
     /// Whether any character of the input is in m_InvalidChars.
     bool HasInvalidChars(std::string_view input) const;
-    /// Rewrites "Resources/datafiles/wordsonly.txt" under the data folder with every word without invalid character.
+    /// Rewrites "wordsonly.txt" in the persistent-data folder with every word without invalid character (the
+    /// platform's atomic save).
     void ExportWordsOnly();
     void Export() {}
 

@@ -1,7 +1,13 @@
 #include "platform/assets.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -25,6 +31,51 @@ std::string ReadFileText(const std::filesystem::path& file) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& problem) {
+    std::error_code ec;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        problem = file.string() + ": cannot create the folder: " + ec.message();
+        return false;
+    }
+    std::string temp = (folder / ".").string();
+    temp.append(file.filename().string()).append(".tmp-XXXXXX");
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        problem = file.string() + ": cannot create a temporary file: " + std::strerror(errno);
+        return false;
+    }
+    // The new file keeps the permissions of the one it replaces.
+    struct stat existing {};
+    const mode_t mode = ::stat(file.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    std::size_t written = 0;
+    while (err == 0 && written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n > 0)
+            written += static_cast<std::size_t>(n);
+        else if (n == 0)
+            err = EIO;
+        else if (errno != EINTR)
+            err = errno;
+    }
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
+    if (err != 0) {
+        ::unlink(temp.c_str());
+        problem = file.string() + ": cannot write the file: " + std::strerror(err);
+        return false;
+    }
+    // Make the rename itself durable.
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
 }
 
 const std::filesystem::path& GeneratedResourcesRoot() {

@@ -93,4 +93,9 @@ private:
 /// Reads a whole file; throws AssetError when it cannot.
 std::string ReadFileText(const std::filesystem::path& file);
 
+/// Writes `text` into a temporary file in the file's folder (created when missing), flushed to disk, then renamed
+/// over `file`, so that the file holds the old text or the new one, never half of one. On failure no temporary file
+/// is left, the old file stays as it was, `problem` says why and the answer is false.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view text, std::string& problem);
+
 } // namespace platform

@@ -22,7 +22,7 @@ namespace Util {
 
 namespace {
 
-std::vector<std::string_view> SplitAtCommas(std::string_view text) {
+std::vector<std::string_view> FieldsOf(std::string_view text) {
     std::vector<std::string_view> fields;
     size_t start = 0;
     for (;;) {
@@ -38,7 +38,7 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
 
 /// The first N comma-separated fields of `text` as numbers.
 template <size_t N> std::array<float, N> ParseFields(std::string_view text) {
-    const std::vector<std::string_view> fields = SplitAtCommas(text);
+    const std::vector<std::string_view> fields = FieldsOf(text);
     if (fields.size() < N)
         throw std::out_of_range("expected " + std::to_string(N) + " comma-separated numbers, got \"" +
                                 std::string(text) + "\"");
@@ -49,6 +49,11 @@ template <size_t N> std::array<float, N> ParseFields(std::string_view text) {
 }
 
 } // namespace
+
+std::vector<std::string> SplitAtCommas(std::string_view text) {
+    const std::vector<std::string_view> fields = FieldsOf(text);
+    return std::vector<std::string>(fields.begin(), fields.end());
+}
 
 // --- parsing ------------------------------------------------------------------------------------------------------
 

@@ -41,6 +41,8 @@ namespace Util {
 /// True when the first comma-separated field is "1" or contains "true" in any letter case ("1,0.25", "True",
 /// "isTrue"); false otherwise ("0", "", "yes", "0,true").
 bool ParseBool(std::string_view text);
+/// The comma-separated fields of a text, empty ones included ("" gives one empty field).
+std::vector<std::string> SplitAtCommas(std::string_view text);
 
 /// The first 2, 3 or 4 comma-separated fields as numbers of the fixed culture. A missing field throws
 /// std::out_of_range, a field that is no number std::invalid_argument; fields beyond those are ignored.

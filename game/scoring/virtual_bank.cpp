@@ -11,16 +11,6 @@ namespace {
 
 using Bank = CVirtualBankAndPots;
 
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return fields;
-        start = comma + 1;
-    }
-}
 
 float FieldAsFloat(const std::vector<std::string>& fields, std::size_t index, const std::string& what) {
     float value = 0;
@@ -62,7 +52,7 @@ void CVirtualBankAndPots::CreateLoadModifyPots() {
             c.m_CurrentAmount = c.m_InitialValue;
             platform::PlayerPrefs::SetString(key, CurrencyText(c));
         } else {
-            const std::vector<std::string> fields = SplitAtCommas(platform::PlayerPrefs::GetString(key));
+            const std::vector<std::string> fields = Util::SplitAtCommas(platform::PlayerPrefs::GetString(key));
             const std::string what = "the stored " + key;
             const float amount = FieldAsFloat(fields, 0, what);
             const float wins = FieldAsFloat(fields, 1, what);
@@ -142,7 +132,7 @@ void CVirtualBankAndPots::CollectPot(const std::string& potName) {
 }
 
 void CVirtualBankAndPots::AddCurrency(const std::string& arguments) {
-    const std::vector<std::string> fields = SplitAtCommas(arguments);
+    const std::vector<std::string> fields = Util::SplitAtCommas(arguments);
     if (fields.size() < 3)
         throw std::invalid_argument("CVirtualBankAndPots.AddCurrency: \"" + arguments + "\" holds fewer than three fields");
     const float amount = FieldAsFloat(fields, 1, "AddCurrency's \"" + arguments + "\"");

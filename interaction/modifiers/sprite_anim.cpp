@@ -16,16 +16,6 @@ namespace marlint::UI::Modifiers {
 
 namespace {
 
-std::vector<std::string> Fields(const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        fields.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) return fields;
-        start = comma + 1;
-    }
-}
 
 void RunList(std::vector<ComponentMessenger::MessageData>& list) {
     Util::ProcessMessages(list, static_cast<platform::Component*>(nullptr));
@@ -97,7 +87,7 @@ void CSpriteAnim::Play(const std::string&) {
 }
 
 void CSpriteAnim::Reset(const std::string& text) {
-    const std::vector<std::string> fields = Fields(platform::ToLowerInvariant(text));
+    const std::vector<std::string> fields = Util::SplitAtCommas(platform::ToLowerInvariant(text));
     const int frame = fields[0].empty() ? 0 : platform::ParseInt(fields[0]);
     if (frame < 0 || frame >= static_cast<int>(m_FrameData.size()))
         throw std::out_of_range("CSpriteAnim.Reset: no frame " + fields[0]);

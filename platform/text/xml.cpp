@@ -1,5 +1,7 @@
 #include "platform/xml.h"
 
+#include "platform/assets.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -468,50 +470,14 @@ bool XmlDocument::Load(const std::filesystem::path& path) {
 
 bool XmlDocument::Save(const std::filesystem::path& path) {
     m_lastError.clear();
-    const std::string text = ToString();
+    // A document is saved into a folder that exists; it never makes folders of its own.
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    // GCC 12 at -O3 reports a false overlap inside std::string's copy here (-Wrestrict).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wrestrict"
-#endif
-    std::string temp = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        m_lastError = path.string() + ": cannot create a temporary file: " + std::strerror(errno);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        m_lastError = path.string() + ": cannot write the file: no folder " + folder.string();
         return false;
     }
-    // The new file keeps the permissions of the one it replaces.
-    struct stat existing {};
-    const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    size_t written = 0;
-    while (err == 0 && written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n > 0)
-            written += static_cast<size_t>(n);
-        else if (n == 0)
-            err = EIO;
-        else if (errno != EINTR)
-            err = errno;
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        m_lastError = path.string() + ": cannot write the file: " + std::strerror(err);
-        return false;
-    }
-    // Make the rename itself durable.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    return WriteFileAtomically(path, ToString(), m_lastError);
 }
 
 std::string XmlDocument::ToString() const {

@@ -1,11 +1,15 @@
 // The device periphery played from a script through the game binary: tests/app/periphery_input.json opens the demo
-// gallery, drags both on-screen pads at once (the left with the pointer, the right with a second finger) and shakes
-// the camera; the debug log shows what reached each component.
+// gallery, drags both on-screen pads at once (the left with the pointer, the right with a second finger), shakes
+// the camera, opens the storage page and presses the device page's Vibrate, Pattern and Cancel; the debug log and the
+// data folder show what reached each component.
 
 #include "tests/support/runner.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,16 +35,18 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 class Periphery : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ScratchFolder scratch("periphery");
-        s_run = RunPegfall("--headless --scene " + kDemo + " --input " + kInput + " --frames 240 --data-dir " +
-                           (scratch.path() / "data").string() + " --log");
+        static ScratchFolder scratch("periphery");
+        s_data = scratch.path() / "data";
+        s_run = RunPegfall("--headless --scene " + kDemo + " --input " + kInput + " --frames 330 --data-dir " +
+                           s_data.string() + " --log");
     }
     static inline RunResult s_run;
+    static inline std::filesystem::path s_data;
 };
 
 TEST_F(Periphery, TheScriptRuns) {
     EXPECT_EQ(s_run.status, 0) << s_run.err;
-    EXPECT_EQ(LinesWith(s_run.out, "frames: 240").size(), 1u) << s_run.out;
+    EXPECT_EQ(LinesWith(s_run.out, "frames: 330").size(), 1u) << s_run.out;
 }
 
 TEST_F(Periphery, BothPadsWereHeldAndDraggedAtOnce) {
@@ -60,6 +66,20 @@ TEST_F(Periphery, BothPadsWereHeldAndDraggedAtOnce) {
 
 TEST_F(Periphery, TheShakeButtonPlayedTheCameraModifier) {
     EXPECT_EQ(LinesWith(s_run.err, "CCameraModifier Gallery/Pages/CameraPage/Shake: playing").size(), 1u) << s_run.err;
+}
+
+TEST_F(Periphery, TheStoragePageSavedBothGroupsAndTheDevicePageReachedTheVibrator) {
+    std::ifstream in(s_data / "stashel.xml");
+    const std::string stored((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(stored.find("<scores"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("<options"), std::string::npos) << stored;
+    const std::string calls[] = {"[ CVibrate: vibrate 200 ms ]", "[ CVibrate: vibrate pattern", "[ CVibrate: cancel ]"};
+    std::size_t at = 0;
+    for (const std::string& call : calls) {
+        at = s_run.err.find(call, at);
+        EXPECT_NE(at, std::string::npos) << call << " in order, in\n" << s_run.err;
+    }
+    EXPECT_EQ(s_run.err.find("GET "), std::string::npos) << "the page's probe has no address: no request";
 }
 
 } // namespace

@@ -81,6 +81,9 @@ TEST(DictionaryLoad, FormatBTextKeepsTheWordsCaseAndSplitsItsMeanings) {
         EXPECT_EQ(w.Words(), c.words) << c.name;
         EXPECT_EQ(FirstMeanings(*w.dictionary), c.meanings) << c.name;
         EXPECT_EQ(w.Loads(), 1) << c.name;
+        EXPECT_EQ(w.t.log().Contains("[ Dictionary: a word-list line has no meaning after its ')' ]"),
+                  std::string(c.name).starts_with("nothing after"))
+            << c.name;
     }
 }
 
@@ -152,6 +155,8 @@ TEST(DictionaryLookups, FindWordsMeaningsAndListEntries) {
     EXPECT_EQ(d.GetWordViaArrayId(60, 0), "");
     EXPECT_EQ(d.WordCountInArray(2), 1);
     EXPECT_EQ(d.WordCountInArray(-1), 0);
+    EXPECT_TRUE(w.t.log().Contains("[ Dictionary: a letter list or word index is outside the lists ]"));
+    EXPECT_TRUE(w.t.log().Contains("[ Dictionary: a letter list index is outside the lists ]"));
 
     d.AddWordToDictionary("COW");
     d.AddWordToDictionary("cat");

@@ -68,7 +68,9 @@ std::string CAdmob::OpenAtStartUnitId() const {
 platform::AdRequest CAdmob::BuildRequest() {
     platform::AdRequest request;
     const bool personalised = PlayerPrefs::HasKey("npa") && PlayerPrefs::GetString("npa") == "0";
-    request.extras["npa"] = personalised ? "0" : "1";
+    // Built as a string first: GCC 12 at -O3 reports a false overlap when a literal is assigned into the map.
+    std::string npa(1, personalised ? '0' : '1');
+    request.extras["npa"] = std::move(npa);
     return request;
 }
 

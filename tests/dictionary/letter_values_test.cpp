@@ -130,7 +130,7 @@ TEST(WordPot, TrimsToTheNewestWordsAndRefusesLineBreaks) {
     auto* pot = t.Create("Pot")->AddComponent<CWordPot>();
     t.RunFrames(3);
     for (int i = 0; i < 300; ++i)
-        pot->Add("w" + std::to_string(i));
+        pot->Add(std::string("w").append(std::to_string(i)));
     ASSERT_EQ(pot->m_Words.size(), 249u);
     EXPECT_EQ(pot->m_Words.front(), "W51");
     EXPECT_EQ(pot->m_Words.back(), "W299");

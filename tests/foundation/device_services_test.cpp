@@ -53,7 +53,7 @@ std::vector<std::string> VibratorCalls() {
             else if (auto* list = std::get_if<std::vector<std::int64_t>>(&a)) {
                 text += "[";
                 for (std::size_t j = 0; j < list->size(); ++j)
-                    text += (j ? "," : "") + std::to_string((*list)[j]);
+                    text.append(j ? "," : "").append(std::to_string((*list)[j]));
                 text += "]";
             } else
                 text += "?";

@@ -148,7 +148,7 @@ TEST(NotificationBanners, AStreamWhileOneIsShownWaitsItsTurn) {
         if (phase.state == NState::AnimatingOn) shown.push_back(phase.title);
     ASSERT_EQ(shown.size(), 61u);
     for (int i = 0; i < queued; ++i)
-        EXPECT_EQ(shown[static_cast<std::size_t>(i) + 1], "S" + std::to_string(i));
+        EXPECT_EQ(shown[static_cast<std::size_t>(i) + 1], std::string("S").append(std::to_string(i)));
 }
 
 TEST(NotificationBanners, ABannerQueuedDuringTheLastWaitIsShown) {

@@ -81,18 +81,6 @@ CGameServices::_LeaderboardOrdering ReadOrdering(const std::string& text) {
     if (lower == "hightolow") return CGameServices::_LeaderboardOrdering::HighestToLowest;
     return CGameServices::_LeaderboardOrdering::None;
 }
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
-        parts.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 /// The member of a player object as text: a text as it stands, any other value as its JSON text.
 bool MemberText(const Json& row, const std::string& key, std::string& value) {
     const auto at = row.find(key);
@@ -196,7 +184,7 @@ void CGameServices::GetAchievementsFromDataFile(const XmlElement& _element, CDat
         if (data.m_UnlockCompletedCount < 1) throw Bad(what + ": it needs at least 1 request");
         data.m_Enabled = Util::ParseBool(Attribute(*item, 6, what));
         data.m_Internal = Util::ParseBool(Attribute(*item, 7, what));
-        data.m_ShowOnCompleted = SplitAtCommas(Attribute(*item, 8, what));
+        data.m_ShowOnCompleted = Util::SplitAtCommas(Attribute(*item, 8, what));
         _content.m_Achievements.push_back(std::move(data));
     }
 }

@@ -18,21 +18,6 @@ using _STATE = CGame_Controller::_STATE;
 
 constexpr const char* kProcessGenericClicks = "ProcessGenericClicks";
 
-/// The text cut at every ',' (an empty text is one empty field).
-std::vector<std::string> SplitFields(const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t comma = text.find(',', start);
-        if (comma == std::string::npos) {
-            fields.push_back(text.substr(start));
-            return fields;
-        }
-        fields.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-}
-
 bool IsHeld(_STATE state) {
     return state == _STATE::Pressing || state == _STATE::Swiping;
 }
@@ -136,7 +121,7 @@ void CGenericClickList::Collect() {
 }
 
 void CGenericClickList::Enable(const std::string& command) {
-    const std::vector<std::string> fields = SplitFields(platform::ToLowerInvariant(command));
+    const std::vector<std::string> fields = Util::SplitAtCommas(platform::ToLowerInvariant(command));
     // The delay is read before anything changes, so a bad one leaves the list as it was.
     std::optional<float> delay;
     if (fields.size() > 1) delay = platform::ParseFloat(fields[1]);

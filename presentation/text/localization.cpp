@@ -1,6 +1,7 @@
 #include "presentation/text/localization.h"
 
 #include "foundation/logging/logging.h"
+#include "foundation/util/util.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -34,20 +35,6 @@ std::string WithLineBreaks(const std::string& text) {
         }
     }
     return out;
-}
-
-std::vector<std::string> SplitAtCommas(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
-            return out;
-        }
-        out.emplace_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
 }
 
 std::string Trimmed(std::string_view text) {
@@ -261,7 +248,7 @@ std::string CLocalization::CurrentLanguageCode() const {
 
 bool CLocalization::IsCurrentLanguageWithinList(const std::string& languages) const {
     if (languages.empty()) return true;
-    for (const std::string& item : SplitAtCommas(languages))
+    for (const std::string& item : Util::SplitAtCommas(languages))
         if (platform::EqualsIgnoreCase(item, m_GEOLocationISOCode)) return true;
     return false;
 }
@@ -298,7 +285,7 @@ const CLocalization::CLanguages* CLocalization::GetISOCodeFromLanguage(std::stri
 }
 
 std::vector<std::string> CLocalization::LanguagesCode(const CLanguages& language) {
-    return SplitAtCommas(language.m_Abbreviation);
+    return Util::SplitAtCommas(language.m_Abbreviation);
 }
 
 platform::SystemLanguage CLocalization::GetLanguageFromString(std::string_view name) {
@@ -349,7 +336,7 @@ platform::Routine CLocalization::GeoLocationRoutine() {
 }
 
 void CLocalization::ApplyGeoAnswer(const std::string& answer) {
-    std::vector<std::string> fields = SplitAtCommas(answer);
+    std::vector<std::string> fields = Util::SplitAtCommas(answer);
     if (fields.size() < 3) return;
     const std::string country = Trimmed(fields[2]);
     if (!IsCountryCode(country)) return;

@@ -5,7 +5,6 @@
 #include "foundation/util/util.h"
 #include "platform/render.h"
 #include "platform/time.h"
-#include "presentation/atlas/image_data.h"
 #include "presentation/graphics/base_graphic.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/mesh/quad_object.h"
@@ -22,10 +21,6 @@ namespace {
 
 /// Positions this close (squared) are the same position.
 constexpr float kSamePositionSqr = 9.99999944e-11f;
-
-Vector4 ImageUV(const UIQuadObject& quad) {
-    return quad.m_AtlasData ? quad.m_AtlasData->m_MetaData.m_UV : Vector4(0, 0, 0, 0);
-}
 
 } // namespace
 

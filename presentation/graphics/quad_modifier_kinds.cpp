@@ -13,11 +13,6 @@ using platform::Vector4;
 
 namespace {
 
-/// The UV rectangle of the image the sprite's builder shows, or zero without one.
-Vector4 ImageUV(const UIQuadObject& quad) {
-    return quad.m_AtlasData ? quad.m_AtlasData->m_MetaData.m_UV : Vector4(0, 0, 0, 0);
-}
-
 /// The mesh builder reads a record rotation of exactly 0 as no turn and of exactly 180 as a half turn, while every
 /// other angle a turns by 180 - a degrees. A ring's angles are written one full turn on at those two values, so that
 /// every copy turns by the same rule.

@@ -1,7 +1,12 @@
 #include "presentation/graphics/quad_modifiers.h"
 
+#include "presentation/atlas/image_data.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/mesh/quad_object.h"
+
+platform::Vector4 CQuadModifiers::ImageUV(const UIQuadObject& quad) {
+    return quad.m_AtlasData ? quad.m_AtlasData->m_MetaData.m_UV : platform::Vector4(0, 0, 0, 0);
+}
 
 bool CQuadModifiers::UpdateCheck() {
     if (m_IsBaked) return false;

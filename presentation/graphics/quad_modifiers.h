@@ -14,6 +14,7 @@
 namespace marlint::UI {
 class CSprite;
 }
+class UIQuadObject;
 
 class CQuadModifiers : public platform::Behaviour {
 public:
@@ -53,6 +54,8 @@ public:
     virtual void Process(marlint::UI::CSprite* sprite);
 
 protected:
+    /// The UV rectangle of the image a sprite's mesh builder shows; zero while it has none.
+    static platform::Vector4 ImageUV(const UIQuadObject& quad);
     /// UpdateCheck for a modifier whose records depend on the sprite's image: a regeneration made while the sprite
     /// names an image that the atlas has not given it yet leaves the one regeneration of PreProcess and Runtime
     /// modifiers due, so that it is made again once the image is there.

@@ -390,18 +390,7 @@ std::string CGameServices::GetRankingWithSuffix(const std::string& _name, std::i
 }
 
 std::string CGameServices::GetSuffixViaRanking(int _ranking) {
-    const int hundreds = _ranking % 100;
-    if (hundreds == 11 || hundreds == 12 || hundreds == 13) return "th";
-    switch (_ranking % 10) {
-    case 1:
-        return "st";
-    case 2:
-        return "nd";
-    case 3:
-        return "rd";
-    default:
-        return "th";
-    }
+    return CLocalScores::OrdinalSuffix(_ranking);
 }
 
 std::int64_t CGameServices::GetHighestValueFromLeaderboard(const std::string& _name) {

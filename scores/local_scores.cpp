@@ -358,6 +358,10 @@ void CLocalScores::ShowLeaderboard(const std::string& _arguments) {
 }
 
 std::string CLocalScores::GetSuffixViaRanking(int _ranking) const {
+    return OrdinalSuffix(_ranking);
+}
+
+std::string CLocalScores::OrdinalSuffix(int _ranking) {
     const int hundreds = _ranking % 100;
     if (hundreds == 11 || hundreds == 12 || hundreds == 13) return "th";
     switch (_ranking % 10) {

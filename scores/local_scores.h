@@ -165,6 +165,8 @@ public:
     void ShowLeaderboard(_ScoreType _type);
     /// "st", "nd", "rd" or "th".
     std::string GetSuffixViaRanking(int _ranking) const;
+    /// "st", "nd", "rd" or "th" for a rank; the game services' suffix is this one.
+    static std::string OrdinalSuffix(int ranking);
     void DeletePrefabs();
     void FadeOff();
     void ResetLastScoredPosition();

@@ -30,6 +30,8 @@
 
 using namespace platform;
 using pegfall::testing::ComponentNamed;
+using pegfall::testing::ProbeServer;
+using pegfall::testing::RefusedLoopbackUrl;
 using pegfall::testing::RegisterEverySubsystem;
 using platform::testing::TestWorld;
 
@@ -271,21 +273,6 @@ TEST(DebugDataDisplayTest, DrawsLabelsAndTheCurrentValuesOfNamedFields) {
 
 // --- the connection probe -------------------------------------------------------------------------------------------
 
-/// /ok answers 200, /broken 500, anything else never answers.
-class ProbeServer : public pegfall::testing::LoopbackServer {
-public:
-    ProbeServer()
-        : LoopbackServer([](const std::string& path) {
-              if (path == "/ok") return pegfall::testing::Reply("200 OK", "");
-              if (path == "/broken") return pegfall::testing::Reply("500 Internal Server Error", "");
-              return pegfall::testing::StalledReply();
-          }) {}
-};
-
-std::string RefusedUrl() {
-    return std::string("http://127.0.0.1:") + std::to_string(pegfall::testing::ClosedLoopbackPort()) + "/";
-}
-
 std::string ProbeScene(const std::string& url, float waitingTime, bool startOnline) {
     return std::string(R"({ "objects": [ { "name": "Probe", "components": [ { "type": "CNetworkTest", "fields": {
         "m_WaitingTime": )") +
@@ -302,7 +289,7 @@ TEST(NetworkTestWeb, TheAnswerSetsTheFlag) {
     };
     const std::vector<Case> cases = {
         {"200", server.Url("/ok"), true}, {"500", server.Url("/broken"), false},
-        {"refused", RefusedUrl(), false}, {"stalled past the period", server.Url("/stall"), false},
+        {"refused", RefusedLoopbackUrl(), false}, {"stalled past the period", server.Url("/stall"), false},
         {"no address", "", false},
     };
     for (const Case& c : cases) {

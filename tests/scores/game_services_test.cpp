@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -39,6 +38,8 @@ using pegfall::testing::ComponentNamed;
 using pegfall::testing::NoteMessage;
 using pegfall::testing::NoteTaker;
 using pegfall::testing::ObjectNamed;
+using pegfall::testing::ProbeServer;
+using pegfall::testing::RefusedLoopbackUrl;
 using pegfall::testing::RegisterEverySubsystemAndRecorders;
 using pegfall::testing::RunFixedSteps;
 using platform::testing::TestWorld;
@@ -46,21 +47,7 @@ using State = CGameServices::_State;
 
 namespace {
 
-/// A loopback server: /ok answers 200, /broken 500, anything else never answers.
-class ProbeServer : public pegfall::testing::LoopbackServer {
-public:
-    ProbeServer()
-        : LoopbackServer([](const std::string& path) {
-              if (path == "/ok") return pegfall::testing::Reply("200 OK", "");
-              if (path == "/broken") return pegfall::testing::Reply("500 Internal Server Error", "");
-              return pegfall::testing::StalledReply();
-          }) {}
-};
-
 /// A loopback port nothing listens on.
-std::string RefusedUrl() {
-    return std::string("http://127.0.0.1:") + std::to_string(pegfall::testing::ClosedLoopbackPort()) + "/";
-}
 
 const std::string kBoards = R"("m_LeaderboardSettings": {
     "m_LeaderboardComp": { "ref": "Panel", "component": "CLeaderboardComp" }, "m_Leaderboards": [
@@ -530,7 +517,7 @@ TEST(GameServicesProbe, TheAnswerDecidesOnlineAndTheFailedMessagesRunOnce) {
     };
     const std::vector<Case> cases = {
         {"200", server.Url("/ok"), true}, {"500", server.Url("/broken"), false},
-        {"refused", RefusedUrl(), false}, {"stalled past the timeout", server.Url("/stall"), false},
+        {"refused", RefusedLoopbackUrl(), false}, {"stalled past the timeout", server.Url("/stall"), false},
         {"no address", "", false},
     };
     for (const Case& c : cases) {
@@ -568,7 +555,7 @@ TEST(GameServicesProbe, OneRequestIsInFlightAtATime) {
 }
 
 TEST(GameServicesProbe, AfterAFailedCheckForceInitialiseStartsUpOffline) {
-    Services s(R"("m_InternetSettings": { "m_TimeOutCheck": 0.2, "m_ProbeURL": ")" + RefusedUrl() + "\" }, " + kBoards);
+    Services s(R"("m_InternetSettings": { "m_TimeOutCheck": 0.2, "m_ProbeURL": ")" + RefusedLoopbackUrl() + "\" }, " + kBoards);
     s.w.RunSeconds(0.5);
     ASSERT_EQ(s.gs().m_CurrentState, State::CheckAndModifyStashel);
     s.gs().ForceInitialise();

@@ -69,5 +69,20 @@ private:
 
 /// A loopback port that nothing listens on.
 int ClosedLoopbackPort();
+/// "http://127.0.0.1:<a closed port>/": a request there is refused.
+inline std::string RefusedLoopbackUrl() {
+    return std::string("http://127.0.0.1:") + std::to_string(ClosedLoopbackPort()) + "/";
+}
+
+/// The server connection probes are tested against: /ok answers 200, /broken 500, anything else never answers.
+class ProbeServer : public LoopbackServer {
+public:
+    ProbeServer()
+        : LoopbackServer([](const std::string& path) {
+              if (path == "/ok") return Reply("200 OK", "");
+              if (path == "/broken") return Reply("500 Internal Server Error", "");
+              return StalledReply();
+          }) {}
+};
 
 } // namespace pegfall::testing

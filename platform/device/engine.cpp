@@ -3,6 +3,7 @@
 #include "platform/audio/audio_internal.h"
 #include "platform/effects.h"
 #include "platform/physics2d.h"
+#include "platform/physics3d.h"
 #include "platform/render.h"
 #include "platform/standins.h"
 
@@ -383,6 +384,7 @@ void RegisterPlatformTypes(TypeRegistry& reg) {
     RegisterCameraType(reg);
     RegisterAudioTypes(reg);
     RegisterPhysicsTypes(reg);
+    RegisterPhysics3DTypes(reg);
     RegisterEffectsTypes(reg);
     RegisterRenderTypes(reg);
     RegisterStandInTypes(reg);

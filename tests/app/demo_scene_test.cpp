@@ -51,7 +51,7 @@ int Brightness(platform::Color32 c) {
 }
 
 // The gallery's tabs share the row from world x -420 to 420 (screen y 37 of the 270 x 480 demo), one per page.
-constexpr int kGalleryPages = 15;
+constexpr int kGalleryPages = 16;
 
 /// A tap, as scripted-input JSON, on the centre of gallery tab `tab` (1 to kGalleryPages) at game second `at`. More
 /// than nine tabs stand in two rows, the first row holding the larger half.
@@ -295,6 +295,36 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
     EXPECT_NE(r.out.find("frames: 390\n"), std::string::npos) << "Escape quit at 6.5 s\n" << r.out;
     EXPECT_TRUE(MatchesReference(device, "demo_gallery_device"));
     EXPECT_TRUE(MatchesReference(metaballs, "demo_gallery_metaballs"));
+}
+
+TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
+    ScratchFolder scratch("demo-gallery-clicks3d");
+    // Open the gallery and the 3D clicks page; tap empty space in the view, then the box card, then the ball card.
+    const std::string input = scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" +
+                                                                 TabTap(1.0, 16) + R"(,
+        { "at": 1.6, "tap": [135, 190] },
+        { "at": 2.0, "tap": [kBoxX, kBoxY] },
+        { "at": 2.4, "tap": [kBallX, kBallY] }
+    ] })");
+    const std::string empty = (scratch.path() / "empty.png").string();
+    const std::string box = (scratch.path() / "box.png").string();
+    const std::string ball = (scratch.path() / "ball.png").string();
+    const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 170 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 1.8:" + empty +
+                                   " --screenshot-at 2.2:" + box + " --screenshot " + ball);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The lamps stand under the view, the box's on the left and the ball's on the right.
+    struct Shot {
+        const char* file;
+        bool boxLit, ballLit;
+    } shots[] = {{"empty", false, false}, {"box", true, false}, {"ball", false, true}};
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.file);
+        const platform::Texture2D shot = ReadPng((scratch.path() / (std::string(s.file) + ".png")).string());
+        EXPECT_EQ(Brightness(At(shot, kBoxLampX, kLampY)) > kLitBrightness, s.boxLit);
+        EXPECT_EQ(Brightness(At(shot, kBallLampX, kLampY)) > kLitBrightness, s.ballLit);
+    }
+    EXPECT_TRUE(MatchesReference(box, "demo_gallery_clicks3d"));
 }
 
 } // namespace

@@ -299,12 +299,13 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
 
 TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
     ScratchFolder scratch("demo-gallery-clicks3d");
-    // Open the gallery and the 3D clicks page; tap empty space in the view, then the box card, then the ball card.
+    // Open the gallery and the 3D clicks page; tap empty space in the view (above the cards), then the box card on
+    // the left, then the ball card on the right.
     const std::string input = scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" +
                                                                  TabTap(1.0, 16) + R"(,
         { "at": 1.6, "tap": [135, 190] },
-        { "at": 2.0, "tap": [kBoxX, kBoxY] },
-        { "at": 2.4, "tap": [kBallX, kBallY] }
+        { "at": 2.0, "tap": [100, 265] },
+        { "at": 2.4, "tap": [196, 276] }
     ] })");
     const std::string empty = (scratch.path() / "empty.png").string();
     const std::string box = (scratch.path() / "box.png").string();
@@ -314,6 +315,7 @@ TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
                                    " --screenshot-at 2.2:" + box + " --screenshot " + ball);
     ASSERT_EQ(r.status, 0) << r.err;
     // The lamps stand under the view, the box's on the left and the ball's on the right.
+    constexpr int kBoxLampX = 72, kBallLampX = 197, kLampY = 402, kLitBrightness = 450;
     struct Shot {
         const char* file;
         bool boxLit, ballLit;

@@ -97,12 +97,14 @@ protected:
 };
 
 TEST_F(Click3DWorld, AHeldPressClicksOnceAndItsReleaseIsDeliveredOnce) {
+    list->m_SwipingAllowed = true; // the ray keeps hitting while the finger rests on the box
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
         w.PressTouch(0, onBox);
         w.RunFrames(1);
         EXPECT_TRUE(list->m_Collided);
         w.RunFrames(5); // held over the box
+        EXPECT_TRUE(list->m_Collided);
         EXPECT_EQ(notes->Count("click"), press);
         EXPECT_EQ(notes->Count("release"), press - 1);
         EXPECT_TRUE(list->m_Clicked);

@@ -54,7 +54,8 @@ void CCharacterController::CheckMouseTransform(CCameraLookAt& camera) {
     }
     if (camera.m_AllowZoom) {
         const float wheel = 0; // the platform reports no mouse wheel
-        camera.CalculatedZoomDistance = camera.InitialZoomDistance - wheel * camera.m_MouseTouchSettings.m_MouseZoomSpeed;
+        camera.CalculatedZoomDistance =
+            camera.InitialZoomDistance - wheel * camera.m_MouseTouchSettings.m_MouseZoomSpeed;
         camera.m_DollyDistance = camera.ClampToZoomRange(camera.StoredDollyDistance +
                                                          camera.CalculatedZoomDistance * camera.m_DollyZoomMultiplier);
     }

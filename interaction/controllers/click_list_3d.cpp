@@ -41,8 +41,8 @@ void C3DClickList::Update() {
                               "C3DClickList: the shell's 3D camera list has no camera on an active object", this);
         } else {
             platform::RaycastHit hit;
-            m_Collided = platform::Physics::RaycastFromCamera(*camera, slot.m_vPosition, hit, kRayLength,
-                                                              m_3DClickLayer);
+            m_Collided =
+                platform::Physics::RaycastFromCamera(*camera, slot.m_vPosition, hit, kRayLength, m_3DClickLayer);
         }
         if (m_Collided && !m_Clicked) {
             m_Clicked = true;

@@ -1,7 +1,7 @@
 #pragma once
 // C3DClickList: a tap on a 3D view. While touch slot 0 is pressed it casts a ray from the shell's first 3D camera
-// that is shown (enabled on an active object) through the touch and runs its click list once when the ray meets a collider on its layers; when the touch is
-// released after such a click it runs its release list.
+// that is shown (enabled on an active object) through the touch and runs its click list once when the ray meets a
+// collider on its layers; when the touch is released after such a click it runs its release list.
 //
 // Units: the ray is kRayLength world units long from the camera's near plane.
 

@@ -52,7 +52,8 @@ bool CCameraLookAt::GroundPoint(const CGame_Controller::CTouch& touch, Vector3& 
 Vector3 CCameraLookAt::AnchorPosition() const {
     if (const platform::GameObject* followed = FollowedObject()) return followed->transform().position();
     // The offset is added when the pivot is placed, so the anchor leaves it out: it counts once.
-    if (const platform::GameObject* pivot = m_CameraPivot.get()) return pivot->transform().position() - m_OffsetPosition;
+    if (const platform::GameObject* pivot = m_CameraPivot.get())
+        return pivot->transform().position() - m_OffsetPosition;
     return m_StoredCameraPosition;
 }
 

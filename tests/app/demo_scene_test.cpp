@@ -301,8 +301,8 @@ TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
     ScratchFolder scratch("demo-gallery-clicks3d");
     // Open the gallery and the 3D clicks page; tap empty space in the view (above the cards), then the box card on
     // the left, then the ball card on the right.
-    const std::string input = scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" +
-                                                                 TabTap(1.0, 16) + R"(,
+    const std::string input =
+        scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 16) + R"(,
         { "at": 1.6, "tap": [135, 190] },
         { "at": 2.0, "tap": [100, 265] },
         { "at": 2.4, "tap": [196, 276] }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace platform {
@@ -37,61 +36,82 @@ GameObject* Sphere(TestWorld& w, const std::string& name, Vector3 position, floa
     return go;
 }
 
+// The scenes of the table below: one or two colliders about the origin.
+void BoxTurnedAboutZ(TestWorld& w) {
+    Box(w, "Box", {0, 0, 0}, {0, 0, 45});
+}
+void BoxTurnedAboutY(TestWorld& w) {
+    Box(w, "Box", {0, 0, 0}, {0, 45, 0});
+}
+void BoxScaled(TestWorld& w) {
+    Box(w, "Box", {0, 0, 0}, {0, 0, 0}, {4, 1, 4});
+}
+void BoxOfZeroScale(TestWorld& w) {
+    Box(w, "Box", {0, 0, 0}, {0, 0, 0}, {0, 1, 1});
+}
+void SphereScaledWithCentre(TestWorld& w) {
+    Sphere(w, "Ball", {0, 0, 0}, 0.5f, {3, 1, 2}, {0, 0, 1});
+}
+void SmallSphere(TestWorld& w) {
+    Sphere(w, "Ball", {0, 0, 0});
+}
+void LargeSphere(TestWorld& w) {
+    Sphere(w, "Ball", {0, 0, 0}, 2);
+}
+void BoxOnLayer3(TestWorld& w) {
+    Box(w, "Box", {0, 0, 0})->layer = 3;
+}
+void InactiveBox(TestWorld& w) {
+    Box(w, "Box", {0, 0, 0})->SetActive(false);
+}
+void BoxUnderInactiveParent(TestWorld& w) {
+    GameObject* parent = w.Create("Parent");
+    Box(w, "Box", {0, 0, 0})->transform().SetParent(&parent->transform());
+    parent->SetActive(false);
+}
+void DisabledBox(TestWorld& w) {
+    Box(w, "Box", {0, 0, 0})->GetComponent<BoxCollider>()->setEnabled(false);
+}
+void DestroyedBox(TestWorld& w) {
+    Object::DestroyImmediate(Box(w, "Box", {0, 0, 0})->GetComponent<BoxCollider>());
+}
+void BoxAt241(TestWorld& w) {
+    Box(w, "Box", {0, 0, 241});
+}
+void BoxAt240(TestWorld& w) {
+    Box(w, "Box", {0, 0, 240});
+}
+void FarBoxEnabledBeforeNearSphere(TestWorld& w) {
+    Box(w, "Far", {0, 0, 5});
+    Sphere(w, "Near", {0, 0, 0});
+}
+
 TEST(Raycast3D, FindsTheNearestColliderOnTheMaskedLayersWithinTheDistance) {
     struct Case {
         const char* what;
-        std::function<void(TestWorld&)> build;
-        Vector3 origin;     // the ray runs along +z
-        int mask;           // layers
-        const char* hit;    // the object hit, or nullptr
-        float distance;     // when hit
+        void (*build)(TestWorld&);
+        Vector3 origin;  // the ray runs along +z
+        int mask;        // layers
+        const char* hit; // the object hit, or nullptr
+        float distance;  // when hit
     } cases[] = {
-        {"a box turned 45 degrees about z reaches further out along x",
-         [](TestWorld& w) { Box(w, "Box", {0, 0, 0}, {0, 0, 45}); }, {0.6f, 0, -10}, -1, "Box", 9.5f},
-        {"a turned box leaves its old corner empty",
-         [](TestWorld& w) { Box(w, "Box", {0, 0, 0}, {0, 0, 45}); }, {0.45f, 0.45f, -10}, -1, nullptr, 0},
-        {"a box turned about y is met on its slanted face",
-         [](TestWorld& w) { Box(w, "Box", {0, 0, 0}, {0, 45, 0}); }, {0, 0, -10}, -1, "Box", 10 - 0.70711f},
-        {"a scaled box stretches along its axes",
-         [](TestWorld& w) { Box(w, "Box", {0, 0, 0}, {0, 0, 0}, {4, 1, 4}); }, {1.5f, 0, -10}, -1, "Box", 8},
-        {"a box of zero scale has no volume",
-         [](TestWorld& w) { Box(w, "Box", {0, 0, 0}, {0, 0, 0}, {0, 1, 1}); }, {0, 0, -10}, -1, nullptr, 0},
-        {"a sphere's radius and centre follow the largest scale",
-         [](TestWorld& w) { Sphere(w, "Ball", {0, 0, 0}, 0.5f, {3, 1, 2}, {0, 0, 1}); }, {0, 0, -10}, -1, "Ball",
-         10.5f},
-        {"a ray beside the sphere misses", [](TestWorld& w) { Sphere(w, "Ball", {0, 0, 0}); }, {0.6f, 0, -10}, -1,
-         nullptr, 0},
-        {"a ray that starts inside hits at once", [](TestWorld& w) { Sphere(w, "Ball", {0, 0, 0}, 2); },
-         {0, 0, -1}, -1, "Ball", 0},
-        {"a collider on a layer outside the mask is not met",
-         [](TestWorld& w) { Box(w, "Box", {0, 0, 0})->layer = 3; }, {0, 0, -10}, 1 << 2, nullptr, 0},
-        {"a collider on a masked layer is met", [](TestWorld& w) { Box(w, "Box", {0, 0, 0})->layer = 3; },
-         {0, 0, -10}, (1 << 2) | (1 << 3), "Box", 9.5f},
-        {"an inactive object is not met", [](TestWorld& w) { Box(w, "Box", {0, 0, 0})->SetActive(false); },
-         {0, 0, -10}, -1, nullptr, 0},
-        {"a collider under an inactive parent is not met",
-         [](TestWorld& w) {
-             GameObject* parent = w.Create("Parent");
-             Box(w, "Box", {0, 0, 0})->transform().SetParent(&parent->transform());
-             parent->SetActive(false);
-         },
-         {0, 0, -10}, -1, nullptr, 0},
-        {"a disabled collider is not met",
-         [](TestWorld& w) { Box(w, "Box", {0, 0, 0})->GetComponent<BoxCollider>()->setEnabled(false); },
-         {0, 0, -10}, -1, nullptr, 0},
-        {"a collider beyond 250 units is not met", [](TestWorld& w) { Box(w, "Box", {0, 0, 241}); }, {0, 0, -10},
-         -1, nullptr, 0},
-        {"a collider just within 250 units is met", [](TestWorld& w) { Box(w, "Box", {0, 0, 240}); }, {0, 0, -10},
-         -1, "Box", 249.5f},
-        {"of two the nearer counts, whatever their order",
-         [](TestWorld& w) {
-             Box(w, "Far", {0, 0, 5});
-             Sphere(w, "Near", {0, 0, 0});
-         },
-         {0, 0, -10}, -1, "Near", 9.5f},
-        {"a destroyed collider is not met",
-         [](TestWorld& w) { Object::DestroyImmediate(Box(w, "Box", {0, 0, 0})->GetComponent<BoxCollider>()); },
-         {0, 0, -10}, -1, nullptr, 0},
+        {"a box turned about z reaches further out", BoxTurnedAboutZ, {0.6f, 0, -10}, -1, "Box", 9.5f},
+        {"a box turned about z leaves its old corner empty", BoxTurnedAboutZ, {0.45f, 0.45f, -10}, -1, nullptr, 0},
+        {"a box turned about y is met on its edge", BoxTurnedAboutY, {0, 0, -10}, -1, "Box", 10 - 0.70711f},
+        {"a scaled box stretches along its axes", BoxScaled, {1.5f, 0, -10}, -1, "Box", 8},
+        {"a box of zero scale has no volume", BoxOfZeroScale, {0, 0, -10}, -1, nullptr, 0},
+        {"a sphere's radius follows the largest scale", SphereScaledWithCentre, {0, 0, -10}, -1, "Ball", 10.5f},
+        {"a ray beside the sphere misses", SmallSphere, {0.6f, 0, -10}, -1, nullptr, 0},
+        {"a ray that starts inside hits at once", LargeSphere, {0, 0, -1}, -1, "Ball", 0},
+        {"a collider on a layer outside the mask", BoxOnLayer3, {0, 0, -10}, 1 << 2, nullptr, 0},
+        {"a collider on a masked layer", BoxOnLayer3, {0, 0, -10}, (1 << 2) | (1 << 3), "Box", 9.5f},
+        {"an inactive object", InactiveBox, {0, 0, -10}, -1, nullptr, 0},
+        {"a collider under an inactive parent", BoxUnderInactiveParent, {0, 0, -10}, -1, nullptr, 0},
+        {"a disabled collider", DisabledBox, {0, 0, -10}, -1, nullptr, 0},
+        {"a destroyed collider", DestroyedBox, {0, 0, -10}, -1, nullptr, 0},
+        {"a collider beyond 250 units", BoxAt241, {0, 0, -10}, -1, nullptr, 0},
+        {"a collider just within 250 units", BoxAt240, {0, 0, -10}, -1, "Box", 249.5f},
+        {"the nearer of two, whatever their order", FarBoxEnabledBeforeNearSphere, {0, 0, -10}, -1, "Near", 9.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -214,8 +214,9 @@ TEST_F(BarWorld, TheDiscTimerTurnsItsHalvesByTheTimeLeft) {
         float leftAngle, rightAngle;
         bool rightShown, overlayShown;
     };
+    // With no time left both halves hide and the overlay stays as it was.
     for (const Case& c : {Case{45, 180, -90, true, false}, Case{20, -120, 180, false, true},
-                          Case{30, -180, 180, false, true}, Case{0, 0, 0, false, false}}) {
+                          Case{30, -180, 180, false, true}, Case{0, 0, 0, false, true}}) {
         SCOPED_TRACE(c.left);
         disc->SetValues(c.left, 60, 0);
         RunFixedSteps(w, 1);
@@ -248,10 +249,10 @@ TEST_F(BarWorld, TheDiscTimerRunsItsFinishListOnceWhenItRunsOut) {
     disc->m_OnFinishMessages = {NoteCall(notes, "finished")};
     disc->SetTime(0.1f, true);
     RunFixedSteps(w, 3);
-    disc->Paused("True");
+    disc->Paused(std::string("True"));
     RunFixedSteps(w, 10);
     EXPECT_NEAR(disc->GetCurrentValue(), 0.04f, 1e-4) << "paused";
-    disc->Paused("0");
+    disc->Paused(std::string("0"));
     RunFixedSteps(w, 20);
     EXPECT_EQ(notes->Count("finished"), 1);
     disc->SetValues(0, 60, 0);
@@ -288,11 +289,14 @@ TEST_F(BarWorld, TheRotationTimerPointsOrEasesTheNeedle) {
 TEST_F(BarWorld, TheDistanceMarkerMeasuresFromTheLeftEnd) {
     auto* marker = pegfall::testing::MakePlainSprite(w, "Marker");
     marker->transform().setLocalPosition(Vector3(0, 7, 1));
-    auto* distance = w.Create("Distance")->AddComponent<CDistanceBar>();
+    GameObject* holder = w.Create("Distance");
+    holder->SetActive(false);
+    auto* distance = holder->AddComponent<CDistanceBar>();
     distance->m_Marker = Ref<CSprite>(marker);
     distance->m_BarLength = 400;
     distance->m_StartPosition = CDistanceBar::_StartPosition::Right;
     distance->m_OnMaxValueReachedMessages = {NoteCall(notes, "end")};
+    holder->SetActive(true);
     RunFixedSteps(w, 1);
     EXPECT_FLOAT_EQ(marker->transform().localPosition().x, 200) << "placed at its start while the bar is measured";
 

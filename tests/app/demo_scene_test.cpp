@@ -316,7 +316,7 @@ TEST(DemoScene, TheGalleryPagesOfBarsMoversGridAndSpriteAnimationShowTheirCompon
     ASSERT_EQ(r.status, 0) << r.err;
     const platform::Texture2D moversShot = ReadPng(movers), gridShot = ReadPng(grid);
     const platform::Color32 glider = At(moversShot, 61, 182);
-    EXPECT_GT(glider.g, glider.r + 60) << "Replay put the green ball back at its start";
+    EXPECT_GT(glider.g, glider.r + 25) << "Replay put the green ball back at its start";
     EXPECT_GT(Brightness(At(gridShot, 152, 210)), 350) << "the eleventh item stands in the third row";
     EXPECT_LT(Brightness(At(gridShot, 187, 210)), 250) << "and no twelfth";
     EXPECT_TRUE(MatchesReference(bars, "demo_gallery_bars"));

@@ -6,6 +6,8 @@
 #include "interaction/modifiers/camera_look_at.h"
 #include "interaction/modifiers/force_object_refresh.h"
 #include "interaction/modifiers/hide_outside_bounds.h"
+#include "interaction/modifiers/linear_graph.h"
+#include "interaction/modifiers/movers.h"
 #include "interaction/modifiers/object_tracker.h"
 #include "interaction/modifiers/percentage_transform.h"
 #include "interaction/modifiers/quad_offset_transform.h"
@@ -29,4 +31,6 @@ void RegisterAnimatorTypes(platform::TypeRegistry& registry) {
     RegisterFaceCameraTypes(registry);
     RegisterSpriteAnimTypes(registry);
     RegisterArrayScatterTypes(registry);
+    RegisterMoverTypes(registry);
+    RegisterLinearGraphTypes(registry);
 }

@@ -6,5 +6,6 @@
 /// "...CScaleTransformAnimate", "...CScaleAnim", "...CBaseTransformAnimComp"), the blend curve, the placement
 /// modifiers ("...CAnchorPosition", "...CPercentageTransform", "...CQuadOffsetTransform", "...CRadiusOffset",
 /// "...CScaleToFit", "...CForceObjectRefresh", "...CHideOutsideBounds", "...CObjectTracker", "...CCameraLookAt",
-/// "...FaceCamera") and their records.
+/// "...FaceCamera"), the movers ("...CMoveToTargetAnimation", "...CMoveToPosition", "...CMoveToOverPath"), the
+/// keyframe paths ("CLinearGraphComponent", "CLinearGraphComponentUpdate", "Graph.CLinear") and their records.
 void RegisterAnimatorTypes(platform::TypeRegistry& registry);

@@ -3,6 +3,7 @@
 #include "interaction/widgets/base_ui_component.h"
 #include "interaction/widgets/check_box.h"
 #include "interaction/widgets/edit_box.h"
+#include "interaction/widgets/progress_bar.h"
 #include "interaction/widgets/slider.h"
 #include "interaction/widgets/toggle.h"
 
@@ -12,4 +13,5 @@ void RegisterWidgetTypes(platform::TypeRegistry& registry) {
     RegisterToggleTypes(registry);
     RegisterSliderTypes(registry);
     RegisterEditBoxTypes(registry);
+    RegisterProgressBarTypes(registry);
 }

@@ -51,7 +51,7 @@ int Brightness(platform::Color32 c) {
 }
 
 // The gallery's tabs share the row from world x -420 to 420 (screen y 37 of the 270 x 480 demo), one per page.
-constexpr int kGalleryPages = 16;
+constexpr int kGalleryPages = 20;
 
 /// A tap, as scripted-input JSON, on the centre of gallery tab `tab` (1 to kGalleryPages) at game second `at`. More
 /// than nine tabs stand in two rows, the first row holding the larger half.
@@ -302,7 +302,7 @@ TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
     // Open the gallery and the 3D clicks page; tap empty space in the view (above the cards), then the box card on
     // the left, then the ball card on the right.
     const std::string input =
-        scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 16) + R"(,
+        scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 20) + R"(,
         { "at": 1.6, "tap": [135, 190] },
         { "at": 2.0, "tap": [100, 265] },
         { "at": 2.4, "tap": [196, 276] }
@@ -327,6 +327,32 @@ TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
         EXPECT_EQ(Brightness(At(shot, kBallLampX, kLampY)) > kLitBrightness, s.ballLit);
     }
     EXPECT_TRUE(MatchesReference(box, "demo_gallery_clicks3d"));
+TEST(DemoScene, TheGalleryPagesOfBarsMoversGridAndSpriteAnimationShowTheirComponents) {
+    ScratchFolder scratch("demo-gallery-motion");
+    // Open the gallery and show the bars page; the movers page, where Replay sends the glider back to its start;
+    // the grid page, where Add one puts an eleventh item in the third row; the sprite animation page.
+    const std::string events = R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 16) + ", " +
+                               TabTap(2.5, 17) + R"(, { "at": 3.6, "tap": [210, 182] }, )" + TabTap(4.5, 18) +
+                               R"(, { "at": 5.3, "tap": [175, 260] }, )" + TabTap(6.0, 19) + " ] }";
+    const std::string input = scratch.Write("motion.json", events);
+    const std::string bars = (scratch.path() / "bars.png").string();
+    const std::string movers = (scratch.path() / "movers.png").string();
+    const std::string grid = (scratch.path() / "grid.png").string();
+    const std::string anim = (scratch.path() / "sprite_anim.png").string();
+    const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 440 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 2.2:" + bars +
+                                   " --screenshot-at 3.7:" + movers + " --screenshot-at 5.5:" + grid +
+                                   " --screenshot " + anim);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const platform::Texture2D moversShot = ReadPng(movers), gridShot = ReadPng(grid);
+    const platform::Color32 glider = At(moversShot, 61, 182);
+    EXPECT_GT(glider.g, glider.r + 25) << "Replay put the green ball back at its start";
+    EXPECT_GT(Brightness(At(gridShot, 152, 210)), 350) << "the eleventh item stands in the third row";
+    EXPECT_LT(Brightness(At(gridShot, 187, 210)), 250) << "and no twelfth";
+    EXPECT_TRUE(MatchesReference(bars, "demo_gallery_bars"));
+    EXPECT_TRUE(MatchesReference(movers, "demo_gallery_movers"));
+    EXPECT_TRUE(MatchesReference(grid, "demo_gallery_grid"));
+    EXPECT_TRUE(MatchesReference(anim, "demo_gallery_sprite_anim"));
 }
 
 } // namespace

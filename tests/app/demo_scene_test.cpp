@@ -51,7 +51,7 @@ int Brightness(platform::Color32 c) {
 }
 
 // The gallery's tabs share the row from world x -420 to 420 (screen y 37 of the 270 x 480 demo), one per page.
-constexpr int kGalleryPages = 15;
+constexpr int kGalleryPages = 16;
 
 /// A tap, as scripted-input JSON, on the centre of gallery tab `tab` (1 to kGalleryPages) at game second `at`. More
 /// than nine tabs stand in two rows, the first row holding the larger half.
@@ -295,6 +295,24 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
     EXPECT_NE(r.out.find("frames: 390\n"), std::string::npos) << "Escape quit at 6.5 s\n" << r.out;
     EXPECT_TRUE(MatchesReference(device, "demo_gallery_device"));
     EXPECT_TRUE(MatchesReference(metaballs, "demo_gallery_metaballs"));
+}
+
+TEST(DemoScene, TheSocialPageShowsItsProfileAndChatAndQueuesANotification) {
+    ScratchFolder scratch("demo-gallery-social");
+    // Open the gallery and the social page, then press Queue.
+    const std::string events =
+        R"({ "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 16) + R"(, { "at": 2.0, "tap": [135, 212] })";
+    const std::string input = scratch.Write("social.json", R"({ "events": [ )" + events + " ] }");
+    const std::string page = (scratch.path() / "social.png").string();
+    const std::string queued = (scratch.path() / "queued.png").string();
+    const RunResult r = RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --frames 150 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 1.8:" + page +
+                                   " --screenshot " + queued);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("SetNotification 'Free balls' 'Come back for a free drop' at "), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("/picture?"), std::string::npos) << "no picture address, no request";
+    EXPECT_TRUE(MatchesReference(page, "demo_gallery_social"));
+    EXPECT_TRUE(MatchesReference(queued, "demo_gallery_social_queued"));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ namespace {
 /// A partner that keeps every event it is sent, with its own name.
 class RecordingAnalytics : public CBaseAnalytics {
 public:
-    void SendDesignEvent(const std::string& event) override { events().push_back(gameObject().name() + ":" + event); }
+    void SendDesignEvent(const std::string& event) override { events().push_back(gameObject().name + ":" + event); }
     static std::vector<std::string>& events() {
         static std::vector<std::string> s_events;
         return s_events;

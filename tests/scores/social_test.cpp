@@ -9,12 +9,14 @@
 #include "platform/testing/test_world.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/text/bitmap_font.h"
+#include "presentation/text/font_manager.h"
 #include "scores/chat.h"
 #include "scores/facebook_initialise.h"
 #include "scores/in_app_notifications.h"
 #include "scores/picture_check.h"
 #include "scores/players.h"
 
+#include "tests/presentation/font_fixture.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/recorders.h"
 #include "tests/support/scene_helpers.h"
@@ -109,6 +111,8 @@ struct Social {
         for (const char* name : {"Pic0", "Pic1", "Pic2"}) {
             CFacebookInitialise::CQuadData entry;
             entry.m_Quad = ObjectNamed(w, name).AddComponent<CSprite>();
+            // Switched off: without an atlas a sprite would rebuild (and reset its material) on every step.
+            entry.m_Quad->setEnabled(false);
             f.m_ProfilePictureQuads.m_Quads.push_back(entry);
         }
         for (CFacebookInitialise::CUserData& record : f.m_PlayerData)
@@ -404,8 +408,16 @@ struct Chat {
     Chat(float pixelHeight, const std::string& fields, bool labels = true) : w(RegisterEverySubsystemAndRecorders) {
         w.WriteDataFile("templates/ChatLine.json",
                         std::string(R"({ "objects": [ { "name": "ChatLine", "components": [ )") +
-                            (labels ? R"({ "type": "marlint.UI.CBaseBitmapFont" })" : "") + " ] } ] }");
+                            (labels ? R"({ "type": "marlint.UI.CBaseBitmapFont",
+                                         "fields": { "m_Settings": { "m_FontName": "Test_10_R" } } })"
+                                    : "") +
+                            " ] } ] }");
         MakeLoggingShell(w)->m_UIData.m_PixelHeight = pixelHeight;
+        auto* fonts = w.Create("Fonts")->AddComponent<marlint::UI::CFontManager>();
+        marlint::UI::CFontManager::Instance = Ref<marlint::UI::CFontManager>(fonts);
+        fonts->m_ScanViaInspector = true;
+        fonts->m_InitialFontList = {font_testing::LibraryRecord(font_testing::TestLibrary())};
+        fonts->LoadFontData();
         w.LoadScene(R"({ "objects": [ { "name": "Overlay" }, { "name": "Chat", "components": [ { "type": "Net.CChat",
             "fields": { "m_TextLinePrefab": { "template": "ChatLine" }, "m_Parent": { "ref": "Overlay" } )" +
                         fields + " } } ] } ] }",
@@ -441,13 +453,13 @@ TEST(ChatOverlay, MessagesPushOlderOnesUpAndOnlyLinesBelowTheLimitShow) {
     Net::CChat& chat = c.chat();
     chat.FixedUpdate();
     ASSERT_EQ(chat.m_TextLines.size(), 4u);
-    chat.AddChatMessage("first");
-    chat.AddChatMessage("second");
-    chat.AddChatMessage("third");
+    chat.AddChatMessage("A");
+    chat.AddChatMessage("BB");
+    chat.AddChatMessage("C D");
     chat.FixedUpdate();
-    EXPECT_EQ(chat.m_TextLines[0].m_Text->DefaultText(), "third");
-    EXPECT_EQ(chat.m_TextLines[1].m_Text->DefaultText(), "second");
-    EXPECT_EQ(chat.m_TextLines[2].m_Text->DefaultText(), "first");
+    EXPECT_EQ(chat.m_TextLines[0].m_Text->DefaultText(), "C D");
+    EXPECT_EQ(chat.m_TextLines[1].m_Text->DefaultText(), "BB");
+    EXPECT_EQ(chat.m_TextLines[2].m_Text->DefaultText(), "A");
     EXPECT_EQ(chat.m_TextLines[3].m_PlayerId, -1);
     EXPECT_EQ(chat.m_MaxVisibleLines, 2);
     EXPECT_TRUE(chat.m_TextLines[0].m_Object->activeSelf());

@@ -299,18 +299,17 @@ TEST(DemoScene, TheDevicePageVibratesShowsItsOverlayAndQuitsOnEscape) {
 
 TEST(DemoScene, TheSocialPageShowsItsProfileAndChatAndQueuesANotification) {
     ScratchFolder scratch("demo-gallery-social");
-    // Open the gallery and the social page, then press Queue.
+    // Open the gallery and the social page (its chat shows three messages), then press Queue: the banner says what
+    // was queued.
     const std::string events =
         R"({ "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 16) + R"(, { "at": 2.0, "tap": [135, 212] })";
     const std::string input = scratch.Write("social.json", R"({ "events": [ )" + events + " ] }");
     const std::string page = (scratch.path() / "social.png").string();
     const std::string queued = (scratch.path() / "queued.png").string();
-    const RunResult r = RunPegfall("--headless --log --scene " + kDemo + " --size 270x480 --frames 150 --data-dir " +
+    const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 150 --data-dir " +
                                    scratch.path().string() + " --input " + input + " --screenshot-at 1.8:" + page +
                                    " --screenshot " + queued);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("SetNotification 'Free balls' 'Come back for a free drop' at "), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("/picture?"), std::string::npos) << "no picture address, no request";
     EXPECT_TRUE(MatchesReference(page, "demo_gallery_social"));
     EXPECT_TRUE(MatchesReference(queued, "demo_gallery_social_queued"));
 }

@@ -5,6 +5,7 @@
 #include "platform/scene.h"
 #include "presentation/text/bitmap_font.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Net {
@@ -13,6 +14,8 @@ namespace {
 
 /// Lines an overlay makes at most.
 constexpr int kMaxLines = 1000;
+/// Pixels: the tallest screen the overlay reads.
+constexpr float kMaxScreenHeight = 1 << 20;
 
 } // namespace
 
@@ -37,7 +40,9 @@ void CChat::BuildLines() {
                                  "[ CChat ] the chat overlay waits for the application shell's screen record", this);
         return;
     }
-    m_ScreenHeight = static_cast<std::int32_t>(game->m_UIData.m_PixelHeight);
+    // Pixels, kept within what an integer holds.
+    const float pixelHeight = std::clamp(game->m_UIData.m_PixelHeight, 0.0f, kMaxScreenHeight);
+    m_ScreenHeight = std::isnan(pixelHeight) ? 0 : static_cast<std::int32_t>(pixelHeight);
     m_TextLines.clear();
     m_State = _State::Idle;
     if (!(m_TextHeight > 0)) {

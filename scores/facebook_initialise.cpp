@@ -1,6 +1,5 @@
 #include "scores/facebook_initialise.h"
 
-#include "foundation/logging/logging.h"
 #include "platform/culture.h"
 #include "platform/log.h"
 #include "presentation/graphics/sprite.h"

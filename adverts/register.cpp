@@ -5,6 +5,8 @@
 #include "adverts/ads/advert_stubs.h"
 #include "adverts/ads/base_advert.h"
 #include "adverts/ads/internal_adverts.h"
+#include "adverts/analytics/analytics.h"
+#include "adverts/analytics/partners.h"
 #include "adverts/consent/consent_form_selection.h"
 #include "adverts/consent/consent_placeholders.h"
 #include "adverts/consent/gdpr_consent.h"
@@ -28,4 +30,10 @@ void RegisterAdvertsTypes(platform::TypeRegistry& registry) {
     RegisterCustomConsentFormTypes(registry);
     RegisterIABDataAccessTypes(registry);
     RegisterSKAdNetworksTypes(registry);
+    RegisterBaseAnalyticsTypes(registry);
+    RegisterAnalyticsTypes(registry);
+    RegisterTenjinAnalyticsTypes(registry);
+    RegisterTreskelAnalyticsTypes(registry);
+    RegisterFirebaseAnalyticsTypes(registry);
+    RegisterDorvinAnalyticsTypes(registry);
 }

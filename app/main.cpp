@@ -1,5 +1,6 @@
 // pegfall: the game in a window, or headless for checks from outside.
 
+#include "adverts/analytics/analytics.h"
 #include "adverts/consent/gdpr_consent.h"
 #include "app/demo/words_demo.h"
 #include "app/register_all.h"
@@ -269,6 +270,12 @@ int main(int argc, char** argv) {
                 lines.emplace_back("day streak", std::to_string(rewards->m_ConcurrentDays));
                 return;
             }
+    });
+
+    // With an analytics facade in the scene: the events it has taken.
+    engine.AddSummaryProvider([&world](std::vector<std::pair<std::string, std::string>>& lines) {
+        if (!world.FindObjectsOfType<Analytics::CAnalytics>(true).empty())
+            lines.emplace_back("analytics events", std::to_string(Analytics::CAnalytics::EventsLogged()));
     });
 
     // With a consent component: the outcome of the consent flow and the stored "npa" preference.

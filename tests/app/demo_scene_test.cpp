@@ -11,11 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 using pegfall::testing::MatchesReference;
 using pegfall::testing::RunPegfall;
@@ -50,8 +52,20 @@ int Brightness(platform::Color32 c) {
     return c.r + c.g + c.b;
 }
 
-// The gallery's tabs share the row from world x -420 to 420 (screen y 37 of the 270 x 480 demo), one per page.
-constexpr int kGalleryPages = 20;
+// The gallery's pages in the order of their tabs. The tabs share the row from world x -420 to 420 (screen y 37 of
+// the 270 x 480 demo), one per page.
+constexpr std::string_view kGalleryPageNames[] = {
+    "Triggers", "Modifiers", "Shapes", "Quads", "Placement", "Screen", "ScrollList", "Services",
+    "Alignment", "Storage", "Pads", "Camera", "Effects", "Device", "Metaballs", "Bars",
+    "Movers", "Grid", "SpriteAnim", "Clicks3D", "Social", "HotSpots", "Bank"};
+constexpr int kGalleryPages = static_cast<int>(std::size(kGalleryPageNames));
+
+/// The tab number (from 1) of the gallery page `name`.
+int TabOf(std::string_view name) {
+    const auto it = std::find(std::begin(kGalleryPageNames), std::end(kGalleryPageNames), name);
+    EXPECT_NE(it, std::end(kGalleryPageNames)) << name;
+    return static_cast<int>(it - std::begin(kGalleryPageNames)) + 1;
+}
 
 /// A tap, as scripted-input JSON, on the centre of gallery tab `tab` (1 to kGalleryPages) at game second `at`. More
 /// than nine tabs stand in two rows, the first row holding the larger half.
@@ -302,7 +316,7 @@ TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
     // Open the gallery and the 3D clicks page; tap empty space in the view (above the cards), then the box card on
     // the left, then the ball card on the right.
     const std::string input =
-        scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 20) + R"(,
+        scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, TabOf("Clicks3D")) + R"(,
         { "at": 1.6, "tap": [135, 190] },
         { "at": 2.0, "tap": [100, 265] },
         { "at": 2.4, "tap": [196, 276] }
@@ -331,9 +345,10 @@ TEST(DemoScene, TheGalleryPagesOfBarsMoversGridAndSpriteAnimationShowTheirCompon
     ScratchFolder scratch("demo-gallery-motion");
     // Open the gallery and show the bars page; the movers page, where Replay sends the glider back to its start;
     // the grid page, where Add one puts an eleventh item in the third row; the sprite animation page.
-    const std::string events = R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, 16) + ", " +
-                               TabTap(2.5, 17) + R"(, { "at": 3.6, "tap": [210, 182] }, )" + TabTap(4.5, 18) +
-                               R"(, { "at": 5.3, "tap": [175, 260] }, )" + TabTap(6.0, 19) + " ] }";
+    const std::string events = R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, TabOf("Bars")) +
+                               ", " + TabTap(2.5, TabOf("Movers")) + R"(, { "at": 3.6, "tap": [210, 182] }, )" +
+                               TabTap(4.5, TabOf("Grid")) + R"(, { "at": 5.3, "tap": [175, 260] }, )" +
+                               TabTap(6.0, TabOf("SpriteAnim")) + " ] }";
     const std::string input = scratch.Write("motion.json", events);
     const std::string bars = (scratch.path() / "bars.png").string();
     const std::string movers = (scratch.path() / "movers.png").string();
@@ -353,6 +368,21 @@ TEST(DemoScene, TheGalleryPagesOfBarsMoversGridAndSpriteAnimationShowTheirCompon
     EXPECT_TRUE(MatchesReference(movers, "demo_gallery_movers"));
     EXPECT_TRUE(MatchesReference(grid, "demo_gallery_grid"));
     EXPECT_TRUE(MatchesReference(anim, "demo_gallery_sprite_anim"));
+TEST(DemoScene, TheSocialPageShowsItsProfileAndChatAndQueuesANotification) {
+    ScratchFolder scratch("demo-gallery-social");
+    // Open the gallery and the social page (its chat shows three messages), then press Queue: the banner says what
+    // was queued.
+    const std::string events =
+        R"({ "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, TabOf("Social")) + R"(, { "at": 2.0, "tap": [135, 212] })";
+    const std::string input = scratch.Write("social.json", R"({ "events": [ )" + events + " ] }");
+    const std::string page = (scratch.path() / "social.png").string();
+    const std::string queued = (scratch.path() / "queued.png").string();
+    const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 150 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 1.8:" + page +
+                                   " --screenshot " + queued);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(MatchesReference(page, "demo_gallery_social"));
+    EXPECT_TRUE(MatchesReference(queued, "demo_gallery_social_queued"));
 }
 
 } // namespace

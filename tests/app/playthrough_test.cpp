@@ -126,6 +126,7 @@ TEST(Playthrough, ItsPicturesMatchTheReferences) {
                    " --log --standins " + pegfall::testing::kNoConsentFormStandIns);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\ndropped faults: 4\n"), std::string::npos) << "the four taps before the table\n" << r.out;
+    EXPECT_NE(r.out.find("\nanalytics events: 2\n"), std::string::npos) << "the table's start and its end\n" << r.out;
     EXPECT_TRUE(MatchesReference(shot("title.png"), "playthrough_title"));
     EXPECT_TRUE(MatchesReference(shot("selection.png"), "playthrough_selection"));
     EXPECT_TRUE(MatchesReference(shot("scale.png"), "playthrough_scale"));

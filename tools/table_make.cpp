@@ -582,9 +582,9 @@ void AddCounters(const Field& counters, const Board& board, Json& children) {
         counter.Keys({"name", "at"});
         const std::vector<double> at = counter["at"].Numbers(2);
         Object object{"Counter_" + std::to_string(i + 1), Vec({at[0], at[1], -0.02})};
-        Object caption{"Caption", Vec({0, 0.2, 0}), Vec({0.006, 0.006, 1})};
+        Object caption{"Caption", Vec({0, 0.12, 0}), Vec({0.005, 0.005, 1})};
         caption.components.push_back(Label(counter["name"].Text(), Vec({0.75, 0.8, 0.95, 1})));
-        Object value{"Value", Vec({0, -0.1, 0}), Vec({0.008, 0.008, 1})};
+        Object value{"Value", Vec({0, -0.14, 0}), Vec({0.007, 0.007, 1})};
         value.components.push_back(Label("0", Vec({1, 0.85, 0.3, 1})));
         object.children = Json::array({Build(caption, board.layer), Build(value, board.layer)});
         children.push_back(Build(object, board.layer));

@@ -39,7 +39,7 @@
 //     "bumpers": [{"at": [-2.2, 0.3], "score": 2, "radius": 0.35, "counter": 1}],
 //     "scoringPins": [{"at": [-1.1, -0.5], "score": 1, "light": 2}],
 //     "kickers": [{"at": [-4.1, -1.6], "size": [0.9, 0.14], "rotation": -30, "score": 3, "counter": 3}],
-//     "teleports": [{"at": [-3.4, -3.1], "radius": 0.3, "light": 6, "counter": 4}],
+//     "teleports": [{"at": [-0.9, -3.4], "radius": 0.3, "light": 6, "counter": 4}],
 //     "lightGroups": [{"lights": [1, 2, 3, 4], "reset": 2, "light": 5}],
 //     "physics": {"colour": [0.55, 0.75, 1, 1],
 //                 "circles": [{"at": [-2, -2.3], "radius": 0.25}],
@@ -48,7 +48,7 @@
 //                 "polygons": [{"at": [-1.6, -4], "size": [0.6, 0.45], "rotation": 180}],
 //                 "rotators": [{"at": [0, -4.05], "size": [1.1, 0.12], "speed": 0.4, "angle": 35}]},
 //     "holeCounters": true,
-//     "counters": [{"name": "Bumpers", "at": [-3, -8]}, ...],
+//     "counters": [{"name": "Bumpers", "at": [-3, -7.6]}, ...],
 //     and in a template's "scoreArea": "countUp": true
 //
 // Every light's trigger lights it (ToggleLight; a lit light stays lit); `reset` is the seconds it stays lit (1 by

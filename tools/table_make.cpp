@@ -311,8 +311,8 @@ void AddLights(const Field& lights, long layer, Json& children) {
         value.components.push_back(
             Label(multiplies ? "x" + std::to_string(multiplier) : std::to_string(score), Vec({1, 1, 1, 1})));
         const Json lightUp = Json::array({Message(path, "CLight", "ToggleLight")});
-        item.children = Json::array({Build(off, layer), Build(on, layer), Trigger(0, 0.18, path, "CLight", layer, lightUp),
-                                     Build(value, layer)});
+        item.children = Json::array({Build(off, layer), Build(on, layer),
+                                     Trigger(0, 0.18, path, "CLight", layer, lightUp), Build(value, layer)});
         children.push_back(Build(item, layer));
     }
 }
@@ -405,8 +405,8 @@ Json Shape(const char* type, double width, double height, const Json& colour) {
     Json fields;
     fields["m_IgnoreZOrder"] = true;
     fields["m_ColourAndMaterial"] =
-        Json{{"m_Colour", colour}, {"m_MaterialOverride", Json{{"material", Json{{"shader", "Unlit/Color"},
-                                                                                  {"renderQueue", 3000}}}}}};
+        Json{{"m_Colour", colour},
+             {"m_MaterialOverride", Json{{"material", Json{{"shader", "Unlit/Color"}, {"renderQueue", 3000}}}}}};
     fields["m_Type"] = type;
     fields["m_StepAngle"] = 15;
     fields["m_Size"] = Vec({width, height});
@@ -472,7 +472,8 @@ void AddScoringPins(const Field& pins, const Board& board, Json& children) {
         const Field pin = pins.At(i);
         pin.Keys({"at", "score"}, {"light", "counter"});
         const std::vector<double> at = pin["at"].Numbers(2);
-        Json item{{"m_Score", pin["score"].Whole(1)}, {"m_SoundResource", "pinPing3"}, {"m_VFXData", HitEffects(0.006)}};
+        Json item{
+            {"m_Score", pin["score"].Whole(1)}, {"m_SoundResource", "pinPing3"}, {"m_VFXData", HitEffects(0.006)}};
         const Json messages = HitMessages(pin, board);
         if (!messages.empty()) item["m_OnHitMessages"] = messages;
         Json object;
@@ -507,9 +508,10 @@ void AddKickers(const Field& kickers, const Board& board, Json& children) {
         if (!messages.empty()) fields["m_OnTriggerMessages"] = messages;
         Object item{name, Vec({at[0], at[1], 0})};
         if (rotation != 0) item.rotation = Vec({0, 0, rotation});
-        item.components.push_back(Json{{"type", "BoxCollider2D"},
-                                       {"fields", Json{{"size", Vec({size[0], size[1]})},
-                                                       {"sharedMaterial", Json{{"friction", 0.1}, {"bounciness", 0.9}}}}}});
+        item.components.push_back(
+            Json{{"type", "BoxCollider2D"},
+                 {"fields", Json{{"size", Vec({size[0], size[1]})},
+                                 {"sharedMaterial", Json{{"friction", 0.1}, {"bounciness", 0.9}}}}}});
         item.components.push_back(Json{{"type", "COnHitMessageItem"}, {"fields", fields}});
         item.components.push_back(Shape("Rectangle", size[0], size[1], Vec({0.3, 0.9, 0.5, 1})));
         children.push_back(Build(item, board.layer));
@@ -533,8 +535,8 @@ void AddTeleports(const Field& teleports, const Board& board, Json& children) {
         item.components.push_back(Shape("Circle", 2 * radius, 2 * radius, Vec({0.6, 0.35, 1, 1})));
         Object core{"Core", Vec({0, 0, -0.01})};
         core.components.push_back(Shape("Circle", radius, radius, Vec({0.15, 0.05, 0.3, 1})));
-        item.children = Json::array(
-            {Build(core, board.layer), Trigger(0, radius, path, "CTeleport", board.layer, HitMessages(teleport, board))});
+        item.children = Json::array({Build(core, board.layer),
+                                     Trigger(0, radius, path, "CTeleport", board.layer, HitMessages(teleport, board))});
         children.push_back(Build(item, board.layer));
     }
 }
@@ -567,8 +569,8 @@ void AddHoleCounters(std::size_t holes, const Board& board, Json& children) {
         if (name.rfind("Hole_", 0) != 0) continue;
         const std::size_t number = std::stoul(name.substr(5));
         if (number == 0 || number > holes) continue;
-        child["components"][0]["fields"]["m_OnTriggerMessages"] = Json::array(
-            {Message(board.scoreArea, "CScoreArea", "AddToSingleValue", std::to_string(number - 1))});
+        child["components"][0]["fields"]["m_OnTriggerMessages"] =
+            Json::array({Message(board.scoreArea, "CScoreArea", "AddToSingleValue", std::to_string(number - 1))});
         Object count{"Count", Vec({0, 0.42, -0.02}), Vec({0.006, 0.006, 1})};
         count.components.push_back(Label("0", Vec({0.75, 0.8, 0.95, 1})));
         child["children"].push_back(Build(count, board.layer));
@@ -632,16 +634,19 @@ void AddPhysics(const Field& physics, long layer, Json& children) {
         capsule.Keys({"at", "size"}, {"rotation"});
         const std::vector<double> at = capsule["at"].Numbers(2);
         const std::vector<double> size = Size(capsule["size"]);
-        if (size[1] < size[0]) capsule["size"].Fail("expected a height from the width on, got " + capsule["size"].Describe());
+        if (size[1] < size[0])
+            capsule["size"].Fail("expected a height from the width on, got " + capsule["size"].Describe());
         const std::string name = "Capsule_" + std::to_string(i + 1);
         Object item{name, Vec({at[0], at[1], 0})};
         if (capsule.Has("rotation")) item.rotation = Vec({0, 0, capsule["rotation"].Number()});
-        item.components.push_back(Json{{"type", "CapsuleCollider2D"}, {"fields", Json{{"size", Vec({size[0], size[1]})}}}});
-        item.components.push_back(Json{{"type", "CPhysicsCapsule"},
-                                       {"fields", Json{{"m_Type", "Capsule"},
-                                                       {"m_Collider2D", Ref("Table/Layout/" + name, "CapsuleCollider2D")},
-                                                       {"m_Radius", Num(size[0] / 2)},
-                                                       {"m_Height", Num(size[1])}}}});
+        item.components.push_back(
+            Json{{"type", "CapsuleCollider2D"}, {"fields", Json{{"size", Vec({size[0], size[1]})}}}});
+        item.components.push_back(
+            Json{{"type", "CPhysicsCapsule"},
+                 {"fields", Json{{"m_Type", "Capsule"},
+                                 {"m_Collider2D", Ref("Table/Layout/" + name, "CapsuleCollider2D")},
+                                 {"m_Radius", Num(size[0] / 2)},
+                                 {"m_Height", Num(size[1])}}}});
         // The body between the two round ends, and the ends.
         const double straight = Snap(size[1] - size[0], kColumnDecimals);
         Object body{"Body", Vec({0, 0, 0})};
@@ -700,15 +705,15 @@ void AddPhysics(const Field& physics, long layer, Json& children) {
         // A wedge: its point up, its base down, as the triangle shape draws it.
         Object item{name, Vec({at[0], at[1], 0})};
         if (polygon.Has("rotation")) item.rotation = Vec({0, 0, polygon["rotation"].Number()});
-        item.components.push_back(Json{{"type", "PolygonCollider2D"},
-                                       {"fields", Json{{"points", Json::array({Vec({0, hy}), Vec({hx, -hy}),
-                                                                               Vec({-hx, -hy})})}}}});
         item.components.push_back(
-            Json{{"type", "CPhysicsSolidPolygon"},
-                 {"fields", Json{{"m_Type", "SolidPolygon"},
-                                 {"m_Collider2D", Ref("Table/Layout/" + name, "PolygonCollider2D")},
-                                 {"m_Color", colour},
-                                 {"m_Points", Json::array({Vec({0, hy, 0}), Vec({hx, -hy, 0}), Vec({-hx, -hy, 0})})}}}});
+            Json{{"type", "PolygonCollider2D"},
+                 {"fields", Json{{"points", Json::array({Vec({0, hy}), Vec({hx, -hy}), Vec({-hx, -hy})})}}}});
+        item.components.push_back(Json{
+            {"type", "CPhysicsSolidPolygon"},
+            {"fields", Json{{"m_Type", "SolidPolygon"},
+                            {"m_Collider2D", Ref("Table/Layout/" + name, "PolygonCollider2D")},
+                            {"m_Color", colour},
+                            {"m_Points", Json::array({Vec({0, hy, 0}), Vec({hx, -hy, 0}), Vec({-hx, -hy, 0})})}}}});
         item.components.push_back(Shape("Triangle", size[0], size[1], colour));
         children.push_back(Build(item, layer));
     }
@@ -725,8 +730,8 @@ void AddPhysics(const Field& physics, long layer, Json& children) {
         Object item{"Rotator_" + std::to_string(i + 1), Vec({at[0], at[1], 0})};
         item.components.push_back(Json{{"type", "Rigidbody2D"}, {"fields", Json{{"bodyType", "Kinematic"}}}});
         item.components.push_back(Json{{"type", "BoxCollider2D"}, {"fields", Json{{"size", Vec({size[0], size[1]})}}}});
-        item.components.push_back(
-            Json{{"type", "CPhysicsObjectRotation"}, {"fields", Json{{"m_Speed", Num(speed)}, {"m_AnimCurve", curve}}}});
+        item.components.push_back(Json{{"type", "CPhysicsObjectRotation"},
+                                       {"fields", Json{{"m_Speed", Num(speed)}, {"m_AnimCurve", curve}}}});
         item.components.push_back(Shape("Rectangle", size[0], size[1], Vec({1, 0.55, 0.2, 1})));
         Object hub{"Hub", Vec({0, 0, -0.01})};
         hub.components.push_back(Shape("Circle", size[1] * 1.6, size[1] * 1.6, colour));

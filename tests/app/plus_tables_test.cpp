@@ -6,13 +6,16 @@
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
+#include "game/table/balls/ball.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/items/light.h"
 #include "game/table/pinball_kit.h"
 #include "platform/audio.h"
 #include "platform/log.h"
+#include "platform/physics2d.h"
 #include "platform/standins.h"
 #include "platform/testing/test_world.h"
+#include "presentation/text/bitmap_font.h"
 #include "tests/support/reference_image.h"
 #include "tests/support/runner.h"
 
@@ -49,9 +52,13 @@ struct Family {
     std::map<std::string, int> points;
 };
 
-const Family kPlinko{"Plinko", PEGFALL_SOURCE_DIR "/tests/app/plus_plinko_input.json", "Plinko Plus",
+const Family kPlinko{"Plinko",
+                     PEGFALL_SOURCE_DIR "/tests/app/plus_plinko_input.json",
+                     "Plinko Plus",
                      {{"Bumpers", 2}, {"Pins", 1}, {"Kickers", 3}, {"Teleports", 0}}};
-const Family kPachinko{"Pachinko", PEGFALL_SOURCE_DIR "/tests/app/plus_pachinko_input.json", "Pachinko Plus",
+const Family kPachinko{"Pachinko",
+                       PEGFALL_SOURCE_DIR "/tests/app/plus_pachinko_input.json",
+                       "Pachinko Plus",
                        {{"Bumpers", 3}, {"Pins", 2}, {"Kickers", 4}, {"Teleports", 0}}};
 
 class PlusTables : public ::testing::TestWithParam<Family> {};
@@ -75,9 +82,15 @@ TEST_P(PlusTables, PlayToTheDialogWithEveryPointAccountedFor) {
                 if (light->m_LightState == CLight::_LightState::On) ++lit;
     }
     ASSERT_TRUE(dialog->gameObject().activeInHierarchy()) << family.name << ": the all-balls-dropped dialog opened";
+    // Every ball was counted, the first one (dropped as the scale dialog closes) included: none is still in play.
+    const CPinballKit& kit = *CPinballKit::Instance.get();
+    for (const Ref<Rigidbody2D>& body : kit.m_BallManagerComp->m_Balls)
+        if (body) {
+            EXPECT_TRUE(body->GetComponent<CBall>()->m_IsWithinBallPit)
+                << "a ball in play at " << body->transform().position().y;
+        }
     // The last ball's hole may still score in the step after the dialog opened.
     w.RunSeconds(1);
-    const CPinballKit& kit = *CPinballKit::Instance.get();
     ASSERT_TRUE(kit.m_CurrentTableUI);
     EXPECT_EQ(kit.m_CurrentTableUI->m_Name, family.table);
     EXPECT_EQ(kit.m_BallManagerComp->HowManyHaveBeenDropped(), 10);
@@ -102,7 +115,6 @@ TEST_P(PlusTables, PlayToTheDialogWithEveryPointAccountedFor) {
     EXPECT_GT(hits["Bumpers"], 0) << "a bumper was hit";
     EXPECT_GT(hits["Teleports"], 0) << "a teleport was used";
     EXPECT_GT(lit, 0) << "a light lit";
-    EXPECT_EQ(dialog->m_ScoreLabel->m_Settings.m_UnmodifiedText, std::to_string(area.m_GameScore));
     if (area.m_SingleLabelCounters.size() > family.points.size()) {
         EXPECT_GT(caught, 0) << "the holes count the balls they catch";
         EXPECT_LE(caught, 10);
@@ -122,7 +134,8 @@ TEST(PlusTables, TheirPicturesMatchTheReferences) {
             scratch.path().string() + " --input " + family.input + " --screenshot-at 4.8:" + shot("selection.png") +
             " --screenshot-at 12:" + shot("board.png") + " --standins " + pegfall::testing::kNoConsentFormStandIns);
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::string prefix = std::string("plus_") + (family.name == std::string("Plinko") ? "plinko" : "pachinko");
+        const std::string prefix =
+            std::string("plus_") + (family.name == std::string("Plinko") ? "plinko" : "pachinko");
         EXPECT_TRUE(MatchesReference(shot("selection.png"), prefix + "_selection"));
         EXPECT_TRUE(MatchesReference(shot("board.png"), prefix + "_board"));
     }

@@ -178,7 +178,8 @@ TEST(TableMaker, LightsAndHolesCarryTheirValuesAndLabels) {
     // A ball through a light's trigger lights it; it stays lit until its reset time switches it off.
     for (const Json* light : {&star, &multiplier}) {
         EXPECT_EQ(Fields(Child(*light, "Trigger"), "CCircleMessageObject")["m_OnTriggerMessages"],
-                  Json::parse(R"([{"m_Script": {"ref": "Table/Layout/Light_)" + std::string(light == &star ? "1" : "2") +
+                  Json::parse(R"([{"m_Script": {"ref": "Table/Layout/Light_)" +
+                              std::string(light == &star ? "1" : "2") +
                               R"(", "component": "CLight"}, "m_Methods": ["ToggleLight"], "m_SelectedID": 0}])"));
         EXPECT_EQ(Fields(*light, "CLight")["m_IsTogglable"], false);
         EXPECT_EQ(Fields(*light, "CLight")["m_ResetTimer"], 1);
@@ -347,7 +348,8 @@ TEST(TableMaker, PhysicsItemsTakeTheirShapesFromTheDescription) {
     const Json layout = Child(MakePlus(PlusTable()), "Layout");
     const Json& line = Child(layout, "PolyLine_1");
     EXPECT_EQ(Fields(line, "EdgeCollider2D")["points"], Json::parse("[[-1.6, 1], [-1.2, 0.6], [-1.2, 0.2]]"));
-    EXPECT_EQ(Fields(line, "CPhysicsPolyLine")["m_Points"], Json::parse("[[-1.6, 1, 0], [-1.2, 0.6, 0], [-1.2, 0.2, 0]]"));
+    EXPECT_EQ(Fields(line, "CPhysicsPolyLine")["m_Points"],
+              Json::parse("[[-1.6, 1, 0], [-1.2, 0.6, 0], [-1.2, 0.2, 0]]"));
     // One bar for each segment, centred between its points and turned along it.
     EXPECT_EQ(Names(line), (std::vector<std::string>{"Segment_1", "Segment_2"}));
     EXPECT_EQ(Position(Child(line, "Segment_1")), (std::vector<double>{-1.4, 0.8, 0}));

@@ -33,6 +33,38 @@
 // template, placed by every scene that shows it: a scene that plays it without a selection screen turns on what
 // waits for the selection itself, and adds what only it needs (an automatic drop's point) to the placement.
 //
+// Further items, each key optional:
+//
+//     "lights": [{"kind": "SmallStar", "at": [-1, 1.7], "score": 15, "reset": 0, "value": "Medium"}, ...],
+//     "bumpers": [{"at": [-2.2, 0.3], "score": 2, "radius": 0.35, "counter": 1}],
+//     "scoringPins": [{"at": [-1.1, -0.5], "score": 1, "light": 2}],
+//     "kickers": [{"at": [-4.1, -1.6], "size": [0.9, 0.14], "rotation": -30, "score": 3, "counter": 3}],
+//     "teleports": [{"at": [-0.9, -3.4], "radius": 0.3, "light": 6, "counter": 4}],
+//     "lightGroups": [{"lights": [1, 2, 3, 4], "reset": 2, "light": 5}],
+//     "physics": {"colour": [0.55, 0.75, 1, 1],
+//                 "circles": [{"at": [-2, -2.3], "radius": 0.25}],
+//                 "capsules": [{"at": [0, -2.9], "size": [0.3, 0.8], "rotation": 20}],
+//                 "polyLines": [{"points": [[-4.6, 3.2], [-4.1, 2.7]], "width": 0.08}],
+//                 "polygons": [{"at": [-1.6, -4], "size": [0.6, 0.45], "rotation": 180}],
+//                 "rotators": [{"at": [0, -4.05], "size": [1.1, 0.12], "speed": 0.4, "angle": 35}]},
+//     "holeCounters": true,
+//     "counters": [{"name": "Bumpers", "at": [-3, -7.6]}, ...],
+//     and in a template's "scoreArea": "countUp": true
+//
+// Every light's trigger lights it (ToggleLight; a lit light stays lit); `reset` is the seconds it stays lit (1 by
+// default, 0: until its group switches it off); a light with a `value` bias takes its value from the game's records,
+// as the holes do. Bumpers (the Bumper template), scoring pins (the Pin template with a score and a gold ring) and
+// kickers (a box with an on-hit item) score on contact and show a spark sized by the kit's dynamic-scale curve and a
+// score pop-up (the pool group "ScorePop"). A teleport is a portal whose trigger runs its messages. A light group
+// runs its messages when all of its lights are lit and switches them off `reset` seconds later. An item's `light`
+// (1 for the first light) is lit by its hit, trigger or group; its `counter` (1 for the first of `counters`) counts
+// on the score area's counter of that name, shown on the board at `at`. With `holeCounters` every hole counts the
+// balls it catches on a counter of its own, shown under its value; the score area lists the holes' counters first,
+// then `counters`. Physics items only shape the balls' way: circles, capsules (`size` is width and height, the
+// height from the width on), poly-lines of edges (a bar drawn along each segment), solid wedges (point up before
+// their `rotation`, in degrees) and rotating bars, which swing from -`angle` to `angle` degrees and back `speed`
+// times a second. Counters and hole counters need a score area in every template.
+//
 // All lengths are world units. Pin rows run evenly from `top` to `bottom`; the even rows (the first is row 0) hold
 // `count` pins from `left`, `spacing` apart, the odd rows one pin fewer, shifted right by half the spacing. Holes
 // share the width from `left` to `right` evenly, one divider on every boundary. The backboard fills the frame from

@@ -175,6 +175,15 @@ TEST(TableMaker, LightsAndHolesCarryTheirValuesAndLabels) {
     EXPECT_EQ(Fields(multiplier, "CLight")["m_LightOnResourceFile"], "light_multiplier_on.png");
     EXPECT_EQ(Fields(Child(multiplier, "On"), "marlint.UI.CSprite")["m_Misc"]["m_Filename"], "light_multiplier_on.png");
     EXPECT_EQ(Fields(Child(multiplier, "Value"), "marlint.UI.CBaseBitmapFont")["m_Settings"]["m_UnmodifiedText"], "x3");
+    // A ball through a light's trigger lights it; it stays lit until its reset time switches it off.
+    for (const Json* light : {&star, &multiplier}) {
+        EXPECT_EQ(Fields(Child(*light, "Trigger"), "CCircleMessageObject")["m_OnTriggerMessages"],
+                  Json::parse(R"([{"m_Script": {"ref": "Table/Layout/Light_)" +
+                              std::string(light == &star ? "1" : "2") +
+                              R"(", "component": "CLight"}, "m_Methods": ["ToggleLight"], "m_SelectedID": 0}])"));
+        EXPECT_EQ(Fields(*light, "CLight")["m_IsTogglable"], false);
+        EXPECT_EQ(Fields(*light, "CLight")["m_ResetTimer"], 1);
+    }
 
     const std::vector<int> values = {10, 0, 10};
     for (int i = 0; i < 3; ++i) {
@@ -212,9 +221,9 @@ TEST(TableMaker, ReferencesPointIntoTheirTemplateOrToTheNamedSceneObjects) {
         std::set<std::string> outside;
         int refs;
     };
-    // Five for each light and three for each hole, their triggers' included; the game's five and one for each hole
+    // Six for each light and three for each hole, their triggers' included; the game's five and one for each hole
     // record, the pit's two; the score area's eight.
-    const int board = 2 * 5 + 3 * 3;
+    const int board = 2 * 6 + 3 * 3;
     const int game = 5 + 3 + 2;
     const std::vector<Case> cases = {
         {&made.waiting, {"Menu", "Hud/Last", "Hud/Title", "BallManager"}, board + game + 8},
@@ -247,6 +256,118 @@ TEST(TableMaker, ReferencesPointIntoTheirTemplateOrToTheNamedSceneObjects) {
         EXPECT_EQ(outside, c.outside) << (c.root == &made.waiting ? "Small" : "SmallAlone");
         EXPECT_EQ(refs, c.refs);
     }
+}
+
+// ---- the items beside pins, lights and holes ------------------------------------------------------------------------
+
+/// The small table with one of every further item, on its "Small" template (the one with a score area).
+Json PlusTable() {
+    Json d = SmallTable();
+    d["templates"].erase("SmallAlone");
+    d["templates"]["Small"]["scoreArea"]["countUp"] = true;
+    d["lights"][0]["value"] = "High";
+    d["lights"][1]["reset"] = 0;
+    d.update(Json::parse(R"({
+      "holeCounters": true,
+      "bumpers": [{"at": [0, 0], "score": 2, "radius": 0.3, "counter": 1}],
+      "scoringPins": [{"at": [1, 1], "score": 1, "light": 2}],
+      "kickers": [{"at": [-1, 0], "size": [0.6, 0.1], "rotation": 30, "score": 3, "counter": 2}],
+      "teleports": [{"at": [1, -1], "radius": 0.3, "light": 1, "counter": 2}],
+      "lightGroups": [{"lights": [1, 2], "reset": 2, "light": 2}],
+      "physics": {"colour": [1, 1, 1, 1],
+                  "circles": [{"at": [0, 1.5], "radius": 0.2}],
+                  "capsules": [{"at": [0.5, 1], "size": [0.2, 0.6]}],
+                  "polyLines": [{"points": [[-1.6, 1], [-1.2, 0.6], [-1.2, 0.2]], "width": 0.1}],
+                  "polygons": [{"at": [0, -2], "size": [0.6, 0.4], "rotation": 180}],
+                  "rotators": [{"at": [0, -1.5], "size": [1, 0.1], "speed": 0.5, "angle": 30}]},
+      "counters": [{"name": "Bumpers", "at": [-1, -3.4]}, {"name": "Kicks", "at": [1, -3.4]}]
+    })"));
+    return d;
+}
+
+Json MakePlus(const Json& description) {
+    const std::vector<TableFile> files = MakeTable(description, "small.json");
+    EXPECT_EQ(files.size(), 1u);
+    return Json::parse(files.at(0).text)["objects"][0];
+}
+
+Json CounterMessage(int counter) {
+    return Json{{"m_Script", {{"ref", "Table/ScoreArea_Small"}, {"component", "CScoreArea"}}},
+                {"m_Methods", Json::array({"AddToSingleValue"})},
+                {"m_SelectedID", 0},
+                {"m_Arguments", std::to_string(counter)}};
+}
+
+Json LightMessage(int light) {
+    return Json{{"m_Script", {{"ref", "Table/Layout/Light_" + std::to_string(light)}, {"component", "CLight"}}},
+                {"m_Methods", Json::array({"ToggleLight"})},
+                {"m_SelectedID", 0}};
+}
+
+TEST(TableMaker, ItemsReportToTheirLightsAndCountersAfterTheHoles) {
+    const Json table = MakePlus(PlusTable());
+    const Json& layout = Child(table, "Layout");
+    // Three holes count on counters 0 to 2 (shown under their values); the named counters follow from 3.
+    const Json& area = Fields(Child(table, "ScoreArea_Small"), "CScoreArea");
+    ASSERT_EQ(area["m_SingleLabelCounters"].size(), 5u);
+    EXPECT_EQ(area["m_SingleLabelCounters"][0]["m_ValueLabel"]["ref"], "Table/Layout/Hole_1/Count");
+    EXPECT_EQ(area["m_SingleLabelCounters"][4]["m_Name"], "Kicks");
+    EXPECT_EQ(area["m_SingleLabelCounters"][4]["m_ValueLabel"]["ref"], "Table/Layout/Counter_2/Value");
+    EXPECT_EQ(Fields(Child(layout, "Hole_3"), "CHole")["m_OnTriggerMessages"], Json::array({CounterMessage(2)}));
+    EXPECT_EQ(area["m_IncrementScore"], true);
+    EXPECT_FALSE(area["m_IncrementCurve"]["keys"].empty());
+
+    const Json& bumper = Child(layout, "Bumper_1");
+    EXPECT_EQ(bumper["template"], "Bumper");
+    EXPECT_EQ(bumper["overrides"]["CircleCollider2D"]["radius"], 0.3);
+    EXPECT_EQ(bumper["overrides"]["marlint.CVectorShapes"]["m_Size"], Json::parse("[0.6, 0.6]"));
+    EXPECT_EQ(bumper["overrides"]["CCircleBumper"]["m_OnHitMessages"], Json::array({CounterMessage(3)}));
+    // Scoring hits show a spark sized by the kit's curve and a score pop-up.
+    const Json& effects = bumper["overrides"]["CCircleBumper"]["m_VFXData"];
+    EXPECT_EQ(effects[0]["m_DynamicScale"], true);
+    EXPECT_EQ(effects[1]["m_PositionType"], "ScoreLozenge");
+    EXPECT_EQ(Child(layout, "ScoringPin_1")["overrides"]["CPin"]["m_OnHitMessages"], Json::array({LightMessage(2)}));
+    EXPECT_EQ(Fields(Child(layout, "Kicker_1"), "COnHitMessageItem")["m_OnTriggerMessages"],
+              Json::array({CounterMessage(4)}));
+    EXPECT_EQ(Fields(Child(Child(layout, "Teleport_1"), "Trigger"), "CCircleMessageObject")["m_OnTriggerMessages"],
+              Json::array({LightMessage(1), CounterMessage(4)}));
+    const Json& group = Fields(Child(layout, "LightGroup_1"), "CLightGroup");
+    EXPECT_EQ(group["m_Lights"].size(), 2u);
+    EXPECT_EQ(group["m_ResetLightsTimer"], 2);
+    EXPECT_EQ(group["m_OnAllLightsActiveMessages"], Json::array({LightMessage(2)}));
+    EXPECT_EQ(Fields(Child(layout, "Light_2"), "CLight")["m_ResetTimer"], 0);
+
+    // A light with a value bias takes its value from the game, after the holes' records.
+    const Json& records = Fields(Child(table, "Game"), "CRNGValuesUpdater")["m_ValueObjects"];
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[3], Json::parse(R"({"m_LightComp": {"ref": "Table/Layout/Light_1", "component": "CLight"},
+                                          "m_DefaultValue": 25, "m_ValueBias": "High"})"));
+}
+
+TEST(TableMaker, PhysicsItemsTakeTheirShapesFromTheDescription) {
+    const Json layout = Child(MakePlus(PlusTable()), "Layout");
+    const Json& line = Child(layout, "PolyLine_1");
+    EXPECT_EQ(Fields(line, "EdgeCollider2D")["points"], Json::parse("[[-1.6, 1], [-1.2, 0.6], [-1.2, 0.2]]"));
+    EXPECT_EQ(Fields(line, "CPhysicsPolyLine")["m_Points"],
+              Json::parse("[[-1.6, 1, 0], [-1.2, 0.6, 0], [-1.2, 0.2, 0]]"));
+    // One bar for each segment, centred between its points and turned along it.
+    EXPECT_EQ(Names(line), (std::vector<std::string>{"Segment_1", "Segment_2"}));
+    EXPECT_EQ(Position(Child(line, "Segment_1")), (std::vector<double>{-1.4, 0.8, 0}));
+    EXPECT_EQ(Child(line, "Segment_1")["rotation"], Json::parse("[0, 0, -45]"));
+    EXPECT_EQ(Child(line, "Segment_2")["rotation"], Json::parse("[0, 0, -90]"));
+
+    const Json& wedge = Child(layout, "Polygon_1");
+    EXPECT_EQ(Fields(wedge, "PolygonCollider2D")["points"], Json::parse("[[0, 0.2], [0.3, -0.2], [-0.3, -0.2]]"));
+    EXPECT_EQ(wedge["rotation"], Json::parse("[0, 0, 180]"));
+    EXPECT_EQ(Fields(Child(layout, "PhysicsCircle_1"), "CircleCollider2D")["radius"], 0.2);
+    const Json& capsule = Child(layout, "Capsule_1");
+    EXPECT_EQ(Fields(capsule, "CapsuleCollider2D")["size"], Json::parse("[0.2, 0.6]"));
+    EXPECT_EQ(Position(Child(capsule, "Top")), (std::vector<double>{0, 0.2, 0}));
+    // The rotating bar swings from -30 to 30 degrees and back on a kinematic body.
+    const Json& rotator = Child(layout, "Rotator_1");
+    EXPECT_EQ(Fields(rotator, "Rigidbody2D")["bodyType"], "Kinematic");
+    EXPECT_EQ(Fields(rotator, "CPhysicsObjectRotation")["m_AnimCurve"]["keys"],
+              Json::parse("[[0, -30, 0, 0], [0.5, 30, 0, 0], [1, -30, 0, 0]]"));
 }
 
 // ---- bad descriptions ----------------------------------------------------------------------------------------------
@@ -289,6 +410,48 @@ TEST(TableMaker, ABadDescriptionNamesTheFileAndTheField) {
         {"a score area without a title", [](Json& d) { d["templates"]["Small"]["scoreArea"].erase("title"); },
          "small.json: templates.Small.scoreArea: missing \"title\""},
     };
+    const std::vector<Case> plusCases = {
+        {"a light value with an unknown bias", [](Json& d) { d["lights"][0]["value"] = "Huge"; },
+         "small.json: lights[0].value: unknown bias \"Huge\""},
+        {"a negative light reset", [](Json& d) { d["lights"][0]["reset"] = -1; },
+         "small.json: lights[0].reset: expected a number from 0"},
+        {"a tiny bumper", [](Json& d) { d["bumpers"][0]["radius"] = 0; },
+         "small.json: bumpers[0].radius: expected a number from 0.05"},
+        {"a light that is not there", [](Json& d) { d["scoringPins"][0]["light"] = 3; },
+         "small.json: scoringPins[0].light: expected a light from 1 to 2, got 3"},
+        {"a counter that is not there", [](Json& d) { d["kickers"][0]["counter"] = 3; },
+         "small.json: kickers[0].counter: expected a counter from 1 to 2, got 3"},
+        {"a scoring pin that scores nothing", [](Json& d) { d["scoringPins"][0]["score"] = 0; },
+         "small.json: scoringPins[0].score: expected a whole number from 1"},
+        {"a teleport without a radius", [](Json& d) { d["teleports"][0].erase("radius"); },
+         "small.json: teleports[0]: missing \"radius\""},
+        {"an empty light group", [](Json& d) { d["lightGroups"][0]["lights"] = Json::array(); },
+         "small.json: lightGroups[0].lights: expected a list of at least 1"},
+        {"an unknown physics item", [](Json& d) { d["physics"]["flippers"] = Json::array(); },
+         "small.json: physics: unknown key \"flippers\""},
+        {"a poly-line of one point", [](Json& d) { d["physics"]["polyLines"][0]["points"] = Json::parse("[[0, 0]]"); },
+         "small.json: physics.polyLines[0].points: expected a list of at least 2"},
+        {"a capsule wider than high", [](Json& d) { d["physics"]["capsules"][0]["size"] = Json::parse("[0.6, 0.2]"); },
+         "small.json: physics.capsules[0].size: expected a height from the width on"},
+        {"a rotator that stands still", [](Json& d) { d["physics"]["rotators"][0]["speed"] = 0; },
+         "small.json: physics.rotators[0].speed: expected a number from 0.01"},
+        {"hole counters as a number", [](Json& d) { d["holeCounters"] = 1; },
+         "small.json: holeCounters: expected true or false, got 1"},
+        {"a count-up as a text", [](Json& d) { d["templates"]["Small"]["scoreArea"]["countUp"] = "yes"; },
+         "small.json: templates.Small.scoreArea.countUp: expected true or false"},
+        {"counters without a score area", [](Json& d) { d["templates"]["Small"].erase("scoreArea"); },
+         "small.json: templates.Small: counters need a \"scoreArea\""},
+    };
+    for (const Case& c : plusCases) {
+        Json description = PlusTable();
+        c.spoil(description);
+        try {
+            MakeTable(description, "small.json");
+            ADD_FAILURE() << c.what << " was accepted";
+        } catch (const TableError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << c.what << ": " << e.what();
+        }
+    }
     for (const Case& c : cases) {
         Json description = SmallTable();
         c.spoil(description);

@@ -1,0 +1,144 @@
+// The Plus tables played from the title: Plinko Plus with automatic dropping and two taps, Pachinko Plus with random
+// values and taps only. Each ends in the all-balls-dropped dialog; its score is the drawn values' sum plus the
+// points of the bumpers, scoring pins and kickers, which the board counts; lights light, a bumper and a teleport
+// are hit. Their pictures are compared with references.
+
+#include "game/flow/dialogs/score_dialogs.h"
+#include "game/scoring/last_dropped.h"
+#include "game/scoring/score_area.h"
+#include "game/table/balls/ball.h"
+#include "game/table/balls/ball_manager.h"
+#include "game/table/items/light.h"
+#include "game/table/pinball_kit.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/standins.h"
+#include "platform/testing/test_world.h"
+#include "presentation/text/bitmap_font.h"
+#include "tests/support/reference_image.h"
+#include "tests/support/runner.h"
+
+#include "tests/support/all_types.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using pegfall::testing::MatchesReference;
+using pegfall::testing::RunPegfall;
+using pegfall::testing::RunResult;
+using pegfall::testing::ScratchFolder;
+using platform::testing::TestWorld;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+struct Family {
+    const char* name;
+    const char* input;
+    const char* table;
+    /// The points of one hit of each counted item.
+    std::map<std::string, int> points;
+};
+
+const Family kPlinko{"Plinko",
+                     PEGFALL_SOURCE_DIR "/tests/app/plus_plinko_input.json",
+                     "Plinko Plus",
+                     {{"Bumpers", 2}, {"Pins", 1}, {"Kickers", 3}, {"Teleports", 0}}};
+const Family kPachinko{"Pachinko",
+                       PEGFALL_SOURCE_DIR "/tests/app/plus_pachinko_input.json",
+                       "Pachinko Plus",
+                       {{"Bumpers", 3}, {"Pins", 2}, {"Kickers", 4}, {"Teleports", 0}}};
+
+class PlusTables : public ::testing::TestWithParam<Family> {};
+
+TEST_P(PlusTables, PlayToTheDialogWithEveryPointAccountedFor) {
+    const Family& family = GetParam();
+    TestWorld w{pegfall::testing::RegisterEverySubsystem};
+    w.world().setDataPath(PEGFALL_DATA_DIR);
+    platform::StandIns::SetScript(platform::StandIns::ReadScriptFile(pegfall::testing::kNoConsentFormStandIns));
+    w.engine().SetScreenSize(270, 480);
+    InstallAudio(w.engine(), true);
+    w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
+    w.ScriptInput(ReadFile(family.input));
+
+    const auto* dialog = w.world().FindObjectOfType<CAllBallsDroppedDialog>(true);
+    int lit = 0;
+    for (int frame = 0; frame < 60 * 90 && !dialog->gameObject().activeInHierarchy(); ++frame) {
+        w.RunFrames(1);
+        if (frame % 5 == 0)
+            for (const CLight* light : w.world().FindObjectsOfType<CLight>())
+                if (light->m_LightState == CLight::_LightState::On) ++lit;
+    }
+    ASSERT_TRUE(dialog->gameObject().activeInHierarchy()) << family.name << ": the all-balls-dropped dialog opened";
+    // Every ball was counted, the first one (dropped as the scale dialog closes) included: none is still in play.
+    const CPinballKit& kit = *CPinballKit::Instance.get();
+    for (const Ref<Rigidbody2D>& body : kit.m_BallManagerComp->m_Balls)
+        if (body) {
+            EXPECT_TRUE(body->GetComponent<CBall>()->m_IsWithinBallPit)
+                << "a ball in play at " << body->transform().position().y;
+        }
+    // The last ball's hole may still score in the step after the dialog opened.
+    w.RunSeconds(1);
+    ASSERT_TRUE(kit.m_CurrentTableUI);
+    EXPECT_EQ(kit.m_CurrentTableUI->m_Name, family.table);
+    EXPECT_EQ(kit.m_BallManagerComp->HowManyHaveBeenDropped(), 10);
+
+    const CScoreArea& area = *kit.m_CurrentTableUI->m_ScoreAreaComp;
+    const std::vector<int>& drawn = kit.m_LastDroppedBallUIComp->m_Scores;
+    int counted = 0;
+    std::map<std::string, int> hits;
+    int caught = 0;
+    for (const CScoreArea::CSingleHoleValueData& counter : area.m_SingleLabelCounters) {
+        const auto points = family.points.find(counter.m_Name);
+        if (points == family.points.end()) {
+            caught += counter.m_Amount; // a hole's own count
+            continue;
+        }
+        hits[counter.m_Name] = counter.m_Amount;
+        counted += counter.m_Amount * points->second;
+        EXPECT_EQ(counter.m_ValueLabel->m_Settings.m_UnmodifiedText, std::to_string(counter.m_Amount));
+    }
+    EXPECT_EQ(area.m_GameScore, std::accumulate(drawn.begin(), drawn.end(), 0) + counted)
+        << "lights and holes list their values; bumpers, scoring pins and kickers count their hits";
+    EXPECT_GT(hits["Bumpers"], 0) << "a bumper was hit";
+    EXPECT_GT(hits["Teleports"], 0) << "a teleport was used";
+    EXPECT_GT(lit, 0) << "a light lit";
+    if (area.m_SingleLabelCounters.size() > family.points.size()) {
+        EXPECT_GT(caught, 0) << "the holes count the balls they catch";
+        EXPECT_LE(caught, 10);
+    }
+    EXPECT_EQ(DroppedFaultCount(), 4) << "only the four taps before the table drop a fault: " << LastDroppedFault();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, PlusTables, ::testing::Values(kPlinko, kPachinko),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlusTables, TheirPicturesMatchTheReferences) {
+    for (const Family& family : {kPlinko, kPachinko}) {
+        ScratchFolder scratch(std::string("plus-") + family.name);
+        const auto shot = [&](const char* name) { return (scratch.path() / name).string(); };
+        const RunResult r = RunPegfall(
+            "--headless --scene " PEGFALL_DATA_DIR "/scenes/main.json --size 270x480 --frames 1500 --data-dir " +
+            scratch.path().string() + " --input " + family.input + " --screenshot-at 4.8:" + shot("selection.png") +
+            " --screenshot-at 12:" + shot("board.png") + " --standins " + pegfall::testing::kNoConsentFormStandIns);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string prefix =
+            std::string("plus_") + (family.name == std::string("Plinko") ? "plinko" : "pachinko");
+        EXPECT_TRUE(MatchesReference(shot("selection.png"), prefix + "_selection"));
+        EXPECT_TRUE(MatchesReference(shot("board.png"), prefix + "_board"));
+    }
+}
+
+} // namespace

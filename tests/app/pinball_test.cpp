@@ -5,6 +5,7 @@
 
 #include "game/flow/help_manager.h"
 #include "game/scoring/score_area.h"
+#include "game/table/balls/ball.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/balls/ball_pit.h"
 #include "game/table/items/physics_items.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 using namespace platform;
@@ -56,19 +58,24 @@ public:
         w.LoadScene(ReadFile(std::string(PEGFALL_DATA_DIR) + "/scenes/pinball.json"));
     }
 
-    CPinballKit& Kit() { return *CPinballKit::Instance.get(); }
-    CBallManager& Balls() { return *Kit().m_BallManagerComp; }
-    CScoreArea& Score() { return *Kit().m_CurrentTableUI->m_ScoreAreaComp; }
+    CBallManager& Balls() { return *w.world().Find("BallManager")->GetComponent<CBallManager>(); }
+    CScoreArea& Score() { return *w.world().Find("Main/ScoreArea")->GetComponent<CScoreArea>(); }
     CBallPit& Pit() { return *w.world().Find("Table/Pit")->GetComponent<CBallPit>(); }
-    bool Active(const std::string& path) { return w.world().Find(path)->activeInHierarchy(); }
+    /// The object at `path`, active or not.
+    GameObject& Object(const std::string& path) {
+        for (GameObject* object : w.world().AllObjects(true))
+            if (object->path() == path) return *object;
+        throw std::logic_error("no object " + path);
+    }
+    bool Active(const std::string& path) { return Object(path).activeInHierarchy(); }
     bool Ended() { return w.world().Find("Help")->GetComponent<CHelpManager>()->IsDialogOpen("ballsDroppedDialog"); }
     Rigidbody2D& Flipper(const char* side) {
         return *w.world().Find(std::string("Table/Layout/Flipper_") + side)->GetComponent<Rigidbody2D>();
     }
-    /// The one live ball, or nullptr.
+    /// The one ball in play (not caught by the pit), or nullptr.
     Rigidbody2D* Ball() {
         for (const Ref<Rigidbody2D>& body : Balls().m_Balls)
-            if (body && !body->isDead()) return body.get();
+            if (body && !body->isDead() && !body->GetComponent<CBall>()->m_IsWithinBallPit) return body.get();
         return nullptr;
     }
     bool InChute() {
@@ -148,12 +155,15 @@ TEST(PinballTable, FlippersSwingOnTheirPivotsWhileTheirKeyOrButtonIsHeld) {
     EXPECT_LT(left.rotation(), -25);
     EXPECT_LT(Vector3::Distance(left.transform().position(), leftPivot), 0.01f) << "it turned about its pivot";
 
-    // The right button (design pixels (200, -860) from the centre) raises the right flipper while the finger stays.
+    // The right button (design pixels (200, -860) from the centre) raises the right flipper while the finger stays
+    // (sprite buttons answer the first finger).
     const Vector2 button(135 + 200 * 0.25f, 240 - 860 * 0.25f);
-    t.w.PressTouch(1, button);
+    t.w.PressTouch(0, button);
     t.w.RunSeconds(0.3);
+    EXPECT_EQ(t.w.world().Find("Table/Layout/Flipper_Right")->GetComponent<CPhysicsFlipper>()->m_State,
+              CPhysicsFlipper::_State::Pressing);
     EXPECT_LT(right.rotation(), -25);
-    t.w.ReleaseTouch(1, button);
+    t.w.ReleaseTouch(0, button);
     t.w.RunSeconds(0.3);
     EXPECT_GT(right.rotation(), 25);
 }
@@ -162,13 +172,14 @@ TEST(PinballTable, FlippersSwingOnTheirPivotsWhileTheirKeyOrButtonIsHeld) {
 TEST(PinballTable, ThePowerButtonLaunchesAndThePauseDialogHoldsTheBall) {
     Pinball t;
     ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3));
+    t.w.RunSeconds(1);
     const Vector2 spring(135 + 430 * 0.25f, 240 - 700 * 0.25f);
-    t.w.PressTouch(1, spring);
+    t.w.PressTouch(0, spring);
     t.w.RunSeconds(1.2);
-    CPowerButton& power = *t.w.world().Find("Controls/Spring")->GetComponent<CPowerButton>();
+    CPowerButton& power = *t.Object("Controls/Spring").GetComponent<CPowerButton>();
     EXPECT_TRUE(power.m_IsPressing);
     EXPECT_GT(power.m_InternalTimer, 50);
-    t.w.ReleaseTouch(1, spring);
+    t.w.ReleaseTouch(0, spring);
     ASSERT_TRUE(t.RunUntil([&] { return !t.Active("Controls/Spring"); }, 3)) << "launched past the gate";
 
     const Vector2 pause(135 - 470 * 0.25f, 240 + 770 * 0.25f);
@@ -197,21 +208,22 @@ std::string Summary(const std::string& out) {
 }
 
 RunResult PlayScript(const ScratchFolder& scratch, const std::string& shots) {
-    return RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/pinball.json --size 270x480 --frames 4800 "
+    return RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/pinball.json --size 270x480 "
                       "--input " PEGFALL_SOURCE_DIR "/tests/app/pinball_input.json --data-dir " +
                       scratch.path().string() + shots);
 }
 
 } // namespace
 
-// The scripted game: keys and the on-screen buttons, three balls to the end. Its pictures: the camera high up with
-// the ball in the middle of the game, and back at the flippers when it is over.
+// The scripted game: keys and the on-screen buttons, a pause, three balls to the end, then Escape quits. Its
+// pictures: the camera following the launched ball up the table, and back at the flippers when the game is over.
 TEST(PinballTable, TheScriptedGameEndsAlikeEveryTimeAndMatchesItsPictures) {
     ScratchFolder scratch("pinball");
     const std::string mid = (scratch.path() / "mid.png").string();
     const std::string end = (scratch.path() / "end.png").string();
-    const RunResult first = PlayScript(scratch, " --screenshot-at 6:" + mid + " --screenshot " + end);
+    const RunResult first = PlayScript(scratch, " --screenshot-at 3.6:" + mid + " --screenshot " + end);
     ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("frames: 2400\n"), std::string::npos) << "Escape at 40 s quits: " << first.out;
     EXPECT_NE(first.out.find("balls dropped: 3\n"), std::string::npos) << first.out;
     EXPECT_EQ(first.out.find("score: 0\n"), std::string::npos) << first.out;
     EXPECT_TRUE(MatchesReference(mid, "pinball_mid"));

@@ -1,5 +1,7 @@
 #include "tools/table_make.h"
 
+#include "tools/table_pinball.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -1061,6 +1063,7 @@ std::string FormatTemplate(const nlohmann::ordered_json& value) {
 }
 
 std::vector<TableFile> MakeTable(const nlohmann::ordered_json& description, const std::string& label) {
+    if (IsPinballDescription(description)) return MakePinballTable(description, label);
     const Field root(description, label, "");
     root.Keys({"layer", "backboard", "pins", "lights", "holes", "frame", "drop", "pit", "templates"},
               {"bumpers", "scoringPins", "kickers", "teleports", "lightGroups", "physics", "holeCounters", "counters"});

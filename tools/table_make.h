@@ -70,6 +70,35 @@
 // share the width from `left` to `right` evenly, one divider on every boundary. The backboard fills the frame from
 // wall centre to wall centre, the walls' height. Row heights snap to 1/100 and horizontal places to 1/1000 of a
 // world unit, so the written numbers stay short.
+//
+// A pinball table's description holds "pinball": true and reads instead (tools/table_pinball.h builds it):
+//
+//   {
+//     "pinball": true, "layer": 9,
+//     "colours": {"backboard": [r, g, b, a], "frame": [...], "flippers": [...], "spinners": [...]},
+//     "board": {"at": [0, 0.25], "size": [10.4, 25.5]},
+//     "walls": [{"name": "LeftWall", "from": [-5.1, -12.5], "to": [-5.1, 8], "width": 0.2}],
+//     "guides": [{"name": "Roof", "width": 0.15, "points": [[5, 8], [0, 13], [-5, 8]]}],
+//     "flippers": [{"side": "Left", "pivot": [-2.6, -9.1], "length": 1.8, "width": 0.25, "torque": 4000}],
+//     "bumpers": [{"at": [-2.2, 5.5], "score": 10}], "posts": [{"at": [3, 1.5], "score": 5}],
+//     "lights": [{"at": [-2.5, -1.5], "score": 25, "reset": 3}],
+//     "spinners": [{"at": [-0.35, 1.4], "length": 1.6, "width": 0.15, "speed": 0.3}],
+//     "chute": [4.7, -12.1],
+//     "sensors": [{"name": "Gate", "at": [4.7, 7.2], "radius": 0.3, "disable": ["Controls/Spring"],
+//                  "enable": ["Controls/FlipperGlow"]}],
+//     "pit": {"at": [-0.35, -11.9], "size": [9.2, 0.8]},
+//     "templates": {"Pinball": {"selection": "Selection", "ballManager": "BallManager"}}
+//   }
+//
+// `board` is the backboard, the table's area that the following camera keeps its view in. `walls` are straight
+// solid bars; `guides` are edge colliders through their points (poly-line items), drawn one bar per segment.
+// A flipper turns on a hinge at its pivot between -30 and +30 degrees, a left one reaching right of it, a right
+// one left; `torque` is its motor's, newton metres. Bumpers and posts place the Bumper and Pin templates with their
+// score; a light switches on when a ball rolls over it, scores, and switches off after `reset` seconds; a spinner
+// is a bar turning `speed` times a second. The chute is where a ball waits for the spring: the drop position and
+// the start marker the spring pushes from. A sensor switches the placing scene's objects when a ball passes it
+// (again only after the ball has passed another sensor or light). The pit sends a lost ball's catch back to the
+// chute. `selection` and `ballManager` name the placing scene's table selection and ball manager.
 
 #include <nlohmann/json.hpp>
 

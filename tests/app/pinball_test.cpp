@@ -1,0 +1,236 @@
+// The shipped pinball table played whole: a ball waits in the chute, the spring (Space or the power button) launches
+// it, the flippers (arrow keys or their buttons) swing on their hinges, the board scores, a ball lost to the pit is
+// followed by the next one in the chute, and the game ends after the last; the same seed and input play the same
+// game, and the runner's pictures show the camera following the ball.
+
+#include "game/flow/help_manager.h"
+#include "game/scoring/score_area.h"
+#include "game/table/balls/ball.h"
+#include "game/table/balls/ball_manager.h"
+#include "game/table/balls/ball_pit.h"
+#include "game/table/items/physics_items.h"
+#include "game/table/kit_controls.h"
+#include "game/table/pinball_kit.h"
+#include "platform/audio.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+#include "platform/testing/test_world.h"
+#include "tests/support/all_types.h"
+#include "tests/support/reference_image.h"
+#include "tests/support/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+using namespace platform;
+using pegfall::testing::MatchesReference;
+using pegfall::testing::RunPegfall;
+using pegfall::testing::RunResult;
+using pegfall::testing::ScratchFolder;
+using platform::testing::TestWorld;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+/// The chute, world units (tools/tables/Pinball.json).
+const Vector2 kChute(4.7f, -12.1f);
+
+/// A world playing the shipped pinball table on a 270x480 screen (a quarter of the design's pixels).
+class Pinball {
+public:
+    TestWorld w{pegfall::testing::RegisterEverySubsystem};
+
+    Pinball() {
+        w.world().setDataPath(PEGFALL_DATA_DIR);
+        w.engine().SetScreenSize(270, 480);
+        InstallAudio(w.engine(), true);
+        w.LoadScene(ReadFile(std::string(PEGFALL_DATA_DIR) + "/scenes/pinball.json"));
+    }
+
+    CBallManager& Balls() { return *w.world().Find("BallManager")->GetComponent<CBallManager>(); }
+    CScoreArea& Score() { return *w.world().Find("Main/ScoreArea")->GetComponent<CScoreArea>(); }
+    CBallPit& Pit() { return *w.world().Find("Table/Pit")->GetComponent<CBallPit>(); }
+    /// The object at `path`, active or not.
+    GameObject& Object(const std::string& path) {
+        for (GameObject* object : w.world().AllObjects(true))
+            if (object->path() == path) return *object;
+        throw std::logic_error("no object " + path);
+    }
+    bool Active(const std::string& path) { return Object(path).activeInHierarchy(); }
+    bool Ended() { return w.world().Find("Help")->GetComponent<CHelpManager>()->IsDialogOpen("ballsDroppedDialog"); }
+    Rigidbody2D& Flipper(const char* side) {
+        return *w.world().Find(std::string("Table/Layout/Flipper_") + side)->GetComponent<Rigidbody2D>();
+    }
+    /// The one ball in play (not caught by the pit), or nullptr.
+    Rigidbody2D* Ball() {
+        for (const Ref<Rigidbody2D>& body : Balls().m_Balls)
+            if (body && !body->isDead() && !body->GetComponent<CBall>()->m_IsWithinBallPit) return body.get();
+        return nullptr;
+    }
+    bool InChute() {
+        Rigidbody2D* ball = Ball();
+        if (!ball) return false;
+        const Vector3 at = ball->transform().position();
+        return std::abs(at.x - kChute.x) < 0.1f && std::abs(at.y - kChute.y) < 0.3f;
+    }
+    /// Runs frames until `done` holds, at most `seconds`; whether it came to hold.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            if (done()) return true;
+            w.RunFrames(1);
+        }
+        return done();
+    }
+    /// Holds Space for `seconds` and lets go: the spring's charge launches the ball.
+    void Launch(double seconds) {
+        w.PressKey(KeyCode::Space);
+        w.RunSeconds(seconds);
+        w.ReleaseKey(KeyCode::Space);
+    }
+};
+
+} // namespace
+
+TEST(PinballTable, EveryBallWaitsInTheChuteIsLaunchedAndLostUntilTheGameEnds) {
+    Pinball t;
+    ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3)) << "the first ball is in the chute";
+    EXPECT_TRUE(t.Active("Controls/Spring"));
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 1);
+    EXPECT_EQ(t.Score().m_CurrentBallCount, 2) << "two balls wait behind the one in the chute";
+
+    for (int ball = 1; ball <= 3; ++ball) {
+        SCOPED_TRACE("ball " + std::to_string(ball));
+        ASSERT_TRUE(t.InChute());
+        const int scoreBefore = t.Score().m_GameScore;
+        t.Launch(1.2);
+        ASSERT_TRUE(t.RunUntil([&] { return !t.Active("Controls/Spring"); }, 3)) << "the ball passed the lane's gate";
+        EXPECT_TRUE(t.Active("Controls/FlipperGlow"));
+        EXPECT_FALSE(t.Active("Controls/LaunchHint"));
+
+        ASSERT_TRUE(t.RunUntil([&] { return t.Pit().m_RemovedBallCounter == ball; }, 60)) << "the ball was lost";
+        EXPECT_GT(t.Score().m_GameScore, scoreBefore) << "the board scored on the way down";
+        if (ball < 3) {
+            ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 2)) << "the next ball is in the chute";
+            EXPECT_TRUE(t.Active("Controls/Spring"));
+            EXPECT_FALSE(t.Active("Controls/FlipperGlow"));
+            EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), ball + 1);
+            EXPECT_EQ(t.Balls().m_Balls.size(), 1u) << "one ball on the table at a time";
+        }
+    }
+    EXPECT_TRUE(t.Ended()) << "the game ends with the last ball";
+    t.w.RunSeconds(2);
+    EXPECT_EQ(t.Ball(), nullptr) << "no fourth ball";
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 3);
+    EXPECT_FALSE(t.Active("Controls/Spring"));
+    EXPECT_EQ(DroppedFaultCount(), 0) << "no message of the table faults: " << LastDroppedFault();
+}
+
+// The flippers turn about their pivots on the hinge, held up by the arrow keys or their buttons and down at rest.
+TEST(PinballTable, FlippersSwingOnTheirPivotsWhileTheirKeyOrButtonIsHeld) {
+    Pinball t;
+    t.w.RunSeconds(1);
+    Rigidbody2D& left = t.Flipper("Left");
+    Rigidbody2D& right = t.Flipper("Right");
+    const Vector3 leftPivot = left.transform().position();
+    EXPECT_LT(left.rotation(), -25);
+    EXPECT_GT(right.rotation(), 25);
+
+    t.w.PressKey(KeyCode::LeftArrow);
+    t.w.RunSeconds(0.3);
+    EXPECT_GT(left.rotation(), 25);
+    EXPECT_GT(right.rotation(), 25) << "the right flipper stays down";
+    t.w.ReleaseKey(KeyCode::LeftArrow);
+    t.w.RunSeconds(0.3);
+    EXPECT_LT(left.rotation(), -25);
+    EXPECT_LT(Vector3::Distance(left.transform().position(), leftPivot), 0.01f) << "it turned about its pivot";
+
+    // The right button (design pixels (200, -860) from the centre) raises the right flipper while the finger stays
+    // (sprite buttons answer the first finger).
+    const Vector2 button(135 + 200 * 0.25f, 240 - 860 * 0.25f);
+    t.w.PressTouch(0, button);
+    t.w.RunSeconds(0.3);
+    EXPECT_EQ(t.w.world().Find("Table/Layout/Flipper_Right")->GetComponent<CPhysicsFlipper>()->m_State,
+              CPhysicsFlipper::_State::Pressing);
+    EXPECT_LT(right.rotation(), -25);
+    t.w.ReleaseTouch(0, button);
+    t.w.RunSeconds(0.3);
+    EXPECT_GT(right.rotation(), 25);
+}
+
+// The power button charges while the finger stays on it and launches when it lifts; pausing freezes the ball.
+TEST(PinballTable, ThePowerButtonLaunchesAndThePauseDialogHoldsTheBall) {
+    Pinball t;
+    ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3));
+    t.w.RunSeconds(1);
+    const Vector2 spring(135 + 430 * 0.25f, 240 - 700 * 0.25f);
+    t.w.PressTouch(0, spring);
+    t.w.RunSeconds(1.2);
+    CPowerButton& power = *t.Object("Controls/Spring").GetComponent<CPowerButton>();
+    EXPECT_TRUE(power.m_IsPressing);
+    EXPECT_GT(power.m_InternalTimer, 50);
+    t.w.ReleaseTouch(0, spring);
+    ASSERT_TRUE(t.RunUntil([&] { return !t.Active("Controls/Spring"); }, 3)) << "launched past the gate";
+
+    const Vector2 pause(135 - 470 * 0.25f, 240 + 770 * 0.25f);
+    t.w.Tap(pause);
+    t.w.RunSeconds(0.5);
+    ASSERT_TRUE(t.Active("Dialogs/PauseDialog"));
+    const Vector3 held = t.Ball()->transform().position();
+    t.w.RunSeconds(1);
+    EXPECT_EQ(t.Ball()->transform().position(), held);
+
+    t.w.Tap(Vector2(135, 240 - 100 * 0.25f)); // Resume
+    t.w.RunSeconds(0.5);
+    EXPECT_FALSE(t.Active("Dialogs/PauseDialog"));
+    EXPECT_NE(t.Ball()->transform().position(), held) << "the ball moves on";
+}
+
+namespace {
+
+/// The runner's summary lines, the frame count left out.
+std::string Summary(const std::string& out) {
+    std::istringstream lines(out);
+    std::string line, summary;
+    while (std::getline(lines, line))
+        if (line.find(": ") != std::string::npos && line.rfind("frames: ", 0) != 0) summary += line + "\n";
+    return summary;
+}
+
+RunResult PlayScript(const ScratchFolder& scratch, const std::string& shots) {
+    return RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/pinball.json --size 270x480 "
+                      "--input " PEGFALL_SOURCE_DIR "/tests/app/pinball_input.json --data-dir " +
+                      scratch.path().string() + shots);
+}
+
+} // namespace
+
+// The scripted game: keys and the on-screen buttons, a pause, three balls to the end, then Escape quits. Its
+// pictures: the camera following the launched ball up the table, and back at the flippers when the game is over.
+TEST(PinballTable, TheScriptedGameEndsAlikeEveryTimeAndMatchesItsPictures) {
+    ScratchFolder scratch("pinball");
+    const std::string mid = (scratch.path() / "mid.png").string();
+    const std::string end = (scratch.path() / "end.png").string();
+    const RunResult first = PlayScript(scratch, " --screenshot-at 3.6:" + mid + " --screenshot " + end);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("frames: 2400\n"), std::string::npos) << "Escape at 40 s quits: " << first.out;
+    EXPECT_NE(first.out.find("balls dropped: 3\n"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("score: 0\n"), std::string::npos) << first.out;
+    EXPECT_TRUE(MatchesReference(mid, "pinball_mid"));
+    EXPECT_TRUE(MatchesReference(end, "pinball_end"));
+
+    ScratchFolder again("pinball-again");
+    const RunResult second = PlayScript(again, "");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(Summary(second.out), Summary(first.out));
+}

@@ -24,6 +24,7 @@ class TypeInfo;
 class Scene;
 class Collision2D;
 class Collider2D;
+struct SendBinding;
 enum class LoadSceneMode;
 
 /// An interned method name; resolved once when a list is loaded, compared as an integer at send time.
@@ -267,6 +268,8 @@ private:
 /// A scene object: name, active flag, layer, tag, transform and an ordered list of components.
 class GameObject final : public Object {
 public:
+    ~GameObject() override;
+
     std::string name;
     int layer = 0;
     std::string tag;
@@ -318,11 +321,15 @@ private:
     friend GameObject* Instantiate(GameObject&, Transform*, bool);
     friend GameObject* Instantiate(GameObject&, const Vector3&, const Quaternion&, Transform*);
     friend Scene& LoadSceneJson(World&, const nlohmann::ordered_json&, const std::string&, LoadSceneMode);
-    GameObject() = default;
+    GameObject();
     template <class T> void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
     Transform* m_transform = nullptr;
     std::vector<Component*> m_components;
+    /// Raised whenever a component is added, removed, enabled or disabled; sends bound earlier are then bound anew.
+    uint32_t m_componentStamp = 0;
+    /// The receivers of each method sent here, bound at its first send.
+    std::vector<std::unique_ptr<SendBinding>> m_sendBindings;
     Scene* m_scene = nullptr;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;

@@ -11,6 +11,8 @@
 #include "platform/object.h"
 #include "platform/value.h"
 
+#include <array>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,12 +41,22 @@ struct FieldInfo {
     std::function<void(void* self, const Json& value, LoadContext& ctx)> load;
     /// Reads the field of `self` back as a scene value.
     std::function<Json(const void* self, SaveContext& ctx)> save;
+    /// Copies the field of `source` into `target` (both pointers to the declaring type), as a save and load would.
+    std::function<void(void* target, const void* source, CopyContext& ctx)> copy;
 };
 
+/// One registered message method. A call goes through a plain function (no std::function): `call` is the typed
+/// caller made at registration, and `fn` holds the member function it calls.
 struct MethodInfo {
     MethodId id = 0;
     ParamKind param = ParamKind::None;
-    std::function<void(Component* self, const Arg& arg)> invoke;
+    /// The method's name, for the faults a call raises.
+    std::string name;
+    using Caller = void (*)(const MethodInfo& self, Component* receiver, const Arg& arg);
+    Caller call = nullptr;
+    alignas(void*) unsigned char fn[2 * sizeof(void*)] = {};
+
+    void invoke(Component* receiver, const Arg& arg) const { call(*this, receiver, arg); }
 };
 
 class TypeRegistry;
@@ -197,6 +209,9 @@ public:
             },
             [member](const void* self, SaveContext& ctx) {
                 return Codec<M>::Save(static_cast<const T*>(self)->*member, ctx);
+            },
+            [member](void* target, const void* source, CopyContext& ctx) {
+                CopyValue(static_cast<T*>(target)->*member, static_cast<const T*>(source)->*member, ctx);
             }});
         return *this;
     }
@@ -211,6 +226,11 @@ public:
                                             },
                                             [get](const void* self, SaveContext& ctx) {
                                                 return Codec<V>::Save(get(*static_cast<const T*>(self)), ctx);
+                                            },
+                                            [get, set](void* target, const void* source, CopyContext& ctx) {
+                                                V v = get(*static_cast<T*>(target));
+                                                CopyValue(v, get(*static_cast<const T*>(source)), ctx);
+                                                set(*static_cast<T*>(target), std::move(v));
                                             }});
         return *this;
     }
@@ -248,8 +268,21 @@ public:
     /// Interns a method name.
     MethodId Intern(std::string_view name);
     /// The id of a name already interned, or nullopt (then no type has such a method).
-    std::optional<MethodId> FindMethodId(std::string_view name) const;
+    std::optional<MethodId> FindMethodId(std::string_view name) const {
+        const MethodId id = KnownMethodId(name);
+        return id ? std::optional<MethodId>(id) : std::nullopt;
+    }
+    /// The id of a name already interned, or 0 (no type has such a method). A name sent again from where it lay
+    /// before is found without hashing its text.
+    MethodId KnownMethodId(std::string_view name) const {
+        const NameSlot& slot = m_nameSlots[SlotOf(name)];
+        if (slot.data == name.data() && slot.size == name.size() && SameText(slot.text, name.data(), name.size()))
+            return slot.id;
+        return LookUpMethodId(name);
+    }
     const std::string& MethodName(MethodId id) const { return m_methodNames.at(id); }
+    /// Raised by every registration that can change what a method lookup finds.
+    uint64_t generation() const noexcept { return m_generation; }
 
     /// Every type registered by name, in registration order.
     std::vector<const TypeInfo*> Types() const;
@@ -262,7 +295,34 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> m_byCpp;
     std::unordered_map<std::string, TypeInfo*> m_byName;
     std::unordered_map<std::string, MethodId> m_methodIds;
-    std::vector<std::string> m_methodNames{""};
+    std::deque<std::string> m_methodNames{""}; // a deque: slots keep pointers to the texts
+    /// Names looked up by FindMethodId, by where their text lies: a send from a fixed name (a literal, a field of a
+    /// message list) finds its id without hashing the text; the text is still compared.
+    struct NameSlot {
+        const char* data = nullptr;
+        size_t size = 0;
+        const char* text = nullptr; // the interned name's own text
+        MethodId id = 0;
+    };
+    mutable std::array<NameSlot, 256> m_nameSlots{};
+    static size_t SlotOf(std::string_view name) noexcept {
+        const auto where = reinterpret_cast<uintptr_t>(name.data());
+        return ((where >> 3) ^ (where >> 11) ^ name.size()) & 255;
+    }
+    /// Equal texts of `size` bytes, compared a word at a time (names are short; no library call).
+    static bool SameText(const char* a, const char* b, size_t size) noexcept {
+        size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            uint64_t x, y;
+            std::memcpy(&x, a + i, 8);
+            std::memcpy(&y, b + i, 8);
+            if (x != y) return false;
+        }
+        for (; i < size; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
+    }
+    MethodId LookUpMethodId(std::string_view name) const;
     /// Raised by every registration that can change what a method lookup finds.
     uint64_t m_generation = 1;
 };
@@ -336,17 +396,17 @@ void TypeBuilder<T>::addMethod(std::string_view name, Fn fn) {
     static_assert(sizeof...(P) <= 1, "a message method takes no parameter or one");
     MethodInfo info;
     info.id = m_registry.Intern(name);
-    std::string methodName(name);
-    if constexpr (sizeof...(P) == 0) {
-        info.param = ParamKind::None;
-        info.invoke = [fn](Component* self, const Arg&) { (static_cast<T*>(self)->*fn)(); };
-    } else {
-        using Traits = detail::ParamTraits<P...>;
-        info.param = Traits::kind;
-        info.invoke = [fn, methodName](Component* self, const Arg& arg) {
-            (static_cast<T*>(self)->*fn)(Traits::Convert(arg, methodName));
-        };
-    }
+    info.name = std::string(name);
+    static_assert(sizeof(Fn) <= sizeof(info.fn) && std::is_trivially_copyable_v<Fn>);
+    std::memcpy(info.fn, &fn, sizeof(Fn));
+    if constexpr (sizeof...(P) == 0) info.param = ParamKind::None;
+    else info.param = detail::ParamTraits<P...>::kind;
+    info.call = [](const MethodInfo& self, Component* receiver, const Arg& arg) {
+        Fn member;
+        std::memcpy(&member, self.fn, sizeof(Fn));
+        if constexpr (sizeof...(P) == 0) (static_cast<T*>(receiver)->*member)();
+        else (static_cast<T*>(receiver)->*member)(detail::ParamTraits<P...>::Convert(arg, self.name));
+    };
     ++m_registry.m_generation;
     auto& overloads = m_info.m_methods[info.id];
     for (auto& existing : overloads)

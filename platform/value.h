@@ -105,6 +105,21 @@ public:
     virtual Json SaveAsset(const Asset* asset) = 0;
 };
 
+/// What copying a value between two objects needs (Instantiate copies each field directly): where a reference
+/// into the tree being copied points in the copy.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    virtual TypeRegistry& types() = 0;
+    /// The copy's counterpart of an object inside the copied tree; any other object unchanged.
+    virtual Object* Remap(Object* original) = 0;
+};
+
+/// Copies a field's value as a save and load would, without the scene text: references into the copied tree point
+/// into the copy, records copy field by field onto the destination's own defaults, assets are shared. A codec
+/// without a Copy of its own copies by assignment.
+template <class T> void CopyValue(T& target, const T& source, CopyContext& ctx);
+
 // --- the codecs ---------------------------------------------------------------------------------------------------
 
 /// Records: any plain struct registered with TypeRegistry::record; loaded field by field from a JSON object.
@@ -113,17 +128,22 @@ template <class T, class Enable = void> struct Codec {
         std::is_class_v<T> && std::is_default_constructible_v<T> && !std::is_base_of_v<Object, T>;
     static void Load(T& value, const Json& json, LoadContext& ctx);
     static Json Save(const T& value, SaveContext& ctx);
+    static void Copy(T& target, const T& source, CopyContext& ctx);
 };
 
-/// Loads and saves a registered record given by its C++ type.
+/// Loads, saves and copies a registered record given by its C++ type.
 void LoadRecord(void* value, std::type_index type, const Json& json, LoadContext& ctx);
 Json SaveRecord(const void* value, std::type_index type, SaveContext& ctx);
+void CopyRecord(void* target, const void* source, std::type_index type, CopyContext& ctx);
 
 template <class T, class E> void Codec<T, E>::Load(T& value, const Json& json, LoadContext& ctx) {
     LoadRecord(&value, typeid(T), json, ctx);
 }
 template <class T, class E> Json Codec<T, E>::Save(const T& value, SaveContext& ctx) {
     return SaveRecord(&value, typeid(T), ctx);
+}
+template <class T, class E> void Codec<T, E>::Copy(T& target, const T& source, CopyContext& ctx) {
+    CopyRecord(&target, &source, typeid(T), ctx);
 }
 
 template <> struct Codec<bool> {
@@ -373,6 +393,11 @@ template <class T> struct Codec<std::vector<T>> {
         for (const auto& e : v) out.push_back(Codec<T>::Save(e, ctx));
         return out;
     }
+    static void Copy(std::vector<T>& target, const std::vector<T>& source, CopyContext& ctx) {
+        target.clear();
+        target.resize(source.size());
+        for (size_t i = 0; i < source.size(); ++i) CopyValue(target[i], source[i], ctx);
+    }
 };
 
 template <> struct Codec<std::vector<bool>> {
@@ -416,6 +441,10 @@ template <class T> struct Codec<Ref<T>> {
         ctx.Reference(j, std::move(req));
     }
     static Json Save(const Ref<T>& v, SaveContext& ctx) { return ctx.SaveReference(v.get()); }
+    static void Copy(Ref<T>& target, const Ref<T>& source, CopyContext& ctx) {
+        T* original = source.get();
+        target = original ? Ref<T>(dynamic_cast<T*>(ctx.Remap(original))) : Ref<T>();
+    }
 
 private:
     template <class C> static Object* PickComponent(GameObject& go);
@@ -446,6 +475,17 @@ template <class T> struct Codec<std::shared_ptr<T>> {
         if constexpr (std::is_base_of_v<Asset, T>) return ctx.SaveAsset(v.get());
         else return Codec<T>::Save(*v, ctx);
     }
+    static void Copy(std::shared_ptr<T>& target, const std::shared_ptr<T>& source, CopyContext& ctx) {
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            target = source;
+        } else if (!source) {
+            target.reset();
+        } else {
+            auto fresh = target ? std::make_shared<T>(*target) : std::make_shared<T>();
+            CopyValue(*fresh, *source, ctx);
+            target = std::move(fresh);
+        }
+    }
 };
 
 /// Animation curves: {"keys": [[time, value, inTangent, outTangent], ...], "preWrap": "Clamp", "postWrap": "Clamp"};
@@ -462,5 +502,10 @@ template <> struct Codec<Json> {
     static void Load(Json& v, const Json& j, LoadContext&) { v = j; }
     static Json Save(const Json& v, SaveContext&) { return v; }
 };
+
+template <class T> void CopyValue(T& target, const T& source, CopyContext& ctx) {
+    if constexpr (requires { Codec<T>::Copy(target, source, ctx); }) Codec<T>::Copy(target, source, ctx);
+    else target = source;
+}
 
 } // namespace platform

@@ -54,7 +54,7 @@ void CNotifications::DisplayNotification(float _displaytime, const std::string& 
     banner.m_Title = _title;
     banner.m_Description = _notification;
     banner.m_DisplayTime = _displaytime;
-    banner.m_ID = "x";
+    banner.m_ID = std::string(1, 'x');
     Queue(std::move(banner));
 }
 

@@ -59,6 +59,9 @@ std::string GameObject::path() const {
     return out;
 }
 
+GameObject::GameObject() = default;
+GameObject::~GameObject() = default;
+
 Component* GameObject::AddComponent(const TypeInfo& type) { return world().AddComponent(*this, type); }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
@@ -66,15 +69,6 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
         if (!c->isDead() && c->type().IsA(type)) return c;
     return nullptr;
 }
-
-void GameObject::SendMessage(std::string_view method, const Arg& arg) {
-    auto id = world().types().FindMethodId(method);
-    if (isDead()) throw MissingReference("SendMessage to a destroyed object");
-    if (!id) return; // no type registered such a method: nobody receives it
-    world().Send(*this, *id, arg);
-}
-
-void GameObject::SendMessage(MethodId method, const Arg& arg) { world().Send(*this, method, arg); }
 
 // --- Transform ------------------------------------------------------------------------------------------------------
 

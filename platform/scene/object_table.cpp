@@ -37,6 +37,7 @@ void ObjectTable::AttachComponent(GameObject& object, std::unique_ptr<Component>
     c->m_gameObject = &object;
     c->m_type = &type;
     object.m_components.push_back(c);
+    Messenger::Unbind(object);
     m_world.m_moments->MarkDirty();
 }
 
@@ -124,6 +125,7 @@ void ObjectTable::DestroyComponentNow(Component& component) {
     c->m_dead = true;
     auto& comps = c->gameObject().m_components;
     comps.erase(std::remove(comps.begin(), comps.end(), c), comps.end());
+    Messenger::Unbind(c->gameObject());
     Bury(*c);
     m_world.m_moments->MarkDirty();
 }

@@ -105,9 +105,10 @@ MethodId TypeRegistry::Intern(std::string_view name) {
     return id;
 }
 
-std::optional<MethodId> TypeRegistry::FindMethodId(std::string_view name) const {
+MethodId TypeRegistry::LookUpMethodId(std::string_view name) const {
     auto it = m_methodIds.find(std::string(name));
-    if (it == m_methodIds.end()) return std::nullopt;
+    if (it == m_methodIds.end()) return 0;
+    m_nameSlots[SlotOf(name)] = NameSlot{name.data(), name.size(), m_methodNames[it->second].data(), it->second};
     return it->second;
 }
 
@@ -249,6 +250,20 @@ Json SaveRecord(const void* value, std::type_index type, SaveContext& ctx) {
         out[field->name] = field->save(self, ctx);
     }
     return out;
+}
+
+void CopyRecord(void* target, const void* source, std::type_index type, CopyContext& ctx) {
+    const TypeInfo* info = ctx.types().Find(type);
+    if (!info) return;
+    for (const auto& [declaring, field] : info->AllFields()) {
+        void* to = target;
+        void* from = const_cast<void*>(source);
+        for (const TypeInfo* t = info; t && t != declaring; t = t->base()) {
+            to = t->ToBase(to);
+            from = t->ToBase(from);
+        }
+        field->copy(to, from, ctx);
+    }
 }
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -101,6 +102,11 @@ public:
                             const std::string& parentPath, const Json* overrides = nullptr,
                             Scope* overrideScope = nullptr);
 
+    /// Builds a copy of `original` and its tree under `parent` into `scene`, each field copied directly from its
+    /// source (no scene text): the copy's objects and components are made first, then every field is copied with
+    /// references into the tree pointing into the copy. The root keeps the original's name.
+    GameObject* CopyTree(const GameObject& original, Transform* parent, Scene& scene);
+
     /// Resolves every recorded reference; false when any failed.
     void ResolveReferences();
 
@@ -153,6 +159,13 @@ private:
     GameObject* BuildPlain(const Json& json, const std::string& name, Transform* parent, Scene& scene, Scope* scope,
                            const Json* overrides, Scope* overrideScope);
     GameObject* NewObject(const std::string& name, Transform* parent, Scene& scene, Scope* scope);
+    struct CopiedComponent {
+        Component* copy;
+        const Component* original;
+    };
+    GameObject* CopySkeleton(const GameObject& original, Transform* parent, Scene& scene,
+                             std::unordered_map<const Object*, Object*>& counterparts,
+                             std::vector<CopiedComponent>& components);
     void loadTransform(const Json& json, Transform& t);
     /// Loads `json[key]` into `target` when the key is there; a bad value is an error naming the key.
     template <class T> void loadKey(const Json& json, const char* key, T& target) {

@@ -53,43 +53,7 @@ private:
     World& m_world;
 };
 
-/// References inside the tree being copied become positions in it; the rest keep their handles.
-class CopySaveContext : public SaveContext {
-public:
-    CopySaveContext(World& world, const GameObject& root) : m_world(world) {
-        std::vector<const GameObject*> stack{&root};
-        collect(root);
-    }
-    TypeRegistry& types() override { return m_world.types(); }
-    Json SaveReference(const Object* object) override {
-        if (!object) return nullptr;
-        const GameObject* go = dynamic_cast<const GameObject*>(object);
-        long componentIndex = -1;
-        if (auto* c = dynamic_cast<const Component*>(object)) {
-            go = &c->gameObject();
-            const auto& comps = go->components();
-            componentIndex = static_cast<long>(std::find(comps.begin(), comps.end(), c) - comps.begin());
-        }
-        auto it = std::find(m_objects.begin(), m_objects.end(), go);
-        if (it != m_objects.end()) return Json{{"$local", Json::array({it - m_objects.begin(), componentIndex})}};
-        const ObjectHandle& h = object->handle();
-        return Json{{"$handle", Json::array({h.world, h.slot, h.generation})}};
-    }
-    Json SaveAsset(const Asset* asset) override {
-        if (!asset) return nullptr;
-        return Json{{"asset", asset->name}};
-    }
-
-private:
-    void collect(const GameObject& go) {
-        m_objects.push_back(&go);
-        for (Transform* c : go.transform().children()) collect(c->gameObject());
-    }
-    World& m_world;
-    std::vector<const GameObject*> m_objects;
-};
-
-Json SaveObject(World& world, const GameObject& go, SaveContext& ctx, bool exactRotation) {
+Json SaveObject(World& world, const GameObject& go, SaveContext& ctx) {
     Json out = Json::object();
     out["name"] = go.name;
     if (!go.activeSelf()) out["active"] = false;
@@ -98,13 +62,8 @@ Json SaveObject(World& world, const GameObject& go, SaveContext& ctx, bool exact
     const Transform& t = go.transform();
     Vector3 p = t.localPosition(), s = t.localScale();
     out["position"] = Json::array({p.x, p.y, p.z});
-    if (exactRotation) {
-        Quaternion q = t.localRotation();
-        out["$rotation"] = Json::array({q.x, q.y, q.z, q.w});
-    } else {
-        Vector3 e = t.localEulerAngles();
-        out["rotation"] = Json::array({e.x, e.y, e.z});
-    }
+    Vector3 e = t.localEulerAngles();
+    out["rotation"] = Json::array({e.x, e.y, e.z});
     out["scale"] = Json::array({s.x, s.y, s.z});
     Json components = Json::array();
     for (Component* c : go.components()) {
@@ -121,16 +80,85 @@ Json SaveObject(World& world, const GameObject& go, SaveContext& ctx, bool exact
     if (!components.empty()) out["components"] = std::move(components);
     Json children = Json::array();
     for (Transform* child : t.children())
-        if (!child->isDead()) children.push_back(SaveObject(world, child->gameObject(), ctx, exactRotation));
+        if (!child->isDead()) children.push_back(SaveObject(world, child->gameObject(), ctx));
     if (!children.empty()) out["children"] = std::move(children);
     return out;
 }
 
+/// References inside the tree being copied point at the copy's counterpart; the rest stay.
+class TreeCopyContext : public CopyContext {
+public:
+    TreeCopyContext(World& world, const std::unordered_map<const Object*, Object*>& counterparts)
+        : m_world(world), m_counterparts(counterparts) {}
+    TypeRegistry& types() override { return m_world.types(); }
+    Object* Remap(Object* original) override {
+        auto it = m_counterparts.find(original);
+        return it == m_counterparts.end() ? original : it->second;
+    }
+
+private:
+    World& m_world;
+    const std::unordered_map<const Object*, Object*>& m_counterparts;
+};
+
 } // namespace
+
+GameObject* SceneBuilder::CopySkeleton(const GameObject& original, Transform* parent, Scene& scene,
+                                       std::unordered_map<const Object*, Object*>& counterparts,
+                                       std::vector<CopiedComponent>& components) {
+    GameObject* go = NewObject(original.name, parent, scene, nullptr);
+    counterparts.emplace(&original, go);
+    counterparts.emplace(original.m_transform, go->m_transform);
+    go->m_activeSelf = original.m_activeSelf;
+    go->layer = original.layer;
+    go->tag = original.tag;
+    Transform& t = *go->m_transform;
+    t.m_localPosition = original.m_transform->m_localPosition;
+    t.m_localRotation = original.m_transform->m_localRotation;
+    t.m_localScale = original.m_transform->m_localScale;
+    t.markDirty();
+    ObjectTable& objects = WorldInternals::objects(m_world);
+    for (Component* c : original.m_components) {
+        if (c->isDead() || c == original.m_transform) continue;
+        auto owned = c->m_type->CreateComponent();
+        Component* copy = owned.get();
+        objects.AttachComponent(*go, std::move(owned), *c->m_type);
+        if (auto* b = dynamic_cast<const Behaviour*>(c)) static_cast<Behaviour*>(copy)->m_enabled = b->m_enabled;
+        counterparts.emplace(c, copy);
+        components.push_back({copy, c});
+    }
+    for (Transform* child : original.m_transform->children())
+        if (!child->isDead()) CopySkeleton(child->gameObject(), go->m_transform, scene, counterparts, components);
+    return go;
+}
+
+GameObject* SceneBuilder::CopyTree(const GameObject& original, Transform* parent, Scene& scene) {
+    std::unordered_map<const Object*, Object*> counterparts;
+    std::vector<CopiedComponent> components;
+    GameObject* root = CopySkeleton(original, parent, scene, counterparts, components);
+    TreeCopyContext ctx(m_world, counterparts);
+    for (const CopiedComponent& c : components) {
+        const TypeInfo& type = c.copy->type();
+        m_objectPath = c.original->gameObject().path();
+        m_component = type.name();
+        for (const auto& [declaring, field] : type.AllFields()) {
+            try {
+                field->copy(declaring->FromComponent(c.copy), declaring->FromComponent(c.original), ctx);
+            } catch (const std::exception& e) {
+                PushField(field->name);
+                Error(e.what());
+                Pop();
+            }
+        }
+    }
+    m_objectPath.clear();
+    m_component.clear();
+    return root;
+}
 
 Json SaveObjectJson(World& world, const GameObject& object) {
     FileSaveContext ctx(world);
-    return SaveObject(world, object, ctx, false);
+    return SaveObject(world, object, ctx);
 }
 
 Json SaveSceneJson(World& world, const Scene& scene) {
@@ -139,7 +167,7 @@ Json SaveSceneJson(World& world, const Scene& scene) {
     out["settings"] = Json{{"fixedDeltaTime", world.time().fixedDeltaTime},
                            {"gravity", Json::array({world.settings.gravity.x, world.settings.gravity.y})}};
     Json objects = Json::array();
-    for (GameObject* root : scene.rootObjects()) objects.push_back(SaveObject(world, *root, ctx, false));
+    for (GameObject* root : scene.rootObjects()) objects.push_back(SaveObject(world, *root, ctx));
     out["objects"] = std::move(objects);
     return out;
 }
@@ -147,16 +175,12 @@ Json SaveSceneJson(World& world, const Scene& scene) {
 GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiateInWorldSpace) {
     World& world = original.world();
     World::Scope current(world);
-    CopySaveContext saveCtx(world, original);
-    Json json = SaveObject(world, original, saveCtx, true);
-    json["name"] = original.name + "(Clone)";
     Scene* scene = parent ? parent->gameObject().scene() : &world.activeScene();
     if (!scene || (parent && parent->gameObject().isTemplate())) scene = &world.activeScene();
     SceneBuilder builder(world, "copy of " + original.path());
-    SceneBuilder::Scope& scope = builder.AddScope();
-    GameObject* copy = builder.BuildObject(json, nullptr, *scene, &scope, "");
-    builder.ResolveReferences();
-    if (!builder.ok() || !copy) {
+    GameObject* copy = builder.CopyTree(original, nullptr, *scene);
+    copy->name = original.name + "(Clone)";
+    if (!builder.ok()) {
         builder.Discard();
         throw SceneLoadError(std::move(builder.errors()));
     }

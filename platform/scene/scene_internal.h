@@ -15,6 +15,8 @@
 
 namespace platform {
 
+struct MethodInfo;
+
 /// Appends `root` and every descendant in hierarchy order.
 void CollectTree(GameObject& root, std::vector<GameObject*>& out);
 
@@ -97,6 +99,28 @@ private:
     bool m_keepDeadRoots = false;
 };
 
+/// The receivers of one method sent to one object: each component that registered it, with the overload chosen
+/// for each kind of argument (nullptr: that argument fits none). Valid while the object's component stamp and the
+/// registry's generation are the ones it was bound at.
+struct SendBinding {
+    static constexpr size_t kArgKinds = 7;
+    struct Receiver {
+        Component* component = nullptr;
+        const MethodInfo* byKind[kArgKinds] = {};
+    };
+    MethodId method = 0;
+    uint32_t stamp = 0;
+    uint64_t generation = 0;
+    /// Sends running through this binding; a binding in use is replaced, not rebound, and freed when its last
+    /// send ends.
+    uint32_t uses = 0;
+    bool retired = false;
+    /// How many receivers: the first is kept here (most methods have one), the others in `more`.
+    uint32_t count = 0;
+    Receiver first;
+    std::vector<Receiver> more;
+};
+
 /// Calls by name: sends to every receiver of an object, calls on one component, and the timed calls (Invoke).
 class Messenger {
 public:
@@ -105,6 +129,8 @@ public:
     Messenger& operator=(const Messenger&) = delete;
 
     void Send(GameObject& object, MethodId method, const Arg& arg);
+    /// Marks the object's bound sends stale (a component was added, removed, enabled or disabled).
+    static void Unbind(GameObject& object) noexcept { ++object.m_componentStamp; }
     bool CallMethod(Component& component, MethodId method, const Arg& arg);
 
     void Invoke(Behaviour& owner, std::string_view method, float delay, float repeat);
@@ -114,6 +140,9 @@ public:
     void RunTimedCalls();
 
 private:
+    /// The object's binding of `method`, bound anew when stale.
+    SendBinding* Bind(GameObject& object, MethodId method);
+
     struct TimedCall {
         ObjectHandle owner;
         MethodId method;
@@ -123,6 +152,8 @@ private:
     };
 
     World& m_world;
+    /// Bindings replaced while a send was running through them; each goes when its last send ends.
+    std::vector<std::unique_ptr<SendBinding>> m_retired;
     std::vector<TimedCall> m_timedCalls;
     uint64_t m_timedSequence = 0;
 };

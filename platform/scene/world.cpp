@@ -146,6 +146,7 @@ void World::SetActive(GameObject& object, bool value) {
 void World::SetEnabled(Behaviour& behaviour, bool value) {
     if (behaviour.m_enabled == value) return;
     behaviour.m_enabled = value;
+    Messenger::Unbind(behaviour.gameObject());
     if (behaviour.m_dead || !behaviour.gameObject().m_activeInHierarchy) return;
     if (value) {
         m_moments->Awake(behaviour);

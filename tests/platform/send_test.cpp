@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace platform;
 using platform::testing::TestWorld;
 
@@ -137,4 +139,116 @@ TEST(SendByName, MethodsAreInheritedAndResolvedOnce) {
     MethodId id = w.types().Intern("Int");
     d->gameObject().SendMessage(id, Arg(2));
     EXPECT_EQ(d->got.back(), "Int(2)");
+}
+
+namespace {
+// Receivers that change the object they are sent to while the send runs.
+class Changer : public Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    Ref<Component> victim;
+    bool addSecond = false, sendAgain = false;
+    void NoArg() {
+        log->push_back("Changer");
+        if (victim) Object::DestroyImmediate(victim.get());
+        if (addSecond) {
+            addSecond = false;
+            gameObject().AddComponent<Second>();
+            if (sendAgain) gameObject().SendMessage("NoArg");
+        }
+    }
+};
+class Logger : public Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void NoArg() { log->push_back("Logger"); }
+};
+} // namespace
+
+// Sends are bound once per object and method; every change of the object's components between or during sends
+// gives the same deliveries as looking the receivers up afresh.
+TEST(SendByName, BoundReceiversFollowComponentChanges) {
+    TestWorld w([](TypeRegistry& reg) {
+        RegisterTestTypes(reg);
+        reg.type<Changer>("Changer").method("NoArg", &Changer::NoArg);
+        reg.type<Logger>("Logger").method("NoArg", &Logger::NoArg);
+    });
+    std::vector<std::string> log;
+    GameObject* target = w.Create("Target");
+    auto* changer = target->AddComponent<Changer>();
+    changer->log = &log;
+    target->SendMessage("NoArg");
+    EXPECT_EQ(log, (std::vector<std::string>{"Changer"}));
+
+    // A component added after the first send receives the next one; one destroyed no longer does.
+    auto* logger = target->AddComponent<Logger>();
+    logger->log = &log;
+    log.clear();
+    target->SendMessage("NoArg");
+    EXPECT_EQ(log, (std::vector<std::string>{"Changer", "Logger"}));
+    Object::DestroyImmediate(logger);
+    log.clear();
+    target->SendMessage("NoArg");
+    EXPECT_EQ(log, (std::vector<std::string>{"Changer"}));
+
+    // A receiver destroyed by an earlier receiver of the same send is skipped.
+    logger = target->AddComponent<Logger>();
+    logger->log = &log;
+    changer->victim = Ref<Component>(logger);
+    log.clear();
+    target->SendMessage("NoArg");
+    EXPECT_EQ(log, (std::vector<std::string>{"Changer"}));
+    changer->victim = {};
+
+    // A component added during a send is not called by it; a send from inside the running one sees it, and the
+    // running send goes on with its own receivers.
+    logger = target->AddComponent<Logger>();
+    logger->log = &log;
+    changer->addSecond = true;
+    changer->sendAgain = true;
+    log.clear();
+    target->SendMessage("NoArg");
+    EXPECT_EQ(log, (std::vector<std::string>{"Changer", "Changer", "Logger", "Logger"}));
+    auto* second = target->GetComponent<Second>();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->calls, 1);
+    target->SendMessage("NoArg");
+    EXPECT_EQ(second->calls, 2);
+
+    // Enabling and disabling change nothing that is delivered.
+    changer->setEnabled(false);
+    log.clear();
+    target->SendMessage("NoArg");
+    EXPECT_EQ(log, (std::vector<std::string>{"Changer", "Logger"}));
+}
+
+TEST(SendByName, NamesAreComparedNotOnlyWhereTheyLie) {
+    TestWorld w(RegisterTestTypes);
+    auto* r = w.Create("Target")->AddComponent<Receiver>();
+    // One buffer, two names in turn: the second send must not reuse the first one's method.
+    char name[8] = "NoArg";
+    r->gameObject().SendMessage(std::string_view(name));
+    std::memcpy(name, "Throws", 7);
+    EXPECT_THROW(r->gameObject().SendMessage(std::string_view(name)), std::runtime_error);
+    std::memcpy(name, "Nobody", 7);
+    EXPECT_NO_THROW(r->gameObject().SendMessage(std::string_view(name)));
+    EXPECT_EQ(r->got, (std::vector<std::string>{"NoArg()"}));
+}
+
+// An object sent many different methods keeps delivering each one right.
+TEST(SendByName, ManyMethodsToOneObject) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) names.push_back("Method" + std::to_string(i));
+    struct Counter : Behaviour {
+        int calls = 0;
+        void Count() { ++calls; }
+    };
+    TestWorld w([&](TypeRegistry& reg) {
+        auto t = reg.type<Counter>("Counter");
+        for (const auto& n : names) t.method(n, &Counter::Count);
+    });
+    auto* c = w.Create("Target")->AddComponent<Counter>();
+    for (int round = 0; round < 2; ++round)
+        for (const auto& n : names) c->gameObject().SendMessage(n);
+    EXPECT_EQ(c->calls, 300);
 }

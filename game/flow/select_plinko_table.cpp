@@ -1,6 +1,7 @@
 #include "game/flow/select_plinko_table.h"
 
 #include "foundation/logging/logging.h"
+#include "game/flow/back_key.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/help_manager.h"
 #include "game/flow/main_screen.h"
@@ -115,6 +116,12 @@ void CSelectPlinkoTable::OnDisable() {
 
 void CSelectPlinkoTable::FixedUpdate() {
     if (m_ClickTimer > 0) m_ClickTimer = std::max(0.0f, m_ClickTimer - platform::Time::deltaTime());
+}
+
+void CSelectPlinkoTable::LateUpdate() {
+    if (!m_FadedIn || m_FadeToHomePage || m_PlinkoTableClickedId >= 0) return;
+    if (back_key::DialogOpen() || !back_key::Take()) return;
+    FadeToHomePage();
 }
 
 // --- layout --------------------------------------------------------------------------------------------------------

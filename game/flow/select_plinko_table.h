@@ -141,6 +141,9 @@ public:
     void OnDisable() override;
     /// The click lock counts down to 0.
     void FixedUpdate() override;
+    /// The back key leads home to the title once the screen has faded in, unless a table is chosen or a dialog or
+    /// panel over the screen has answered it or is open.
+    void LateUpdate() override;
 
     // --- message targets -------------------------------------------------------------------------------------------
     /// A table button: ForceClickTable with the text as an integer, unless the click lock runs or the swipe list's

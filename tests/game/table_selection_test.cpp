@@ -340,7 +340,7 @@ TEST_F(TableSelection, ShowsTheChosenFamilysButtonsInARowWithTheirCount) {
     }
 }
 
-TEST_F(TableSelection, TheSwipeListScrollsAsFarAsTheLastButtonReachesPastTheScreen) {
+TEST_F(TableSelection, TheSwipeListScrollsUntilTheLastButtonStandsWhereTheFirstOneDoes) {
     Start({"Plinko"});
     GameObject& last = Object("Selection/Buttons/B0");
     GameObject& parent = Object("Selection/Buttons");
@@ -349,7 +349,7 @@ TEST_F(TableSelection, TheSwipeListScrollsAsFarAsTheLastButtonReachesPastTheScre
         float scale;
         float minimum;
     };
-    for (const Case& c : {Case{2000, 1, -252}, Case{1748, 1, 0}, Case{1000, 1, 0}, Case{1000, 2, -552}}) {
+    for (const Case& c : {Case{2000, 1, -1700}, Case{300, 1, 0}, Case{200, 1, 0}, Case{800, 2, -1000}}) {
         SCOPED_TRACE(std::to_string(c.x) + " at scale " + std::to_string(c.scale));
         last.transform().setLocalPosition(Vector3(c.x, 0, 0));
         parent.transform().setLocalScale(Vector3(c.scale, 1, 1));
@@ -366,7 +366,7 @@ TEST_F(TableSelection, TheSwipeListScrollsAsFarAsTheLastButtonReachesPastTheScre
 TEST_F(TableSelection, AFamilyWithoutTablesLeavesNothingToScrollAfterALongerOne) {
     Start({"Plinko", "Plinko", "Plinko", "Plinko", "Plinko", "Plinko"});
     w->RunFrames(2);
-    EXPECT_EQ(MinimumX(), -(2800.0f + 300.0f - 2048.0f));
+    EXPECT_EQ(MinimumX(), -(2800.0f - 300.0f));
 
     Object("Selection").SetActive(false);
     Show(1);

@@ -74,7 +74,8 @@ void CMain::LateUpdate() {
     // Not while the player leaves the table (the game-over object shows) or while a dialog answers the key.
     if (m_GameOverTimerObject && m_GameOverTimerObject->activeSelf()) return;
     if (back_key::DialogOpen() || !back_key::Take()) return;
-    if (CHelpManager* help = CGameManager::Instance->m_HelpManagerComp.get()) help->ShowDialog("pauseDialog");
+    const CGameManager* manager = CGameManager::Instance.get().get();
+    if (CHelpManager* help = manager ? manager->m_HelpManagerComp.get() : nullptr) help->ShowDialog("pauseDialog");
 }
 
 // --- message targets -------------------------------------------------------------------------------------------------

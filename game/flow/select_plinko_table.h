@@ -130,6 +130,11 @@ public:
     int m_ButtonCount = 0;
     /// Run-time: click lock after a table was chosen, seconds.
     float m_ClickTimer = 0;
+    /// Run-time: the table whose button the finger went down on, chosen when the finger lifts without swiping the
+    /// list; -1 none.
+    int m_PressedTableId = -1;
+    /// Run-time: the longest x distance the swipe list's drag covered since that press.
+    float m_PressedDragDistance = 0;
 
     // --- engine moments --------------------------------------------------------------------------------------------
     /// Rebuilds the button list, clears the run-time state, applies the option groups, resets the camera pivot, shows
@@ -194,6 +199,8 @@ public:
     void SetLastButtonObject(const platform::Ref<platform::GameObject>& value) noexcept { m_LastButtonObject = value; }
 
 private:
+    /// A pressed table button's table is chosen once the finger has lifted, unless the list was swiped since.
+    void CheckPressedTable();
     /// The family chosen on the title (0 Plinko, 1 Pachinko); false without a title.
     bool Family(int& family) const;
     /// A group's modifier gets SetMaxAlpha(maxAlpha minus the fader's current fade value for it, maxAlpha).

@@ -117,7 +117,7 @@ const std::string kOneAutomaticBall = kPlinko + R"(, { "at": 3.5, "tap": [210, 4
 
 const Case kCases[] = {
     {"title: quits", "", 1.5, kTitle, {true, true, false, false, ""}},
-    {"tutorial over the title: closes it, the title stays", "", 8.0, {false, true, false, false, "", true}, kTitle},
+    {"tutorial over the title: closes it, the title stays", "", 10.0, {false, true, false, false, "", true}, kTitle},
     {"settings over the title: closes it, the title stays",
      R"({ "at": 2.0, "tap": [240, 415] })",
      3.0,

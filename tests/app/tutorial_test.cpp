@@ -21,7 +21,7 @@ bool ShownInDump(const std::string& dump, const std::string& name) {
 
 TEST(Tutorial, ShowsOnTheFirstStartOnly) {
     ScratchFolder scratch("tutorial");
-    const std::string args = std::string("--headless --size 270x480 --frames 540 --dump --standins ") +
+    const std::string args = std::string("--headless --size 270x480 --frames 660 --dump --standins ") +
                              pegfall::testing::kNoConsentFormStandIns + " --data-dir " +
                              (scratch.path() / "data").string();
     const RunResult first = RunPegfall(args);

@@ -327,7 +327,9 @@ TEST_F(TableSelection, ShowsTheChosenFamilysButtonsInARowWithTheirCount) {
         } else {
             EXPECT_EQ(screen.LastButtonObject()->name, c.shown.back());
         }
-        EXPECT_EQ(MinimumX(), 0.0f);
+        // The list scrolls until the last shown button stands where the first one does.
+        const float lastShift = c.shown.empty() ? 0.0f : 500.0f * static_cast<float>(c.shown.size() - 1);
+        EXPECT_EQ(MinimumX(), -lastShift);
 
         const bool plinko = c.family == 0;
         EXPECT_EQ(Active("Selection/LogoL"), plinko);

@@ -43,7 +43,7 @@ const std::string kInPlay = kToTable + R"(, { "at": 5.5, "tap": [135, 290] })";
 struct Screens {
     bool quit, title, selection, main;
     const char* dialog; ///< the help manager's open dialog, or "" for none
-    bool tutorial = false;
+    bool tutorial;
 };
 
 struct Case {
@@ -68,9 +68,9 @@ void ExpectScreens(const Screens& actual, const Screens& expected, const char* w
     EXPECT_EQ(actual.tutorial, expected.tutorial) << "tutorial page";
 }
 
-constexpr Screens kTitle{false, true, false, false, ""};
-constexpr Screens kSelection{false, false, true, false, ""};
-constexpr Screens kPlay{false, false, false, true, ""};
+constexpr Screens kTitle{false, true, false, false, "", false};
+constexpr Screens kSelection{false, false, true, false, "", false};
+constexpr Screens kPlay{false, false, false, true, "", false};
 
 class BackKey : public ::testing::TestWithParam<Case> {};
 
@@ -116,32 +116,32 @@ const std::string kOneAutomaticBall = kPlinko + R"(, { "at": 3.5, "tap": [210, 4
     { "at": 4.3, "text": "1" }, { "at": 5.0, "tap": [135, 240] }, { "at": 6.5, "tap": [135, 290] })";
 
 const Case kCases[] = {
-    {"title: quits", "", 1.5, kTitle, {true, true, false, false, ""}},
+    {"title: quits", "", 1.5, kTitle, {true, true, false, false, "", false}},
     {"tutorial over the title: closes it, the title stays", "", 10.0, {false, true, false, false, "", true}, kTitle},
     {"settings over the title: closes it, the title stays",
      R"({ "at": 2.0, "tap": [240, 415] })",
      3.0,
-     {false, true, false, false, "settingsDialog"},
+     {false, true, false, false, "settingsDialog", false},
      kTitle},
     {"table selection: home to the title", kPlinko, 3.5, kSelection, kTitle},
     {"scores panel over the selection: closes it, the selection stays",
      kPlinko + R"(, { "at": 3.5, "tap": [210, 460] })", 5.0, kSelection, kSelection},
-    {"scale dialog: leaves the table", kToTable, 5.0, {false, false, false, true, "scaleDialog"}, kSelection},
-    {"in play: pauses", kInPlay, 7.0, kPlay, {false, false, false, true, "pauseDialog"}},
+    {"scale dialog: leaves the table", kToTable, 5.0, {false, false, false, true, "scaleDialog", false}, kSelection},
+    {"in play: pauses", kInPlay, 7.0, kPlay, {false, false, false, true, "pauseDialog", false}},
     {"pause dialog: resumes",
      kInPlay + R"(, { "at": 7.0, "tap": [18, 460] })",
      8.5,
-     {false, false, false, true, "pauseDialog"},
+     {false, false, false, true, "pauseDialog", false},
      kPlay},
     {"watch-video dialog: back to play",
      kInPlay + R"(, { "at": 7.0, "tap": [252, 460] })",
      8.5,
-     {false, false, false, true, "watchVideoDialog"},
+     {false, false, false, true, "watchVideoDialog", false},
      kPlay},
     {"all balls dropped: back to the selection",
      kOneAutomaticBall,
      16.0,
-     {false, false, false, true, "ballsDroppedDialog"},
+     {false, false, false, true, "ballsDroppedDialog", false},
      kSelection},
 };
 

@@ -4,6 +4,7 @@
 #include "foundation/logging/logging.h"
 #include "foundation/services/mobile_name_entry.h"
 #include "foundation/storage/meta_data.h"
+#include "game/flow/back_key.h"
 #include "interaction/lists/scroll_view_item.h"
 #include "interaction/lists/scroll_viewer.h"
 #include "interaction/messages/click_list.h"
@@ -216,7 +217,11 @@ void CGameServices::UpdateNetworkIcon() {
 
 void CGameServices::Update() {
     if (m_ProbeRequest && m_ProbeRequest->isDone()) TakeConnectionAnswer();
-    if (platform::Input::GetKeyDown(platform::KeyCode::Escape) && m_NextState == State::None) Close({});
+    if (platform::Input::GetKeyDown(platform::KeyCode::Escape) && m_NextState == State::None) {
+        // A shown panel takes the press, so the screen beneath it does not answer it too.
+        if (IsDialogVisible()) back_key::Take();
+        Close({});
+    }
 }
 
 void CGameServices::OnApplicationFocus(bool /*hasFocus*/) {

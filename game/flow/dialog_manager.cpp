@@ -3,6 +3,7 @@
 #include "foundation/app/game.h"
 #include "foundation/logging/logging.h"
 #include "foundation/storage/meta_data.h"
+#include "game/flow/back_key.h"
 #include "platform/culture.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -56,6 +57,10 @@ Game& Shell() {
 
 void CDialogManager::Start() {
     m_Instance = this;
+}
+
+void CDialogManager::Update() {
+    if (!m_OpenDialogList.empty() && back_key::Take()) HideDialog("");
 }
 
 void CDialogManager::FixedUpdate() {

@@ -91,6 +91,8 @@ public:
     void Start() override;
     /// Counts the entries, runs the close waits down and advances the state machine.
     void FixedUpdate() override;
+    /// The back key closes the newest open dialog as HideDialog with no next dialog does.
+    void Update() override;
 
     // --- message targets --------------------------------------------------------------------------------------------
     /// "name[,delay]": accepted (true) when multiple dialogs are allowed or none is open, and no open dialog's name

@@ -2,6 +2,7 @@
 
 #include "foundation/app/game.h"
 #include "foundation/logging/logging.h"
+#include "game/flow/back_key.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/help_manager.h"
 #include "game/flow/title.h"
@@ -56,10 +57,25 @@ void CMain::FixedUpdate() {
         if (Game::Instance()) m_Initialised = true;
     }
     if (m_InitTimer <= 0) m_IsPaused = false;
-    if (CGameManager::Instance->m_HelpManagerComp->IsDialogOpen()) return;
-    m_CurrentGameTime = platform::DateTime::Now();
+    const platform::DateTime now = platform::DateTime::Now();
+    if (CGameManager::Instance->m_HelpManagerComp->IsDialogOpen()) {
+        // The clock counts the time in play: the time under a dialog (the scale dialog before the first ball, a
+        // pause) moves the start on, so the label goes on from where it stopped instead of jumping.
+        m_StartGameTime += now - m_CurrentGameTime;
+        m_CurrentGameTime = now;
+        return;
+    }
+    m_CurrentGameTime = now;
     m_CurrentTimeSpan = m_CurrentGameTime - m_StartGameTime;
     m_GameTimeLabel->SetText(ClockText(m_CurrentTimeSpan), false);
+}
+
+void CMain::LateUpdate() {
+    // Not while the player leaves the table (the game-over object shows) or while a dialog answers the key.
+    if (m_GameOverTimerObject && m_GameOverTimerObject->activeSelf()) return;
+    if (back_key::DialogOpen() || !back_key::Take()) return;
+    const CGameManager* manager = CGameManager::Instance.get().get();
+    if (CHelpManager* help = manager ? manager->m_HelpManagerComp.get() : nullptr) help->ShowDialog("pauseDialog");
 }
 
 // --- message targets -------------------------------------------------------------------------------------------------

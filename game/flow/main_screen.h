@@ -74,8 +74,10 @@ public:
     void OnEnable() override;
     /// Hides the game-over object.
     void OnDisable() override;
-    /// The start countdown, then the clock label (which waits while a help dialog is open).
+    /// The start countdown, then the clock label; the time while a help dialog is open does not count.
     void FixedUpdate() override;
+    /// The back key opens the pause dialog while the table is in play (no dialog open, not leaving).
+    void LateUpdate() override;
 
     // --- message targets --------------------------------------------------------------------------------------------
     /// Leaves the table: the screen and the kit fade off, the game-over object shows, an open theme panel closes.

@@ -1,6 +1,8 @@
 #include "game/flow/select_plinko_table.h"
 
+#include "foundation/app/game_controller.h"
 #include "foundation/logging/logging.h"
+#include "game/flow/back_key.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/help_manager.h"
 #include "game/flow/main_screen.h"
@@ -75,6 +77,7 @@ void CSelectPlinkoTable::OnEnable() {
     m_FadedIn = false;
     m_FadeToHomePage = false;
     m_PlinkoTableClickedId = -1;
+    m_PressedTableId = -1;
 
     CheckUpdateInfiniteButton();
     CheckUpdateRNGFadeObjects();
@@ -115,6 +118,13 @@ void CSelectPlinkoTable::OnDisable() {
 
 void CSelectPlinkoTable::FixedUpdate() {
     if (m_ClickTimer > 0) m_ClickTimer = std::max(0.0f, m_ClickTimer - platform::Time::deltaTime());
+}
+
+void CSelectPlinkoTable::LateUpdate() {
+    CheckPressedTable();
+    if (!m_FadedIn || m_FadeToHomePage || m_PlinkoTableClickedId >= 0) return;
+    if (back_key::DialogOpen() || !back_key::Take()) return;
+    FadeToHomePage();
 }
 
 // --- layout --------------------------------------------------------------------------------------------------------
@@ -220,7 +230,24 @@ void CSelectPlinkoTable::ClickedTable(const std::string& arguments) {
     if (m_ClickTimer > 0) return;
     // A drag of that length in either direction ends a swipe of the list, not a tap on a button.
     if (std::fabs(m_SwiperComp->m_DragInfo.m_Distance.x) >= kSwipeDistance) return;
+    // The buttons click on the press, which also starts a swipe of the list: the table is chosen when the finger
+    // lifts, unless the list was swiped meanwhile.
+    if (const CGame_Controller* controller = CGame_Controller::Instance(); controller && controller->Touch()) {
+        m_PressedTableId = platform::ParseInt(arguments);
+        m_PressedDragDistance = 0;
+        return;
+    }
     ForceClickTable(platform::ParseInt(arguments));
+}
+
+void CSelectPlinkoTable::CheckPressedTable() {
+    if (m_PressedTableId < 0) return;
+    m_PressedDragDistance = std::max(m_PressedDragDistance, std::fabs(m_SwiperComp->m_DragInfo.m_Distance.x));
+    const CGame_Controller* controller = CGame_Controller::Instance();
+    if (controller && controller->Touch()) return;
+    const int tableId = m_PressedTableId;
+    m_PressedTableId = -1;
+    if (m_PressedDragDistance < kSwipeDistance && m_ClickTimer <= 0) ForceClickTable(tableId);
 }
 
 void CSelectPlinkoTable::ForceClickTable(int tableId) {

@@ -130,6 +130,11 @@ public:
     int m_ButtonCount = 0;
     /// Run-time: click lock after a table was chosen, seconds.
     float m_ClickTimer = 0;
+    /// Run-time: the table whose button the finger went down on, chosen when the finger lifts without swiping the
+    /// list; -1 none.
+    int m_PressedTableId = -1;
+    /// Run-time: the longest x distance the swipe list's drag covered since that press.
+    float m_PressedDragDistance = 0;
 
     // --- engine moments --------------------------------------------------------------------------------------------
     /// Rebuilds the button list, clears the run-time state, applies the option groups, resets the camera pivot, shows
@@ -141,6 +146,9 @@ public:
     void OnDisable() override;
     /// The click lock counts down to 0.
     void FixedUpdate() override;
+    /// The back key leads home to the title once the screen has faded in, unless a table is chosen or a dialog or
+    /// panel over the screen has answered it or is open.
+    void LateUpdate() override;
 
     // --- message targets -------------------------------------------------------------------------------------------
     /// A table button: ForceClickTable with the text as an integer, unless the click lock runs or the swipe list's
@@ -191,6 +199,8 @@ public:
     void SetLastButtonObject(const platform::Ref<platform::GameObject>& value) noexcept { m_LastButtonObject = value; }
 
 private:
+    /// A pressed table button's table is chosen once the finger has lifted, unless the list was swiped since.
+    void CheckPressedTable();
     /// The family chosen on the title (0 Plinko, 1 Pachinko); false without a title.
     bool Family(int& family) const;
     /// A group's modifier gets SetMaxAlpha(maxAlpha minus the fader's current fade value for it, maxAlpha).

@@ -10,9 +10,9 @@ void CSwiperModifier::FixedUpdate() {
     float minimumX = 0;
     const CSelectPlinkoTable* selection = m_SelectPlinkoTableComp.get();
     if (selection && selection->LastButtonObject()) {
-        const float x = (selection->LastButtonObject()->transform().localPosition().x + kButtonMargin) *
+        const float x = (selection->LastButtonObject()->transform().localPosition().x - kFirstButtonX) *
                         m_SwipeParent->transform().localScale().x;
-        if (x > kVisibleWidth) minimumX = -(x - kVisibleWidth);
+        if (x > 0) minimumX = -x;
     }
     swiper->m_MinPosition.x = minimumX;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // CSwiperModifier: bounds the table selection's swipe list by the last placed table button, so that the list scrolls
-// left only as far as the buttons reach past the designed screen width.
+// left until the last button stands where the first one stands at rest, and no further.
 //
-// Units: the button's local x and the bound are world units of the swipe parent's space; 2048 is the designed width.
+// Units: the button's local x and the bound are world units of the swipe parent's space.
 
 #include "platform/object.h"
 #include "platform/ref.h"
@@ -17,10 +17,8 @@ class CSwiper;
 
 class CSwiperModifier : public platform::Behaviour {
 public:
-    /// The width the buttons may cover before the list needs to scroll.
-    static constexpr float kVisibleWidth = 2048;
-    /// Added to the last button's local x: half a button and the margin after it.
-    static constexpr float kButtonMargin = 300;
+    /// Local x of the first placed button: the selection lays its buttons out from there.
+    static constexpr float kFirstButtonX = 300;
 
     /// No code reads it.
     platform::Ref<Game> m_GameComp;
@@ -31,9 +29,11 @@ public:
     /// The buttons' parent; its local x scale scales the bound.
     platform::Ref<platform::GameObject> m_SwipeParent;
 
-    /// x = (last button's local x + kButtonMargin) x the swipe parent's local x scale; the swipe list's minimum x
-    /// becomes -(x - kVisibleWidth) when x exceeds kVisibleWidth, and 0 otherwise or without a button. Nothing
-    /// without a swipe list.
+    /// x = (last button's local x - kFirstButtonX) x the swipe parent's local x scale; the swipe list's minimum x
+    /// becomes -x when x is above 0, and 0 otherwise or without a button. Nothing without a swipe list.
+    ///
+    /// A bound that lets the list scroll only past a fixed width would leave the buttons beyond a narrower screen's
+    /// edge out of reach; this one brings every button to the place of the first, whatever the screen's width.
     void FixedUpdate() override;
 };
 

@@ -4,6 +4,7 @@
 #include "adverts/ads/admob.h"
 #include "foundation/app/game.h"
 #include "foundation/storage/meta_data.h"
+#include "game/flow/back_key.h"
 #include "game/flow/dialog_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/hud.h"
@@ -64,8 +65,8 @@ void CTitle::OnDisable() {
     m_PlinkoSelection->SetActive(true);
 }
 
-void CTitle::Update() {
-    if (platform::Input::GetKeyDown(platform::KeyCode::Escape)) platform::Application::Quit();
+void CTitle::LateUpdate() {
+    if (!back_key::DialogOpen() && back_key::Take()) platform::Application::Quit();
 }
 
 void CTitle::FixedUpdate() {

@@ -60,8 +60,8 @@ public:
     void OnEnable() override;
     /// Activates the table-selection screen.
     void OnDisable() override;
-    /// Escape quits.
-    void Update() override;
+    /// The back key quits, unless a dialog or panel over the title has answered it or is open.
+    void LateUpdate() override;
     /// The start-up poll, then arming the advert loads once.
     void FixedUpdate() override;
 

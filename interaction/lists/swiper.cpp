@@ -397,12 +397,14 @@ void CSwiper::Release() {
 
 float CSwiper::SnapTargetX() const {
     const float step = m_Snap.m_Value;
+    // The steps lie along x of the offset (the object's place before the anchor offset and its parents), so the
+    // nearest one is measured from the offset's x: measured from the object's world position, a list placed under a
+    // parent or with an anchor offset would snap to a step beside the one it rests nearest.
     int nearest = 0;
-    if (const platform::GameObject* object = m_ObjectToUpdate.get()) {
-        const Vector3 position = object->transform().position();
+    if (m_ObjectToUpdate) {
         float best = 9999;
         for (int i = 0; i < kSnapSteps; ++i) {
-            const float distance = Vector3::Distance(Vector3(static_cast<float>(i) * step, 0, 0), position);
+            const float distance = platform::Mathf::Abs(static_cast<float>(i) * step - m_OffsetPosition.x);
             if (distance < best) {
                 best = distance;
                 nearest = i;

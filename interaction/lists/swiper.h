@@ -254,7 +254,8 @@ private:
     void BeginDrag();
     void FollowTouch();
     void Release();
-    /// The snap target's x: the nearest of the first kSnapSteps steps, clamped to [m_MinPosition.x, 0].
+    /// The snap target's x: of the first kSnapSteps steps, the one nearest to the offset's x, clamped to the range
+    /// from m_MinPosition.x to 0.
     float SnapTargetX() const;
     void SpringBack(float deltaTime);
     void Glide();

@@ -81,12 +81,22 @@ void CEditBox::Edit() {
         m_TextSettings.m_Text.clear();
     }
     m_Keyboard = platform::TouchScreenKeyboard::Open(platform::Input::state(), m_TextSettings.m_Text);
+    m_TypedText = m_TextSettings.m_Text;
     Util::ProcessMessages(m_OnEditMessages, nullptr);
 }
 
 void CEditBox::Update() {
     if (!m_IsEnabled || !m_IsFocus || !m_Keyboard) return;
-    if (m_Keyboard->status() != platform::KeyboardStatus::Done) return;
+    const platform::KeyboardStatus status = m_Keyboard->status();
+    if (status == platform::KeyboardStatus::Visible) {
+        // The box shows the text as it is typed, in its own place.
+        if (m_Keyboard->text != m_TypedText) {
+            m_TypedText = m_Keyboard->text;
+            ShowOnLabel(m_TypedText.empty() ? " " : m_TypedText);
+        }
+        return;
+    }
+    if (status != platform::KeyboardStatus::Done) return;
     m_IsFocus = false;
     m_TextSettings.m_Text = m_Keyboard->text;
     ShowOnLabel(m_TextSettings.m_Text);

@@ -69,6 +69,8 @@ public:
     bool m_Initialised = false;
     /// Run-time: the keyboard Edit opened.
     std::shared_ptr<platform::TouchScreenKeyboard> m_Keyboard;
+    /// Run-time: the typed text the label shows while the keyboard is open.
+    std::string m_TypedText;
 
     // --- engine moments --------------------------------------------------------------------------------------------
     /// The load, until it has run.

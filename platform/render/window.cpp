@@ -21,7 +21,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         height = std::max(1, static_cast<int>(height * scale));
     }
     SDL_Window* native = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_SHOWN);
+                                          height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!native) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

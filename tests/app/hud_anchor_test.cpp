@@ -32,7 +32,7 @@ std::string InputFor(int width, int height) {
         float at;
         float x, y; // in the 270 x 480 script
     };
-    const Tap taps[] = {{2.0f, 135, 210}, {3.5f, 210, 417}, {4.0f, 210, 395}, {5.0f, 72, 240}, {6.5f, 135, 290}};
+    const Tap taps[] = {{2.0f, 135, 210}, {3.5f, 210, 417}, {4.0f, 210, 395}, {5.0f, 135, 240}, {6.5f, 135, 290}};
     const float k = static_cast<float>(height) / 1920;
     std::string events;
     for (const Tap& t : taps) {

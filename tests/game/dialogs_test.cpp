@@ -431,6 +431,25 @@ TEST_F(DialogTable, BallsDroppedShowsTheTableTotalTheBallsAndTheDrawnValues) {
     EXPECT_TRUE(help->IsDialogOpen("ballsDropped"));
 }
 
+TEST_F(DialogTable, AValueDrawnAfterBallsDroppedOpensJoinsItsList) {
+    // The pit counts the last ball before its hole has scored: the hole's value comes in with the dialog open, and
+    // the dialog lists it as the last-dropped list does, newest first.
+    score->AddToScore(300, true);
+    score->AddToScore(45, true);
+    Open("ballsDroppedDialog");
+    score->AddToScore(7, true);
+    w.RunFrames(1);
+    const std::vector<std::string> values = {"7", "45", "300"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string path = "BallsDropped/Panel/List/V" + std::to_string(i);
+        EXPECT_EQ(Active(path), i < 3);
+        if (i < 3) {
+            EXPECT_EQ(Text(path), values[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
 TEST_F(DialogTable, BallsDroppedRefreshesItsTotalEveryQuarterSecond) {
     Open("ballsDroppedDialog");
     EXPECT_EQ(Text("BallsDropped/Score"), "0");

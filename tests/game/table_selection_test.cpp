@@ -327,7 +327,9 @@ TEST_F(TableSelection, ShowsTheChosenFamilysButtonsInARowWithTheirCount) {
         } else {
             EXPECT_EQ(screen.LastButtonObject()->name, c.shown.back());
         }
-        EXPECT_EQ(MinimumX(), 0.0f);
+        // The list scrolls until the last shown button stands where the first one does.
+        const float lastShift = c.shown.empty() ? 0.0f : 500.0f * static_cast<float>(c.shown.size() - 1);
+        EXPECT_EQ(MinimumX(), -lastShift);
 
         const bool plinko = c.family == 0;
         EXPECT_EQ(Active("Selection/LogoL"), plinko);
@@ -340,7 +342,7 @@ TEST_F(TableSelection, ShowsTheChosenFamilysButtonsInARowWithTheirCount) {
     }
 }
 
-TEST_F(TableSelection, TheSwipeListScrollsAsFarAsTheLastButtonReachesPastTheScreen) {
+TEST_F(TableSelection, TheSwipeListScrollsUntilTheLastButtonStandsWhereTheFirstOneDoes) {
     Start({"Plinko"});
     GameObject& last = Object("Selection/Buttons/B0");
     GameObject& parent = Object("Selection/Buttons");
@@ -349,7 +351,7 @@ TEST_F(TableSelection, TheSwipeListScrollsAsFarAsTheLastButtonReachesPastTheScre
         float scale;
         float minimum;
     };
-    for (const Case& c : {Case{2000, 1, -252}, Case{1748, 1, 0}, Case{1000, 1, 0}, Case{1000, 2, -552}}) {
+    for (const Case& c : {Case{2000, 1, -1700}, Case{300, 1, 0}, Case{200, 1, 0}, Case{800, 2, -1000}}) {
         SCOPED_TRACE(std::to_string(c.x) + " at scale " + std::to_string(c.scale));
         last.transform().setLocalPosition(Vector3(c.x, 0, 0));
         parent.transform().setLocalScale(Vector3(c.scale, 1, 1));
@@ -366,7 +368,7 @@ TEST_F(TableSelection, TheSwipeListScrollsAsFarAsTheLastButtonReachesPastTheScre
 TEST_F(TableSelection, AFamilyWithoutTablesLeavesNothingToScrollAfterALongerOne) {
     Start({"Plinko", "Plinko", "Plinko", "Plinko", "Plinko", "Plinko"});
     w->RunFrames(2);
-    EXPECT_EQ(MinimumX(), -(2800.0f + 300.0f - 2048.0f));
+    EXPECT_EQ(MinimumX(), -(2800.0f - 300.0f));
 
     Object("Selection").SetActive(false);
     Show(1);

@@ -349,7 +349,7 @@ TEST_F(Screens, TheMainScreenStartsPausedWithItsListsBackOnAfterAQuarterSecondAn
     EXPECT_FALSE(main->IsPaused());
 }
 
-TEST_F(Screens, TheClockShowsHoursMinutesAndSecondsAndWaitsWhileAHelpDialogIsOpen) {
+TEST_F(Screens, TheClockShowsHoursMinutesAndSecondsAndStopsWhileAHelpDialogIsOpen) {
     for (const auto& [span, text] : std::vector<std::pair<TimeSpan, std::string>>{
              {TimeSpan(0, 0, 0), "0h 00m 00s"},
              {TimeSpan(0, 5, 7), "0h 05m 07s"},
@@ -364,7 +364,7 @@ TEST_F(Screens, TheClockShowsHoursMinutesAndSecondsAndWaitsWhileAHelpDialogIsOpe
     w.RunSeconds(0.03);
     EXPECT_EQ(Clock(), "1h 02m 03s");
 
-    // The watch-video button opens its help dialog; the label waits, the game's time goes on.
+    // The watch-video button opens its help dialog; the clock stops and goes on from there once it has closed.
     Object("Main").SendMessage("AskShowVideoDialog", Arg(std::string("ignored")));
     EXPECT_TRUE(Get<CHelpManager>("Help").IsDialogOpen("watchVideoDialog"));
     EXPECT_TRUE(w.log().Contains("[ Show Video Dialog ]"));
@@ -376,7 +376,9 @@ TEST_F(Screens, TheClockShowsHoursMinutesAndSecondsAndWaitsWhileAHelpDialogIsOpe
     EXPECT_EQ(Clock(), "1h 02m 03s");
     Get<CHelpManager>("Help").HideDialog();
     w.RunSeconds(0.03);
-    EXPECT_EQ(Clock(), "1h 02m 05s");
+    EXPECT_EQ(Clock(), "1h 02m 03s") << "no jump";
+    w.RunSeconds(1);
+    EXPECT_EQ(Clock(), "1h 02m 04s");
 }
 
 TEST_F(Screens, TheThemePanelOpensAndClosesThroughItsAnimator) {

@@ -552,6 +552,54 @@ TEST_F(SwiperWorld, AReleaseSnapsToTheNearestStepWithinTheMinimum) {
     }
 }
 
+TEST_F(SwiperWorld, ASwipedListUnderAnOffsetParentComesToRestOnTheNearestStep) {
+    // A horizontal list of items 500 apart, placed under a parent and with an anchor offset (as a table picker sits
+    // on its screen), so the object's world x is not its offset: every swipe comes to rest on a step, and the step is
+    // the one nearest to where the finger left the offset.
+    GameObject* parent = w.Create("Parent");
+    parent->transform().setLocalPosition(Vector3(700, 0, 0));
+    content->transform().SetParent(&parent->transform(), false);
+    swiper->m_GameComp = Ref<Game>(shell);
+    swiper->m_Offset = Vector3(-300, 0, 0);
+    swiper->m_LockedAxis = Axis::Y;
+    swiper->m_AllowSwipeOutSideArea = true;
+    swiper->m_MinPosition = Vector3(-1000, 0, 0);
+    swiper->m_MaxPosition = Vector3(0, 0, 0);
+    swiper->m_Speed = 2; // the finger covers half the way, within the screen
+    swiper->m_Snap.m_Value = -500;
+    swiper->m_Snap.m_Speed = 4;
+    swiper->m_Snap.m_SnapCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    struct Case {
+        const char* name;
+        float startOffset, drag;
+        int frames;
+        float rest;
+    };
+    const Case cases[] = {
+        {"a short slow left swipe stays", 0, -150, 30, 0},
+        {"a left swipe past half a step", 0, -300, 10, -500},
+        {"a quick left flick of most of two steps", 0, -800, 2, -1000},
+        {"a left swipe of just under one and a half steps", 0, -700, 10, -500},
+        {"past the last item, held by the minimum", -500, -900, 10, -1000},
+        {"right at the start, held at 0", 0, 400, 10, 0},
+        {"a short right swipe from the end stays", -1000, 200, 20, -1000},
+        {"a quick right flick from the end", -1000, 350, 2, -500},
+        {"a long right swipe from the middle", -500, 900, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        swiper->m_OffsetPosition = Vector3(c.startOffset, 0, 0);
+        swiper->ClampPositionAndMove();
+        PressAndMove({0, 0}, {c.drag / 2, 0}, c.frames);
+        Lift({c.drag / 2, 0});
+        w.RunSeconds(0.6);
+        ASSERT_EQ(swiper->m_DragState, State::None);
+        EXPECT_FLOAT_EQ(swiper->m_OffsetPosition.x, c.rest);
+        EXPECT_FLOAT_EQ(content->transform().localPosition().x, c.rest - 300) << "the anchor offset is kept";
+        EXPECT_FLOAT_EQ(content->transform().position().x, c.rest + 400) << "under the parent";
+    }
+}
+
 // --- the jump and the commands --------------------------------------------------------------------------------------
 
 TEST_F(SwiperWorld, AJumpWithNoFingerDownRunsADragCycleAndSnaps) {

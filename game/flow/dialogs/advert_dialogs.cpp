@@ -1,6 +1,7 @@
 #include "game/flow/dialogs/advert_dialogs.h"
 
 #include "foundation/logging/logging.h"
+#include "game/flow/back_key.h"
 #include "game/flow/dialogs/dialog_links.h"
 #include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
@@ -14,6 +15,10 @@ void CWatchVideoDialog::OnEnable() {
 
 void CWatchVideoDialog::FixedUpdate() {
     SwitchLists("0");
+}
+
+void CWatchVideoDialog::Update() {
+    if (back_key::Take()) ReturnToGameOver();
 }
 
 void CWatchVideoDialog::OnDisable() {

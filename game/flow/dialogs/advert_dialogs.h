@@ -24,6 +24,8 @@ public:
     void OnEnable() override;
     /// The three click lists off again, so that nothing switches them on while the dialog is shown.
     void FixedUpdate() override;
+    /// The back key is the back button (no video).
+    void Update() override;
     /// The three click lists back on after 0.25 s, the open dialog forgotten, and the rewarded advert asked for when
     /// chosen.
     void OnDisable() override;

@@ -3,13 +3,16 @@
 #include "foundation/app/game.h"
 #include "foundation/util/units.h"
 #include "foundation/util/util.h"
+#include "game/flow/back_key.h"
 #include "game/flow/dialogs/dialog_links.h"
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/main_screen.h"
 #include "game/flow/select_plinko_table.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
 #include "interaction/lists/swiper.h"
+#include "interaction/modifiers/fades.h"
 #include "interaction/widgets/check_box.h"
 #include "interaction/widgets/slider.h"
 #include "interaction/widgets/toggle.h"
@@ -38,6 +41,11 @@ void CScaleTableDialog::OnEnable() {
 }
 
 void CScaleTableDialog::Update() {
+    if (back_key::Take()) {
+        // The main screen leaves the table first, so the kit refuses the drop of the dialog's disable handler.
+        if (CGameManager::Instance && CGameManager::Instance->m_MainComp) CGameManager::Instance->m_MainComp->FadeOff();
+        if (auto* fader = gameObject().GetComponent<marlint::UI::Modifiers::CFadeGraphicsArray>()) fader->Fade("off");
+    }
     if (m_ZoomCheckBox->Checked())
         LayOutFitted();
     else

@@ -76,7 +76,8 @@ public:
     /// Takes the notch, shows the drop text that fits the selection, hides the board scroller, shows the table's
     /// pre-dialog object and reloads the audio switch.
     void OnEnable() override;
-    /// Lays the table out for the zoom switch's state.
+    /// Lays the table out for the zoom switch's state; the back key leaves the table (the dialog and the main screen
+    /// fade off, and the kit refuses the first drop).
     void Update() override;
     /// Forgets the open dialog, drops the first ball and, with zoom off, shows the board scroller again.
     void OnDisable() override;

@@ -1,5 +1,6 @@
 #include "game/flow/dialogs/score_dialogs.h"
 
+#include "game/flow/back_key.h"
 #include "game/flow/dialogs/dialog_links.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/main_screen.h"
@@ -46,9 +47,7 @@ void CAllBallsDroppedDialog::OnEnable() {
     m_BallCountLabel->SetText(std::to_string(m_BallManagerComp->m_DroppedCounter));
     m_UpdateTimer = 0;
     ShowScore();
-    ShowDrawnValues();
-    const int beyond = ShownValueCount() - kVisibleValues;
-    m_SwiperComp->m_MaxPosition.y = beyond > 0 ? static_cast<float>(beyond) * kSwipePerValue : 0.0f;
+    ShowDrawnValuesAndBound();
     m_QuitToTableSelection = false;
 
     const CPinballKit* kit = dialogs_detail::TableKit();
@@ -58,7 +57,9 @@ void CAllBallsDroppedDialog::OnEnable() {
 }
 
 void CAllBallsDroppedDialog::Update() {
+    if (back_key::Take()) QuitToTableSelection();
     const std::size_t values = m_LastDrawnBallComp->m_Scores.size();
+    if (values != m_DrawnValuesShown) ShowDrawnValuesAndBound();
     for (std::size_t i = 0; i < m_ScoreLabels.size(); ++i) {
         platform::GameObject& label = m_ScoreLabels[i]->gameObject();
         const float y = label.transform().position().y;
@@ -129,6 +130,13 @@ void CAllBallsDroppedDialog::ShowDrawnValues() {
     }
 }
 
+void CAllBallsDroppedDialog::ShowDrawnValuesAndBound() {
+    ShowDrawnValues();
+    m_DrawnValuesShown = m_LastDrawnBallComp->m_Scores.size();
+    const int beyond = ShownValueCount() - kVisibleValues;
+    m_SwiperComp->m_MaxPosition.y = beyond > 0 ? static_cast<float>(beyond) * kSwipePerValue : 0.0f;
+}
+
 // --- pause -----------------------------------------------------------------------------------------------------------
 
 void CPauseDialog::OnEnable() {
@@ -149,6 +157,10 @@ void CPauseDialog::FixedUpdate() {
     if (m_UpdateTimer < kRefreshSeconds) return;
     m_UpdateTimer = 0;
     ShowScore();
+}
+
+void CPauseDialog::Update() {
+    if (back_key::Take()) FadeOff();
 }
 
 void CPauseDialog::OnDisable() {

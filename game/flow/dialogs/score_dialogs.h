@@ -15,6 +15,7 @@
 #include "platform/ref.h"
 #include "platform/reflection.h"
 
+#include <cstddef>
 #include <vector>
 
 class CBallManager;
@@ -82,7 +83,8 @@ public:
     /// Collects the score areas once, switches the click lists off, shows the balls dropped, the total and the
     /// drawn values, bounds the swipe list, and shows the drawn-value panel and the table's post-dialog object.
     void OnEnable() override;
-    /// A drawn-value label is active only while it has a value and lies within the visible window.
+    /// A drawn-value label is active only while it has a value and lies within the visible window; the back key is
+    /// the quit button.
     void Update() override;
     /// Refreshes the score label every kRefreshSeconds.
     void FixedUpdate() override;
@@ -105,6 +107,13 @@ private:
     void Close(bool quit);
     void ShowScore();
     void ShowDrawnValues();
+    /// The drawn values on their labels and the swipe list's bound for them.
+    void ShowDrawnValuesAndBound();
+
+    /// How many drawn values the labels were filled with: a value that comes in while the dialog is open (the last
+    /// ball's hole, reached after the pit has counted the ball) is shown too, so the dialog lists what the
+    /// last-dropped list holds.
+    std::size_t m_DrawnValuesShown = 0;
 };
 
 class CPauseDialog : public platform::Behaviour {
@@ -131,6 +140,8 @@ public:
     /// reloads the audio switch.
     void OnEnable() override;
     void FixedUpdate() override;
+    /// The back key is the resume button.
+    void Update() override;
     /// Forgets the open dialog; toward the table selection the main screen fades off, otherwise the click lists come
     /// back.
     void OnDisable() override;

@@ -1,6 +1,7 @@
 #include "game/flow/dialogs/settings_dialog.h"
 
 #include "adverts/consent/gdpr_consent.h"
+#include "game/flow/back_key.h"
 #include "game/flow/dialogs/dialog_links.h"
 #include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
@@ -13,6 +14,10 @@ void CSettings::OnEnable() {
 
 void CSettings::FixedUpdate() {
     m_ConsentButton->SetActive(IsConsentRequired());
+}
+
+void CSettings::Update() {
+    if (back_key::Take()) Close();
 }
 
 void CSettings::OnDisable() {

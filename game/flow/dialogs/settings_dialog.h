@@ -22,6 +22,8 @@ public:
     void OnEnable() override;
     /// The consent button by the consent flag.
     void FixedUpdate() override;
+    /// The back key is the close button.
+    void Update() override;
     /// Forgets the open dialog; the three click lists back on after 0.25 s.
     void OnDisable() override;
 

@@ -90,8 +90,8 @@ public:
     /// initial value, a missing or unreadable pot entry from 0 (an unreadable one is logged); the rest still load.
     void CreateLoadModifyPots();
 
-    /// A stored currency text: exactly three finite numbers "<amount>,<wins>,<out>". The outputs hold the numbers only on
-    /// success.
+    /// A stored currency text: exactly three finite numbers "<amount>,<wins>,<out>". The outputs hold the numbers only
+    /// on success.
     static bool TryParseCurrencyText(const std::string& text, float& amount, float& wins, float& out);
     /// A stored pot text: one finite number.
     static bool TryParsePotText(const std::string& text, float& amount);

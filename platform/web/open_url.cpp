@@ -21,7 +21,8 @@ std::vector<std::string>& Opened(World& world) {
 
 std::string Lower(std::string_view text) {
     std::string lower;
-    for (char c : text) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : text)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
 }
 
@@ -127,7 +128,8 @@ bool OpenURL(const std::string& url) {
     if (world.deterministic()) return true;
     // SDL hands the link to the desktop's opener as one argument; no shell reads it.
     if (SDL_OpenURL(url.c_str()) != 0)
-        world.log().Write(LogLevel::Warning, std::string("OpenURL: the desktop did not open the link: ") + SDL_GetError());
+        world.log().Write(LogLevel::Warning,
+                          std::string("OpenURL: the desktop did not open the link: ") + SDL_GetError());
     return true;
 }
 

@@ -51,7 +51,7 @@ int Brightness(platform::Color32 c) {
 }
 
 // The gallery's tabs share the row from world x -420 to 420 (screen y 37 of the 270 x 480 demo), one per page.
-constexpr int kGalleryPages = 15;
+constexpr int kGalleryPages = 17;
 
 /// A tap, as scripted-input JSON, on the centre of gallery tab `tab` (1 to kGalleryPages) at game second `at`. More
 /// than nine tabs stand in two rows, the first row holding the larger half.

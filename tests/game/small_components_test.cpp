@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+using marlint::UI::CBaseBitmapFont;
 using platform::Color;
 using platform::GameObject;
 using platform::Ref;
 using platform::testing::TestWorld;
-using marlint::UI::CBaseBitmapFont;
 using Type = CColorArray::_ColourType;
 
 namespace {

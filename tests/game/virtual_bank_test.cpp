@@ -110,12 +110,8 @@ TEST(VirtualBank, AnUnreadableStoredEntryStartsAgainAndTheOthersStillLoad) {
         std::string coins;
         bool readable;
     };
-    for (const Case& c : std::vector<Case>{{"7,1,2", true},
-                                           {"1,2", false},
-                                           {"1,2,3,4", false},
-                                           {"1,x,3", false},
-                                           {"nan,0,0", false},
-                                           {"", false}}) {
+    for (const Case& c : std::vector<Case>{
+             {"7,1,2", true}, {"1,2", false}, {"1,2,3,4", false}, {"1,x,3", false}, {"nan,0,0", false}, {"", false}}) {
         SCOPED_TRACE(c.coins);
         platform::PlayerPrefs::SetString("currency.Coin", c.coins);
         platform::PlayerPrefs::SetString("currency.Gems", "9,1,0");

@@ -8,13 +8,20 @@
 
 std::array<CPachinkoPostDice::Label*, 3> CPachinkoPostDice::Face(int k) {
     switch (k) {
-    case 1: return {&m_Dice1Amount, &m_Dice1Total, &m_Table_Dice1Amount};
-    case 2: return {&m_Dice2Amount, &m_Dice2Total, &m_Table_Dice2Amount};
-    case 3: return {&m_Dice3Amount, &m_Dice3Total, &m_Table_Dice3Amount};
-    case 4: return {&m_Dice4Amount, &m_Dice4Total, &m_Table_Dice4Amount};
-    case 5: return {&m_Dice5Amount, &m_Dice5Total, &m_Table_Dice5Amount};
-    case 6: return {&m_Dice6Amount, &m_Dice6Total, &m_Table_Dice6Amount};
-    default: return {nullptr, nullptr, nullptr};
+    case 1:
+        return {&m_Dice1Amount, &m_Dice1Total, &m_Table_Dice1Amount};
+    case 2:
+        return {&m_Dice2Amount, &m_Dice2Total, &m_Table_Dice2Amount};
+    case 3:
+        return {&m_Dice3Amount, &m_Dice3Total, &m_Table_Dice3Amount};
+    case 4:
+        return {&m_Dice4Amount, &m_Dice4Total, &m_Table_Dice4Amount};
+    case 5:
+        return {&m_Dice5Amount, &m_Dice5Total, &m_Table_Dice5Amount};
+    case 6:
+        return {&m_Dice6Amount, &m_Dice6Total, &m_Table_Dice6Amount};
+    default:
+        return {nullptr, nullptr, nullptr};
     }
 }
 

@@ -153,7 +153,7 @@ bool CVirtualBankAndPots::CanTriggerPot(const std::string& potName) const {
 }
 
 void CVirtualBankAndPots::CanTriggerPotRule(platform::Ref<platform::GameObject> asking) {
-    Game::m_Instance.get()->setPassedRules(CanTriggerPot(asking ? asking->name() : std::string()));
+    Game::m_Instance.get()->setPassedRules(CanTriggerPot(asking ? asking->name : std::string()));
 }
 
 void CVirtualBankAndPots::CollectPot(const std::string& potName) {

@@ -38,7 +38,7 @@ TEST(PachinkoDice, TheDialogShowsEachDiceCountTimesItsFaceAfterAPachinkoGame) {
     w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
     w.ScriptInput(ReadFile(PEGFALL_SOURCE_DIR "/tests/app/pachinko_input.json"));
     const auto* dialog = w.world().FindObjectOfType<CAllBallsDroppedDialog>(true);
-    const auto* dice = w.world().FindObjectOfType<CPachinkoPostDice>(true);
+    auto* dice = w.world().FindObjectOfType<CPachinkoPostDice>(true);
     ASSERT_TRUE(dialog && dice);
 
     for (int frame = 0; frame < 60 * 40 && !dialog->gameObject().activeInHierarchy(); ++frame)

@@ -191,7 +191,7 @@ TEST(WebGet, InAWindowRunFramesGoOnAndTheAnswerArrivesOnALaterOne) {
 // --- opening links ---------------------------------------------------------------------------------------------------
 
 TEST(OpenURL, OpensHttpHttpsAndPlainMailLinksAndRefusesTheRestNamingTheScheme) {
-    pegfall::testing::TestWorld w([](TypeRegistry&) {});
+    platform::testing::TestWorld w([](TypeRegistry&) {});
     const std::string longest = "https://example.org/" + std::string(kMaxOpenURLBytes - 20, 'a');
     struct Case {
         std::string url;

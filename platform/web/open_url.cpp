@@ -85,7 +85,8 @@ std::optional<std::string> Refusal(const std::string& url) {
         if (std::isspace(u) || std::iscntrl(u))
             return "OpenURL: refused a link with " + named + ": it holds whitespace or a control character";
     }
-    const std::string_view rest = std::string_view(url).substr(scheme.size() + 1);
+    // A scheme is followed by its ':' in the link, so the rest starts after it.
+    const std::string_view rest = scheme.empty() ? std::string_view() : std::string_view(url).substr(scheme.size() + 1);
     if (scheme == "http" || scheme == "https") {
         if (HasHost(rest)) return std::nullopt;
         return "OpenURL: refused a link with " + named + ": it names no host";

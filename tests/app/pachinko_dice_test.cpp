@@ -44,6 +44,7 @@ TEST(PachinkoDice, TheDialogShowsEachDiceCountTimesItsFaceAfterAPachinkoGame) {
     for (int frame = 0; frame < 60 * 40 && !dialog->gameObject().activeInHierarchy(); ++frame)
         w.RunFrames(1);
     ASSERT_TRUE(dialog->gameObject().activeInHierarchy()) << "the all-balls-dropped dialog opened";
+    w.RunSeconds(0.5); // the dialog fades on; the last ball's hole counted it in the step that opened the dialog
     const CPinballKit& kit = *CPinballKit::Instance.get();
     ASSERT_TRUE(kit.m_CurrentTableUI);
     ASSERT_EQ(kit.m_CurrentTableUI->m_Name, "Pachinko");

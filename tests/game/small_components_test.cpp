@@ -121,6 +121,7 @@ const std::string& Shown(const Ref<CBaseBitmapFont>& label) {
 
 TEST(PachinkoPostDice, WhenEnabledItCopiesTheTableCountersAndShowsEachTimesItsFace) {
     TestWorld w(pegfall::testing::RegisterEverySubsystem);
+    pegfall::testing::MakeLoggingShell(w);
     GameObject* panel = w.Create("DicePanel");
     panel->SetActive(false);
     auto* dice = panel->AddComponent<CPachinkoPostDice>();
@@ -146,6 +147,12 @@ TEST(PachinkoPostDice, WhenEnabledItCopiesTheTableCountersAndShowsEachTimesItsFa
     EXPECT_EQ(Shown(dice->m_Dice6Total), "42");
     EXPECT_EQ(Shown(dice->m_Dice2Amount), "") << "skipped";
     EXPECT_TRUE(w.log().Contains("a label of dice 2 is not linked"));
+
+    // A ball counted after the panel opened (the last one, in the step that opened the dialog) shows on the next step.
+    dice->m_Table_Dice6Amount->m_Settings.m_DefaultText = "8";
+    pegfall::testing::RunFixedSteps(w, 1);
+    EXPECT_EQ(Shown(dice->m_Dice6Amount), "8");
+    EXPECT_EQ(Shown(dice->m_Dice6Total), "48");
 }
 
 // --- the football side name ------------------------------------------------------------------------------------------

@@ -218,7 +218,9 @@ TEST(OpenURL, OpensHttpHttpsAndPlainMailLinksAndRefusesTheRestNamingTheScheme) {
         SCOPED_TRACE(c.url.substr(0, 60));
         EXPECT_EQ(OpenURL(c.url), c.opens);
         if (c.opens) opened.push_back(c.url);
-        if (!c.refusal.empty()) EXPECT_TRUE(w.log().Contains(c.refusal));
+        if (!c.refusal.empty()) {
+            EXPECT_TRUE(w.log().Contains(c.refusal));
+        }
     }
     EXPECT_EQ(OpenedURLs(), opened);
 }

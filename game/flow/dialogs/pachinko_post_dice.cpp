@@ -26,9 +26,25 @@ std::array<CPachinkoPostDice::Label*, 3> CPachinkoPostDice::Face(int k) {
 }
 
 void CPachinkoPostDice::OnEnable() {
-    if (m_TotalValueLabel && m_Table_TotalValueLabel)
-        m_TotalValueLabel->SetText(m_Table_TotalValueLabel->DefaultText(), true);
-    else
+    Tally();
+}
+
+void CPachinkoPostDice::FixedUpdate() {
+    // Only the pairs the tally copies are watched.
+    bool changed =
+        m_TotalValueLabel && m_Table_TotalValueLabel && m_Table_TotalValueLabel->DefaultText() != m_Copied[0];
+    for (int k = 1; k <= kDiceFaces && !changed; ++k) {
+        const auto [amount, total, table] = Face(k);
+        changed = *amount && *total && *table && (*table)->DefaultText() != m_Copied[static_cast<std::size_t>(k)];
+    }
+    if (changed) Tally();
+}
+
+void CPachinkoPostDice::Tally() {
+    if (m_TotalValueLabel && m_Table_TotalValueLabel) {
+        m_Copied[0] = m_Table_TotalValueLabel->DefaultText();
+        m_TotalValueLabel->SetText(m_Copied[0], true);
+    } else
         platform::LogOnce("CPachinkoPostDice: total", "[ CPachinkoPostDice: a total label is not linked ]", this);
 
     for (int k = 1; k <= kDiceFaces; ++k) {
@@ -38,7 +54,7 @@ void CPachinkoPostDice::OnEnable() {
                               "[ CPachinkoPostDice: a label of dice " + std::to_string(k) + " is not linked ]", this);
             continue;
         }
-        const std::string& counted = (*table)->DefaultText();
+        const std::string& counted = m_Copied[static_cast<std::size_t>(k)] = (*table)->DefaultText();
         (*amount)->SetText(counted, true);
         int count = 0;
         if (!platform::TryParseInt(counted, count)) count = 0;

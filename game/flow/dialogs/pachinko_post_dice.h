@@ -8,6 +8,7 @@
 #include "platform/reflection.h"
 
 #include <array>
+#include <string>
 
 namespace marlint::UI {
 class CBaseBitmapFont;
@@ -30,9 +31,17 @@ public:
     /// The tally. A pair of labels that is not linked is skipped (logged once); a counter whose text is no whole
     /// number counts as 0.
     void OnEnable() override;
+    /// While shown, the tally again when a table label has changed since: the hole that catches the last ball
+    /// counts it in the step that opens the dialog, after the dialog has enabled the panel.
+    void FixedUpdate() override;
 
     /// The dialog's amount, total and table amount labels of face k (1..6), in that order.
     std::array<Label*, 3> Face(int k);
+
+private:
+    void Tally();
+    /// The table labels' texts the last tally copied: the total, then faces 1 to 6.
+    std::array<std::string, kDiceFaces + 1> m_Copied;
 };
 
 /// "CPachinkoPostDice".

@@ -544,7 +544,7 @@ constexpr long kDiceFaces = 6;
 Json& Child(Json& parent, const std::string& name) {
     for (Json& child : parent["children"])
         if (child["name"] == name) return child;
-    throw std::logic_error("no child " + name);
+    throw std::logic_error(std::string("no child ") + name);
 }
 
 /// `holes.dice` gives each hole a die face (1 to 6) or none (0); the faces in use run from 1 without a gap, each on
@@ -556,32 +556,33 @@ void AddDice(const Field& holes, const Setup& setup, long layer, Json& table) {
     const Field dice = holes["dice"];
     const std::size_t count = holes["values"].Size(1);
     if (dice.Size(0) != count)
-        dice.Fail("expected one face (0 for none) for each of the " + std::to_string(count) + " holes, got " +
-                  dice.Describe());
+        dice.Fail(std::string("expected one face (0 for none) for each of the ") + std::to_string(count) +
+                  " holes, got " + dice.Describe());
     std::vector<std::string> faceHoles(kDiceFaces + 1);
     long highest = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const long face = dice.At(i).Whole(0);
-        if (face > kDiceFaces) dice.At(i).Fail("expected a face from 0 to 6, got " + dice.At(i).Describe());
+        if (face > kDiceFaces)
+            dice.At(i).Fail(std::string("expected a face from 0 to 6, got ") + dice.At(i).Describe());
         if (face == 0) continue;
         if (!faceHoles[static_cast<std::size_t>(face)].empty())
-            dice.At(i).Fail("the face " + std::to_string(face) + " is on two holes");
-        faceHoles[static_cast<std::size_t>(face)] = "Hole_" + std::to_string(i + 1);
+            dice.At(i).Fail(std::string("the face ") + std::to_string(face) + " is on two holes");
+        faceHoles[static_cast<std::size_t>(face)] = std::string("Hole_") + std::to_string(i + 1);
         highest = std::max(highest, face);
     }
     for (long face = 1; face <= highest; ++face)
         if (faceHoles[static_cast<std::size_t>(face)].empty())
-            dice.Fail("the faces skip " + std::to_string(face) + "; they run from 1 without a gap");
+            dice.Fail(std::string("the faces skip ") + std::to_string(face) + "; they run from 1 without a gap");
     if (setup.scoreArea.empty()) return; // no score area in this template: nothing counts the dice
 
     const char* label = "marlint.UI.CBaseBitmapFont";
-    const std::string areaPath = "Table/" + setup.scoreArea;
+    const std::string areaPath = std::string("Table/") + setup.scoreArea;
     Json& tableObject = table["objects"][0];
     Json& layout = Child(tableObject, "Layout");
     Json counters = Json::array();
     for (long face = 1; face <= highest; ++face) {
         const std::string& holeName = faceHoles[static_cast<std::size_t>(face)];
-        const std::string counterPath = "Table/Layout/" + holeName + "/Dice";
+        const std::string counterPath = std::string("Table/Layout/") + holeName + "/Dice";
         Json& hole = Child(layout, holeName);
         Json message;
         message["m_Script"] = Ref(areaPath, "CScoreArea");
@@ -591,7 +592,8 @@ void AddDice(const Field& holes, const Setup& setup, long layer, Json& table) {
         Object counter{"Dice", Vec({0, 0.4, -0.02}), Vec({0.007, 0.007, 1})};
         counter.components.push_back(Label("0", Vec({0.55, 0.85, 1, 1})));
         hole["children"].push_back(Build(counter, layer));
-        counters.push_back(Json{{"m_Name", "Dice" + std::to_string(face)}, {"m_ValueLabel", Ref(counterPath, label)}});
+        counters.push_back(
+            Json{{"m_Name", std::string("Dice") + std::to_string(face)}, {"m_ValueLabel", Ref(counterPath, label)}});
     }
     Child(tableObject, setup.scoreArea)["components"][0]["fields"]["m_SingleLabelCounters"] = counters;
 }

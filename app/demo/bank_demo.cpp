@@ -16,12 +16,13 @@ void CBankDemo::Refresh() {
     CVirtualBankAndPots& bank = *m_Bank;
     for (const CVirtualBankAndPots::CVirtualCurrency& currency : bank.m_VirtualCurrencies) {
         if (currency.m_Type != CVirtualBankAndPots::_VirtualCurrency::Coin) continue;
-        if (m_CoinsLabel) m_CoinsLabel->SetText("Coins: " + platform::FormatNumber(currency.m_CurrentAmount, "F2"));
+        if (m_CoinsLabel)
+            m_CoinsLabel->SetText(std::string("Coins: ") + platform::FormatNumber(currency.m_CurrentAmount, "F2"));
         break;
     }
     if (const CVirtualBankAndPots::CPot* pot = bank.FindPot(m_PotName); pot && m_PotLabel)
-        m_PotLabel->SetText(pot->m_Title + ": " + platform::FormatNumber(pot->m_CurrentAmount, "F2") + " of " +
-                            platform::FormatNumber(pot->m_TriggerAmount, "F2"));
+        m_PotLabel->SetText(pot->m_Title + std::string(": ") + platform::FormatNumber(pot->m_CurrentAmount, "F2") +
+                            " of " + platform::FormatNumber(pot->m_TriggerAmount, "F2"));
 }
 
 } // namespace pegfall::demo

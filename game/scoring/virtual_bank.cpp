@@ -75,7 +75,7 @@ void CVirtualBankAndPots::CreateLoadModifyPots() {
             // A missing or unreadable entry starts again from the currency's initial value.
             if (stored)
                 platform::World::Current().log().Write(platform::LogLevel::Warning,
-                                                       "CVirtualBankAndPots: the stored " + key +
+                                                       std::string("CVirtualBankAndPots: the stored ") + key +
                                                            " holds no three numbers; it starts again");
             c.m_CurrentAmount = c.m_InitialValue;
             c.m_TotalWins = 0;
@@ -93,7 +93,7 @@ void CVirtualBankAndPots::CreateLoadModifyPots() {
         } else {
             if (stored)
                 platform::World::Current().log().Write(platform::LogLevel::Warning,
-                                                       "CVirtualBankAndPots: the stored " + key +
+                                                       std::string("CVirtualBankAndPots: the stored ") + key +
                                                            " holds no number; the pot starts again empty");
             pot.m_CurrentAmount = 0;
             platform::PlayerPrefs::SetString(key, "0.0");

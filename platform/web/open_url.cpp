@@ -76,26 +76,28 @@ bool IsMailAddress(std::string_view rest) {
 /// Why a link is refused, or nothing when it may be opened.
 std::optional<std::string> Refusal(const std::string& url) {
     const std::string scheme = SchemeOf(url);
-    const std::string named = scheme.empty() ? std::string("a link without a scheme") : "the scheme \"" + scheme + "\"";
+    const std::string named =
+        scheme.empty() ? std::string("a link without a scheme") : std::string("the scheme \"") + scheme + "\"";
     if (url.size() > kMaxOpenURLBytes)
-        return "OpenURL: refused a link of " + std::to_string(url.size()) + " bytes with " + named + " (at most " +
-               std::to_string(kMaxOpenURLBytes) + ")";
+        return std::string("OpenURL: refused a link of ") + std::to_string(url.size()) + std::string(" bytes with ") +
+               named + " (at most " + std::to_string(kMaxOpenURLBytes) + ")";
     for (char c : url) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (std::isspace(u) || std::iscntrl(u))
-            return "OpenURL: refused a link with " + named + ": it holds whitespace or a control character";
+            return std::string("OpenURL: refused a link with ") + named +
+                   ": it holds whitespace or a control character";
     }
     // A scheme is followed by its ':' in the link, so the rest starts after it.
     const std::string_view rest = scheme.empty() ? std::string_view() : std::string_view(url).substr(scheme.size() + 1);
     if (scheme == "http" || scheme == "https") {
         if (HasHost(rest)) return std::nullopt;
-        return "OpenURL: refused a link with " + named + ": it names no host";
+        return std::string("OpenURL: refused a link with ") + named + ": it names no host";
     }
     if (scheme == "mailto") {
         if (IsMailAddress(rest)) return std::nullopt;
-        return "OpenURL: refused a link with " + named + ": it holds no plain mail address";
+        return std::string("OpenURL: refused a link with ") + named + ": it holds no plain mail address";
     }
-    return "OpenURL: refused a link with " + named + ": only http, https and mailto links are opened";
+    return std::string("OpenURL: refused a link with ") + named + ": only http, https and mailto links are opened";
 }
 
 } // namespace
@@ -125,7 +127,7 @@ bool OpenURL(const std::string& url) {
         return false;
     }
     Opened(world).push_back(url);
-    world.log().Write(LogLevel::Info, "OpenURL: " + url);
+    world.log().Write(LogLevel::Info, std::string("OpenURL: ") + url);
     if (world.deterministic()) return true;
     // SDL hands the link to the desktop's opener as one argument; no shell reads it.
     if (SDL_OpenURL(url.c_str()) != 0)

@@ -130,9 +130,9 @@ TEST(PachinkoPostDice, WhenEnabledItCopiesTheTableCountersAndShowsEachTimesItsFa
     const std::vector<std::string> counted = {"2", "0", "5", "3", "one", "7"};
     for (int k = 1; k <= CPachinkoPostDice::kDiceFaces; ++k) {
         const auto [amount, total, table] = dice->Face(k);
-        *amount = Label(w, "Amount" + std::to_string(k));
-        *total = Label(w, "DiceTotal" + std::to_string(k));
-        *table = Label(w, "TableAmount" + std::to_string(k), counted[static_cast<std::size_t>(k - 1)]);
+        *amount = Label(w, std::string("Amount") + std::to_string(k));
+        *total = Label(w, std::string("DiceTotal") + std::to_string(k));
+        *table = Label(w, std::string("TableAmount") + std::to_string(k), counted[static_cast<std::size_t>(k - 1)]);
     }
     dice->m_Dice2Total = {}; // a face whose total is not linked is skipped
 

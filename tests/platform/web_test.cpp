@@ -192,7 +192,7 @@ TEST(WebGet, InAWindowRunFramesGoOnAndTheAnswerArrivesOnALaterOne) {
 
 TEST(OpenURL, OpensHttpHttpsAndPlainMailLinksAndRefusesTheRestNamingTheScheme) {
     platform::testing::TestWorld w([](TypeRegistry&) {});
-    const std::string longest = "https://example.org/" + std::string(kMaxOpenURLBytes - 20, 'a');
+    const std::string longest = std::string("https://example.org/") + std::string(kMaxOpenURLBytes - 20, 'a');
     struct Case {
         std::string url;
         bool opens;

@@ -50,8 +50,9 @@ void CPachinkoPostDice::Tally() {
     for (int k = 1; k <= kDiceFaces; ++k) {
         const auto [amount, total, table] = Face(k);
         if (!*amount || !*total || !*table) {
-            platform::LogOnce("CPachinkoPostDice: dice " + std::to_string(k),
-                              "[ CPachinkoPostDice: a label of dice " + std::to_string(k) + " is not linked ]", this);
+            platform::LogOnce(
+                std::string("CPachinkoPostDice: dice ") + std::to_string(k),
+                std::string("[ CPachinkoPostDice: a label of dice ") + std::to_string(k) + " is not linked ]", this);
             continue;
         }
         const std::string& counted = m_Copied[static_cast<std::size_t>(k)] = (*table)->DefaultText();

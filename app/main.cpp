@@ -18,6 +18,7 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/standins.h"
+#include "platform/web.h"
 #include "platform/window.h"
 #include "presentation/text/localization.h"
 #include "scores/game_services.h"
@@ -260,6 +261,11 @@ int main(int argc, char** argv) {
     engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
         if (const CLocalization* localization = CLocalization::Instance.get().get())
             lines.emplace_back("language", localization->CurrentLanguageCode());
+    });
+    // With any link opened: how many the run opened.
+    engine.AddSummaryProvider([](std::vector<std::pair<std::string, std::string>>& lines) {
+        if (const std::size_t opened = platform::OpenedURLs().size(); opened > 0)
+            lines.emplace_back("links opened", std::to_string(opened));
     });
     // With consecutive-day rewards that have made their check: the streak (0 on a first start or after a missed day,
     // 1 on the second day in a row).

@@ -1,5 +1,6 @@
 #include "app/register_all.h"
 
+#include "app/demo/bank_demo.h"
 #include "app/demo/words_demo.h"
 
 #include "adverts/register.h"
@@ -20,4 +21,5 @@ void RegisterSystemTypes(platform::TypeRegistry& registry) {
     RegisterDictionaryTypes(registry);
     // The app's own demo drivers.
     RegisterWordsDemoTypes(registry);
+    RegisterBankDemoTypes(registry);
 }

@@ -68,11 +68,16 @@ std::shared_ptr<WebRequest> WebGet(const std::string& url, const WebOptions& opt
 /// byte "%XX" (upper-case hex).
 std::string EscapeURL(std::string_view text);
 
-/// Opens a link in the system's browser or mail program. Every link is logged and kept for the current world (see
-/// OpenedURLs); only a window run hands it on, and only an http:, https: or mailto: link, to xdg-open as one
-/// argument (no shell reads it). False when the link was not handed on.
+/// The longest link OpenURL accepts, in bytes.
+inline constexpr std::size_t kMaxOpenURLBytes = 2048;
+
+/// Opens a link in the system's browser or mail program. Accepted are http:// and https:// links with a host, and
+/// mailto: links whose address holds letters, digits, ". _ + -" and one "@", each at most kMaxOpenURLBytes long and
+/// without whitespace or control characters; any other link is refused with a warning naming its scheme. An
+/// accepted link is logged and kept for the current world (see OpenedURLs); a window run hands it to the desktop
+/// (SDL_OpenURL, no shell), headless runs and tests only keep it. False when the link was refused.
 bool OpenURL(const std::string& url);
-/// The links OpenURL was given in the current world, oldest first.
+/// The links OpenURL accepted in the current world, oldest first.
 const std::vector<std::string>& OpenedURLs();
 
 } // namespace platform

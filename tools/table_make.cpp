@@ -327,7 +327,7 @@ struct HoleRow {
 };
 
 HoleRow ReadHoleRow(const Field& holes) {
-    holes.Keys({"left", "right", "y", "values", "biases"});
+    holes.Keys({"left", "right", "y", "values", "biases"}, {"dice"});
     const double left = holes["left"].Number();
     const double right = holes["right"].Number();
     if (right <= left) holes["right"].Fail("expected a number above \"left\", got " + holes["right"].Describe());
@@ -973,6 +973,66 @@ Json AddBoardItems(const Field& description, const Setup& setup, std::size_t hol
             Json{{"m_Name", description["counters"].At(i)["name"].Text()},
                  {"m_ValueLabel", Ref("Table/Layout/Counter_" + std::to_string(i + 1) + "/Value", label)}});
     return records;
+// ---- dice: holes that count the balls they catch on the score area ----------------------------------------------
+
+constexpr long kDiceFaces = 6;
+
+/// The object of `name` among `parent`'s children.
+Json& Child(Json& parent, const std::string& name) {
+    for (Json& child : parent["children"])
+        if (child["name"] == name) return child;
+    throw std::logic_error(std::string("no child ") + name);
+}
+
+/// `holes.dice` gives each hole a die face (1 to 6) or none (0); the faces in use run from 1 without a gap, each on
+/// one hole. A hole with a face k shows a small counter under its value and, when it catches a ball, adds one to the
+/// score area's counter k - 1 (AddToSingleValue), whose label is that counter. A template without a score area
+/// has no dice.
+void AddDice(const Field& holes, const Setup& setup, long layer, Json& table) {
+    if (!holes.Has("dice")) return;
+    const Field dice = holes["dice"];
+    const std::size_t count = holes["values"].Size(1);
+    if (dice.Size(0) != count)
+        dice.Fail(std::string("expected one face (0 for none) for each of the ") + std::to_string(count) +
+                  " holes, got " + dice.Describe());
+    std::vector<std::string> faceHoles(kDiceFaces + 1);
+    long highest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const long face = dice.At(i).Whole(0);
+        if (face > kDiceFaces)
+            dice.At(i).Fail(std::string("expected a face from 0 to 6, got ") + dice.At(i).Describe());
+        if (face == 0) continue;
+        if (!faceHoles[static_cast<std::size_t>(face)].empty())
+            dice.At(i).Fail(std::string("the face ") + std::to_string(face) + " is on two holes");
+        faceHoles[static_cast<std::size_t>(face)] = std::string("Hole_") + std::to_string(i + 1);
+        highest = std::max(highest, face);
+    }
+    for (long face = 1; face <= highest; ++face)
+        if (faceHoles[static_cast<std::size_t>(face)].empty())
+            dice.Fail(std::string("the faces skip ") + std::to_string(face) + "; they run from 1 without a gap");
+    if (setup.scoreArea.empty()) return; // no score area in this template: nothing counts the dice
+
+    const char* label = "marlint.UI.CBaseBitmapFont";
+    const std::string areaPath = std::string("Table/") + setup.scoreArea;
+    Json& tableObject = table["objects"][0];
+    Json& layout = Child(tableObject, "Layout");
+    Json counters = Json::array();
+    for (long face = 1; face <= highest; ++face) {
+        const std::string& holeName = faceHoles[static_cast<std::size_t>(face)];
+        const std::string counterPath = std::string("Table/Layout/") + holeName + "/Dice";
+        Json& hole = Child(layout, holeName);
+        Json message;
+        message["m_Script"] = Ref(areaPath, "CScoreArea");
+        message["m_Methods"] = Json::array({"AddToSingleValue"});
+        message["m_Arguments"] = std::to_string(face - 1);
+        hole["components"][0]["fields"]["m_OnTriggerMessages"] = Json::array({message});
+        Object counter{"Dice", Vec({0, 0.4, -0.02}), Vec({0.007, 0.007, 1})};
+        counter.components.push_back(Label("0", Vec({0.55, 0.85, 1, 1})));
+        hole["children"].push_back(Build(counter, layer));
+        counters.push_back(
+            Json{{"m_Name", std::string("Dice") + std::to_string(face)}, {"m_ValueLabel", Ref(counterPath, label)}});
+    }
+    Child(tableObject, setup.scoreArea)["components"][0]["fields"]["m_SingleLabelCounters"] = counters;
 }
 
 Json MakeTableObject(const Field& description, const Setup& setup, long layer) {
@@ -1008,7 +1068,9 @@ Json MakeTableObject(const Field& description, const Setup& setup, long layer) {
     if (setup.autoDropPoint) table.children.push_back(Build(Object{"AutoDropPoint", Vec({0, dropY, 0})}, layer));
     table.children.push_back(MakePit(description["pit"], setup, layer));
     if (!setup.scoreArea.empty()) table.children.push_back(MakeScoreArea(setup, counters));
-    return Json{{"objects", Json::array({Build(table, layer)})}};
+    Json written{{"objects", Json::array({Build(table, layer)})}};
+    AddDice(description["holes"], setup, layer, written);
+    return written;
 }
 
 // ---- the text ------------------------------------------------------------------------------------------------------

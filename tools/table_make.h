@@ -29,7 +29,10 @@
 // last-dropped values (the loader resolves them in the placing scene); `waitsForSelection` starts the game, the
 // layout and the holes inactive until the table is chosen; `autoDropPoint` adds the automatic drop's point beside
 // the drop position; `scoreArea` adds the score area under that name, naming the game on the `title` scroller.
-// A hole's value is its label, its score and its game record's default; its bias is the record's. A table has one
+// A hole's value is its label, its score and its game record's default; its bias is the record's. An optional
+// `holes.dice` ([0, 0, 1, 2, 3, 4, 5, 6, 0, 0]) gives holes die faces 1 to 6 (0: none): such a hole shows a small
+// counter of the balls it caught, kept by the score area's per-hole counter of that face (index face - 1), in the
+// templates that hold a score area. A table has one
 // template, placed by every scene that shows it: a scene that plays it without a selection screen turns on what
 // waits for the selection itself, and adds what only it needs (an automatic drop's point) to the placement.
 //

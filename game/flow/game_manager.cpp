@@ -115,11 +115,6 @@ void CGameManager::IncrementConcurrentGames() {
 // --- registration ----------------------------------------------------------------------------------------------------
 
 void RegisterGameManagerTypes(platform::TypeRegistry& reg) {
-    reg.type<CColorArray>("CColorArray")
-        .field("m_Colours", &CColorArray::m_Colours)
-        .field("m_BrightColours", &CColorArray::m_BrightColours)
-        .field("m_ColourScoreArray", &CColorArray::m_ColourScoreArray);
-
     using M = CGameManager;
     RegisterSingleton<M>(reg, "CGameManager")
         .field("m_MetaData", &M::m_MetaData)

@@ -4,12 +4,10 @@
 // screens' click lists), keeps a game state that message lists set by name, leaves its initial state for the title one
 // second after start (reloading the table selection's stored options on the way), answers the button rule, and offers
 // the message targets for the name entry, clearing every setting and the games counter.
-//
-// CColorArray, the colour palette a scene may link here, is declared with its data only; its lookups come with the
-// small game components.
 
 #include "foundation/core/singleton.h"
 #include "foundation/messages/message_data.h"
+#include "game/flow/color_array.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/reflection.h"
@@ -32,15 +30,6 @@ class CAdMediationServer;
 namespace marlint::UI::Modifiers {
 class CGenericClickList;
 }
-
-/// A colour palette with score thresholds. Declared with its data so that scenes can place and link it.
-class CColorArray : public platform::Behaviour {
-public:
-    std::vector<platform::Color> m_Colours;
-    std::vector<platform::Color> m_BrightColours;
-    /// Score thresholds, one per colour.
-    std::vector<int> m_ColourScoreArray;
-};
 
 class CGameManager : public CSingleton<CGameManager> {
 public:
@@ -146,5 +135,5 @@ public:
     void ShowAdvertisingObjectUsingMainThread();
 };
 
-/// "CGameManager" with its enumerations, and the palette "CColorArray".
+/// "CGameManager" with its enumerations.
 void RegisterGameManagerTypes(platform::TypeRegistry& registry);

@@ -1,5 +1,6 @@
 #include "game/flow/register_flow.h"
 
+#include "game/flow/color_array.h"
 #include "game/flow/dialog_manager.h"
 #include "game/flow/dialogs/register_dialogs.h"
 #include "game/flow/game_manager.h"
@@ -18,6 +19,7 @@ void RegisterGameFlowTypes(platform::TypeRegistry& registry) {
     RegisterHelpManagerTypes(registry);
     RegisterGameDialogTypes(registry);
 
+    RegisterColorArrayTypes(registry);
     RegisterGameManagerTypes(registry);
     RegisterHUDTypes(registry);
     RegisterOverlayCheckerTypes(registry);

@@ -1,10 +1,13 @@
 #include "game/scoring/virtual_bank.h"
 
+#include "foundation/app/game.h"
 #include "foundation/util/util.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/value.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -23,6 +26,10 @@ float FieldAsFloat(const std::vector<std::string>& fields, std::size_t index, co
 std::string CurrencyText(const Bank::CVirtualCurrency& c) {
     return platform::ToLowerInvariant(platform::FormatFloat(c.m_CurrentAmount) + "," +
                                       platform::FormatFloat(c.m_TotalWins) + "," + platform::FormatFloat(c.m_TotalOut));
+}
+
+bool TryParseFinite(const std::string& text, float& value) {
+    return platform::TryParseFloat(text, value) && std::isfinite(value);
 }
 
 void UpdatePayout(Bank::CVirtualCurrency& c) {
@@ -45,30 +52,52 @@ void CVirtualBankAndPots::Start() {
     CreateLoadModifyPots();
 }
 
+bool CVirtualBankAndPots::TryParseCurrencyText(const std::string& text, float& amount, float& wins, float& out) {
+    const std::vector<std::string> fields = Util::SplitAtCommas(text);
+    return fields.size() == 3 && TryParseFinite(fields[0], amount) && TryParseFinite(fields[1], wins) &&
+           TryParseFinite(fields[2], out);
+}
+
+bool CVirtualBankAndPots::TryParsePotText(const std::string& text, float& amount) {
+    return TryParseFinite(text, amount);
+}
+
 void CVirtualBankAndPots::CreateLoadModifyPots() {
     for (CVirtualCurrency& c : m_VirtualCurrencies) {
         const std::string key = CurrencyKey(c.m_Type);
-        if (!platform::PlayerPrefs::HasKey(key)) {
-            c.m_CurrentAmount = c.m_InitialValue;
-            platform::PlayerPrefs::SetString(key, CurrencyText(c));
-        } else {
-            const std::vector<std::string> fields = Util::SplitAtCommas(platform::PlayerPrefs::GetString(key));
-            const std::string what = "the stored " + key;
-            const float amount = FieldAsFloat(fields, 0, what);
-            const float wins = FieldAsFloat(fields, 1, what);
-            const float out = FieldAsFloat(fields, 2, what);
+        float amount = 0, wins = 0, out = 0;
+        const bool stored = platform::PlayerPrefs::HasKey(key);
+        if (stored && TryParseCurrencyText(platform::PlayerPrefs::GetString(key), amount, wins, out)) {
             c.m_CurrentAmount = amount;
             c.m_TotalWins = wins;
             c.m_TotalOut = out;
+        } else {
+            // A missing or unreadable entry starts again from the currency's initial value.
+            if (stored)
+                platform::World::Current().log().Write(platform::LogLevel::Warning,
+                                                       std::string("CVirtualBankAndPots: the stored ") + key +
+                                                           " holds no three numbers; it starts again");
+            c.m_CurrentAmount = c.m_InitialValue;
+            c.m_TotalWins = 0;
+            c.m_TotalOut = 0;
+            platform::PlayerPrefs::SetString(key, CurrencyText(c));
         }
         UpdatePayout(c);
     }
     for (CPot& pot : m_Pots) {
         const std::string key = PotKey(pot.m_Title);
-        if (platform::PlayerPrefs::HasKey(key))
-            pot.m_CurrentAmount = FieldAsFloat({platform::PlayerPrefs::GetString(key)}, 0, "the stored " + key);
-        else
+        float amount = 0;
+        const bool stored = platform::PlayerPrefs::HasKey(key);
+        if (stored && TryParsePotText(platform::PlayerPrefs::GetString(key), amount)) {
+            pot.m_CurrentAmount = amount;
+        } else {
+            if (stored)
+                platform::World::Current().log().Write(platform::LogLevel::Warning,
+                                                       std::string("CVirtualBankAndPots: the stored ") + key +
+                                                           " holds no number; the pot starts again empty");
+            pot.m_CurrentAmount = 0;
             platform::PlayerPrefs::SetString(key, "0.0");
+        }
     }
     platform::PlayerPrefs::Save();
 }
@@ -123,6 +152,10 @@ bool CVirtualBankAndPots::CanTriggerPot(const std::string& potName) const {
     return pot && pot->CanTrigger();
 }
 
+void CVirtualBankAndPots::CanTriggerPotRule(platform::Ref<platform::GameObject> asking) {
+    Game::m_Instance.get()->setPassedRules(CanTriggerPot(asking ? asking->name : std::string()));
+}
+
 void CVirtualBankAndPots::CollectPot(const std::string& potName) {
     CPot* pot = FindPot(potName);
     if (!pot) throw std::out_of_range("CVirtualBankAndPots.CollectPot: no pot " + potName);
@@ -170,5 +203,6 @@ void RegisterVirtualBankTypes(platform::TypeRegistry& reg) {
         .field("m_OnUpdateMessages", &B::m_OnUpdateMessages)
         .method("AddCreditToPots", &B::AddCreditToPots)
         .method("CollectPot", &B::CollectPot)
-        .method("AddCurrency", &B::AddCurrency);
+        .method("AddCurrency", &B::AddCurrency)
+        .method("CanTriggerPot", &B::CanTriggerPotRule);
 }

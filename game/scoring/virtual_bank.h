@@ -76,6 +76,9 @@ public:
     // --- the rest -----------------------------------------------------------------------------------------------------
     void DeductFromCurrency(_VirtualCurrency currency, float value, bool processMessages);
     bool CanTriggerPot(const std::string& potName) const;
+    /// Rule target "CanTriggerPot": answers the shell's rule with CanTriggerPot of the asking object's name (a button
+    /// named after its pot), or of "" (the first pot) without an asking object.
+    void CanTriggerPotRule(platform::Ref<platform::GameObject> asking);
     /// The first pot whose title contains the text, case ignored; nullptr without one.
     CPot* FindPot(const std::string& name);
     const CPot* FindPot(const std::string& name) const;
@@ -83,8 +86,15 @@ public:
     void SaveCurrencyData();
     /// Feeds every pot, writes it under its key and saves the store.
     void SavePotData();
-    /// Loads the currencies and pots, creating the keys that are missing, and saves.
+    /// Loads the currencies and pots and saves. A missing or unreadable currency entry starts again from its
+    /// initial value, a missing or unreadable pot entry from 0 (an unreadable one is logged); the rest still load.
     void CreateLoadModifyPots();
+
+    /// A stored currency text: exactly three finite numbers "<amount>,<wins>,<out>". The outputs hold the numbers only
+    /// on success.
+    static bool TryParseCurrencyText(const std::string& text, float& amount, float& wins, float& out);
+    /// A stored pot text: one finite number.
+    static bool TryParsePotText(const std::string& text, float& amount);
 
     static std::string CurrencyKey(_VirtualCurrency type);
     static std::string PotKey(const std::string& title);

@@ -153,7 +153,11 @@ bool CHotSpot::Hits(const Vector3& point) {
     case enums::_Shape::Graphic: {
         if (!m_Graphic) return false;
         const platform::Renderer* renderer = m_Graphic->gameObject().GetComponent<platform::Renderer>();
-        return renderer && renderer->bounds().Contains(point);
+        if (!renderer) return false;
+        // A drawn graphic is flat: the touch is tested against its bounds on the screen's plane, whatever its depth.
+        const platform::Bounds bounds = renderer->bounds();
+        return point.x >= bounds.min().x && point.x <= bounds.max().x && point.y >= bounds.min().y &&
+               point.y <= bounds.max().y;
     }
     }
     return false;

@@ -383,6 +383,19 @@ TEST(DemoScene, TheSocialPageShowsItsProfileAndChatAndQueuesANotification) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(MatchesReference(page, "demo_gallery_social"));
     EXPECT_TRUE(MatchesReference(queued, "demo_gallery_social_queued"));
+TEST(DemoScene, TheGalleryPagesOfHotSpotsAndTheBankShowTheirComponents) {
+    ScratchFolder scratch("demo-gallery-links");
+    // Open the gallery and the hot-spot page, then the bank page; each is pictured a second after its tab was tapped.
+    const std::string input = scratch.Write("links.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" +
+                                                              TabTap(1.0, TabOf("HotSpots")) + ", " + TabTap(2.5, TabOf("Bank")) + " ] }");
+    const std::string hotSpots = (scratch.path() / "hot_spots.png").string();
+    const std::string bank = (scratch.path() / "bank.png").string();
+    const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 210 --data-dir " +
+                                   scratch.path().string() + " --input " + input + " --screenshot-at 2.0:" + hotSpots +
+                                   " --screenshot " + bank);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(MatchesReference(hotSpots, "demo_gallery_hot_spots"));
+    EXPECT_TRUE(MatchesReference(bank, "demo_gallery_bank"));
 }
 
 } // namespace

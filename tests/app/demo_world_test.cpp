@@ -1,6 +1,7 @@
 // The demo scene loaded into a test world with every subsystem registered: what its pictures do not show — the
 // sounds its buttons play and the layout of its labels.
 
+#include "app/demo/bank_demo.h"
 #include "platform/audio.h"
 #include "platform/render.h"
 #include "platform/testing/test_world.h"
@@ -23,7 +24,11 @@ namespace {
 
 class DemoWorld : public ::testing::Test {
 protected:
-    TestWorld w{pegfall::testing::RegisterEverySubsystem};
+    // The system's types and the bank page's driver, as the game binary registers them.
+    TestWorld w{[](TypeRegistry& registry) {
+        pegfall::testing::RegisterEverySubsystem(registry);
+        RegisterBankDemoTypes(registry);
+    }};
 
     void SetUp() override {
         w.world().setDataPath(PEGFALL_DATA_DIR);

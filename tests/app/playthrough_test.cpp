@@ -2,6 +2,7 @@
 // selection screen, the first table behind its scale dialog, the all-balls-dropped dialog with its total and drawn
 // values, the way back to the selection and home to the title; its pictures compared with references along the way.
 
+#include "game/flow/dialogs/pachinko_post_dice.h"
 #include "game/flow/dialogs/scale_dialog.h"
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/flow/help_manager.h"
@@ -87,6 +88,8 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     const int score = kit.m_CurrentTableUI->m_ScoreAreaComp->m_GameScore;
     EXPECT_GT(score, 0);
     EXPECT_EQ(dialog->m_ScoreLabel->m_Settings.m_UnmodifiedText, std::to_string(score)) << "the total is the score";
+    EXPECT_FALSE(w.world().FindObjectOfType<CPachinkoPostDice>(true)->gameObject().activeInHierarchy())
+        << "the dice panel belongs to the Pachinko table";
     // The drawn values (the holes' and the lights', newest first) are shown by their labels while inside the
     // dialog's window, the first twelve at least. The dialog lists them once, as it opens; the last ball's hole may
     // still add its value in that step, so the labels show the list from one entry on at most.

@@ -1,5 +1,7 @@
 // The virtual bank: currencies and pots kept in the preference store, booked from the house's side.
 
+#include "foundation/app/game.h"
+#include "foundation/messages/message_data.h"
 #include "game/scoring/virtual_bank.h"
 #include "platform/culture.h"
 #include "platform/engine.h"
@@ -11,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using platform::testing::TestWorld;
 using Bank = CVirtualBankAndPots;
@@ -99,7 +102,45 @@ TEST(VirtualBank, BadTextsStopTheOperationThatReadsThem) {
     EXPECT_THROW(b.bank->AddCurrency("x,lots,1"), std::runtime_error);
     EXPECT_THROW(b.bank->CollectPot("absent"), std::out_of_range);
     EXPECT_FLOAT_EQ(b.Coins().m_CurrentAmount, 100) << "nothing applied";
+}
 
-    platform::PlayerPrefs::SetString("currency.Coin", "1,2");
-    EXPECT_THROW(b.bank->CreateLoadModifyPots(), std::runtime_error);
+TEST(VirtualBank, AnUnreadableStoredEntryStartsAgainAndTheOthersStillLoad) {
+    BankWorld b;
+    struct Case {
+        std::string coins;
+        bool readable;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"7,1,2", true}, {"1,2", false}, {"1,2,3,4", false}, {"1,x,3", false}, {"nan,0,0", false}, {"", false}}) {
+        SCOPED_TRACE(c.coins);
+        platform::PlayerPrefs::SetString("currency.Coin", c.coins);
+        platform::PlayerPrefs::SetString("currency.Gems", "9,1,0");
+        platform::PlayerPrefs::SetString("pot.Mega Jackpot", c.readable ? "4.5" : "lots");
+        platform::PlayerPrefs::SetString("pot.Mini", "2");
+        b.bank->CreateLoadModifyPots();
+        EXPECT_FLOAT_EQ(b.Coins().m_CurrentAmount, c.readable ? 7 : 100);
+        EXPECT_EQ(Stored("currency.Coin"), c.readable ? c.coins : "100,0,0");
+        EXPECT_FLOAT_EQ(b.bank->m_VirtualCurrencies[1].m_CurrentAmount, 9) << "the gems still load";
+        EXPECT_FLOAT_EQ(b.bank->m_Pots[0].m_CurrentAmount, c.readable ? 4.5f : 0);
+        EXPECT_EQ(Stored("pot.Mega Jackpot"), c.readable ? "4.5" : "0.0");
+        EXPECT_FLOAT_EQ(b.bank->m_Pots[1].m_CurrentAmount, 2) << "the other pot still loads";
+    }
+    EXPECT_TRUE(b.w->log().Contains("the stored currency.Coin holds no three numbers"));
+    EXPECT_TRUE(b.w->log().Contains("the stored pot.Mega Jackpot holds no number"));
+}
+
+TEST(VirtualBank, AsARuleCanTriggerPotAnswersForThePotTheAskingButtonIsNamedAfter) {
+    BankWorld b;
+    auto* shell = b.w->Create("Shell")->AddComponent<Game>();
+    Game::m_Instance = platform::Ref<Game>(shell);
+    b.bank->m_Pots[1].m_CurrentAmount = 3; // "Mini" holds its trigger; "Mega Jackpot" does not
+    ComponentMessenger::MessageData rule;
+    rule.m_Script = platform::Ref<platform::Component>(b.bank);
+    rule.SetMethod("CanTriggerPot");
+    rule.m_SendingObject = platform::Ref<platform::GameObject>(b.w->Create("Mini"));
+    EXPECT_TRUE(Util::CheckIfWeCanPassRules(rule));
+    rule.m_SendingObject = platform::Ref<platform::GameObject>(b.w->Create("Jackpot"));
+    EXPECT_FALSE(Util::CheckIfWeCanPassRules(rule));
+    rule.m_SendingObject = {};
+    EXPECT_FALSE(Util::CheckIfWeCanPassRules(rule)) << "no asking object: the first pot";
 }

@@ -171,6 +171,17 @@ TEST_F(Modifiers, HotSpotShapesHitWhereTheirAreasLie) {
     EXPECT_TRUE(w.log().Contains("[ HotSpot Clicked ]"));
 }
 
+TEST_F(Modifiers, AGraphicHotSpotHitsInsideTheGraphicsDrawnBoundsWhateverItsDepth) {
+    sprite->transform().setPosition(Vector3(200, 300, -7));
+    w.RunFrames(2); // the sprite builds its 10 x 10 mesh
+    auto* spot = w.Create("Spot")->AddComponent<CHotSpot>();
+    spot->m_Shape = enums::_Shape::Graphic;
+    spot->m_Graphic = Ref<marlint::CBaseGraphic>(sprite);
+    EXPECT_TRUE(spot->Hits(Vector3(203, 302, 0))) << "a touch lies on the screen's plane, not at the graphic's depth";
+    EXPECT_FALSE(spot->Hits(Vector3(220, 300, 0)));
+    EXPECT_FALSE(spot->Hits(Vector3(200, 280, -7)));
+}
+
 TEST_F(Modifiers, TwoTouchesWithinTheClickTimeRunTheHotSpotListOnce) {
     auto* notes = w.Create("Notes")->AddComponent<pegfall::testing::NoteTaker>();
     auto* spot = w.Create("Spot")->AddComponent<CHotSpot>();

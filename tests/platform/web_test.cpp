@@ -187,3 +187,40 @@ TEST(WebGet, InAWindowRunFramesGoOnAndTheAnswerArrivesOnALaterOne) {
     EXPECT_EQ(ok->text(), "hello pegfall");
     EXPECT_FALSE(stalled->isDone());
 }
+
+// --- opening links ---------------------------------------------------------------------------------------------------
+
+TEST(OpenURL, OpensHttpHttpsAndPlainMailLinksAndRefusesTheRestNamingTheScheme) {
+    platform::testing::TestWorld w([](TypeRegistry&) {});
+    const std::string longest = std::string("https://example.org/") + std::string(kMaxOpenURLBytes - 20, 'a');
+    struct Case {
+        std::string url;
+        bool opens;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"http://example.org", true, ""},
+        {"https://example.org:8080/path?q=1#top", true, ""},
+        {"mailto:some.one+tag@example.org?subject=Hi%20there", true, ""},
+        {longest, true, ""},
+        {longest + "a", false, "2049 bytes with the scheme \"https\""},
+        {"file:///etc/passwd", false, "the scheme \"file\""},
+        {"javascript:alert(1)", false, "the scheme \"javascript\""},
+        {"", false, "a link without a scheme"},
+        {"https://example.org/a b", false, "whitespace"},
+        {"https://example.org/\x01", false, "control character"},
+        {"https:///path", false, "no host"},
+        {"mailto:a@b@example.org", false, "no plain mail address"},
+        {"mailto:a;rm@example.org", false, "no plain mail address"},
+    };
+    std::vector<std::string> opened;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 60));
+        EXPECT_EQ(OpenURL(c.url), c.opens);
+        if (c.opens) opened.push_back(c.url);
+        if (!c.refusal.empty()) {
+            EXPECT_TRUE(w.log().Contains(c.refusal));
+        }
+    }
+    EXPECT_EQ(OpenedURLs(), opened);
+}

@@ -196,6 +196,31 @@ TEST(TableMaker, LightsAndHolesCarryTheirValuesAndLabels) {
     EXPECT_THROW(Child(layout, "Hole_4"), std::runtime_error);
 }
 
+TEST(TableMaker, HolesWithDieFacesCountTheBallsTheyCatchOnTheScoreArea) {
+    Json description = SmallTable();
+    description["holes"]["dice"] = Json::parse("[2, 0, 1]");
+    const Tables made = Make(description);
+    const Json& layout = Child(made.waiting, "Layout");
+    const Json counters = Fields(Child(made.waiting, "ScoreArea_Small"), "CScoreArea")["m_SingleLabelCounters"];
+    EXPECT_EQ(counters, Json::parse(R"([
+        {"m_Name": "Dice1",
+         "m_ValueLabel": {"ref": "Table/Layout/Hole_3/Dice", "component": "marlint.UI.CBaseBitmapFont"}},
+        {"m_Name": "Dice2",
+         "m_ValueLabel": {"ref": "Table/Layout/Hole_1/Dice", "component": "marlint.UI.CBaseBitmapFont"}}
+    ])"))
+        << "counter k - 1 belongs to face k";
+    const Json& messages = Fields(Child(layout, "Hole_1"), "CHole")["m_OnTriggerMessages"];
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]["m_Script"], Json::parse(R"({"ref": "Table/ScoreArea_Small", "component": "CScoreArea"})"));
+    EXPECT_EQ(messages[0]["m_Methods"], Json::parse(R"(["AddToSingleValue"])"));
+    EXPECT_EQ(messages[0]["m_Arguments"], "1");
+    const Json& counter = Fields(Child(Child(layout, "Hole_3"), "Dice"), "marlint.UI.CBaseBitmapFont");
+    EXPECT_EQ(counter["m_Settings"]["m_UnmodifiedText"], "0");
+    EXPECT_FALSE(Fields(Child(layout, "Hole_2"), "CHole").contains("m_OnTriggerMessages")) << "no face, no count";
+    EXPECT_FALSE(Fields(Child(Child(made.alone, "Layout"), "Hole_1"), "CHole").contains("m_OnTriggerMessages"))
+        << "a template without a score area has no dice";
+}
+
 TEST(TableMaker, TheFrameHasAWallEachSideADividerOnEveryHoleBoundaryAndAFloor) {
     const Json frame = Child(Make(SmallTable()).waiting, "Frame");
     EXPECT_EQ(Names(frame), (std::vector<std::string>{"LeftWall", "RightWall", "Divider_1", "Divider_2", "Divider_3",
@@ -409,6 +434,14 @@ TEST(TableMaker, ABadDescriptionNamesTheFileAndTheField) {
          "small.json: templates.SmallAlone: missing \"selection\""},
         {"a score area without a title", [](Json& d) { d["templates"]["Small"]["scoreArea"].erase("title"); },
          "small.json: templates.Small.scoreArea: missing \"title\""},
+        {"a die short", [](Json& d) { d["holes"]["dice"] = Json::parse("[1, 2]"); },
+         "small.json: holes.dice: expected one face (0 for none) for each of the 3 holes"},
+        {"a seventh face", [](Json& d) { d["holes"]["dice"] = Json::parse("[1, 7, 0]"); },
+         "small.json: holes.dice[1]: expected a face from 0 to 6, got 7"},
+        {"a face twice", [](Json& d) { d["holes"]["dice"] = Json::parse("[1, 0, 1]"); },
+         "small.json: holes.dice[2]: the face 1 is on two holes"},
+        {"a gap in the faces", [](Json& d) { d["holes"]["dice"] = Json::parse("[1, 0, 3]"); },
+         "small.json: holes.dice: the faces skip 2"},
     };
     const std::vector<Case> plusCases = {
         {"a light value with an unknown bias", [](Json& d) { d["lights"][0]["value"] = "Huge"; },

@@ -2,6 +2,8 @@
 
 #include "game/flow/dialogs/advert_dialogs.h"
 #include "game/flow/dialogs/base_dialogs.h"
+#include "game/flow/dialogs/football_name.h"
+#include "game/flow/dialogs/pachinko_post_dice.h"
 #include "game/flow/dialogs/scale_dialog.h"
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/flow/dialogs/settings_dialog.h"
@@ -14,4 +16,6 @@ void RegisterGameDialogTypes(platform::TypeRegistry& registry) {
     RegisterSettingsDialogTypes(registry);
     RegisterBaseDialogTypes(registry);
     RegisterTableDialogTypes(registry);
+    RegisterPachinkoPostDiceTypes(registry);
+    RegisterFootBallNameTypes(registry);
 }

@@ -1,6 +1,7 @@
-// The demo gallery driven from outside as a player would: scripted taps on the hot-spot page's circle, polygon and
-// graphic spots, its link and mail buttons, and the bank page's Stake and Collect; the dump shows exactly the lamps
-// and markers those taps lit, the summary counts the links opened, and the last frame matches its reference.
+// The demo gallery driven from outside as a player would: scripted taps on the 3D page's empty space and both of its
+// cards, the hot-spot page's circle, polygon and graphic spots, its link and mail buttons, and the bank page's Stake
+// and Collect; the dump shows exactly the lamps and markers those taps lit, the summary counts the links opened,
+// and the last frame matches its reference.
 
 #include "tests/support/reference_image.h"
 #include "tests/support/runner.h"
@@ -42,11 +43,31 @@ std::set<std::string> LitMarkers(const std::string& dump, std::set<std::string>&
     return lit;
 }
 
+/// Whether the 3D page's lamp `lamp` shows its "On" child in the dump.
+bool LampOn(const std::string& dump, const std::string& lamp) {
+    std::istringstream lines(dump);
+    std::size_t lampDepth = std::string::npos;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t depth = line.find_first_not_of(' ');
+        if (depth == std::string::npos) continue;
+        const std::string name = line.substr(depth, line.find(" : ") - depth);
+        if (lampDepth == std::string::npos) {
+            if (name == lamp) lampDepth = depth;
+            continue;
+        }
+        if (depth <= lampDepth) break;
+        if (name == "On") return true;
+        if (name == "On (inactive)") return false;
+    }
+    ADD_FAILURE() << "no lamp " << lamp << " with an On child in the dump";
+    return false;
+}
+
 TEST(GalleryRun, TapsLightTheirMarkersOpenTwoLinksAndCollectThePot) {
     ScratchFolder scratch("gallery-run");
     const std::string shot = (scratch.path() / "bank.png").string();
     const RunResult r = RunPegfall("--headless --scene " PEGFALL_DATA_DIR "/scenes/demo.json --size 270x480 "
-                                   "--frames 300 --dump --data-dir " +
+                                   "--frames 420 --dump --data-dir " +
                                    scratch.path().string() +
                                    " --input " PEGFALL_SOURCE_DIR "/tests/app/gallery_input.json --screenshot " + shot);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -56,6 +77,9 @@ TEST(GalleryRun, TapsLightTheirMarkersOpenTwoLinksAndCollectThePot) {
                                           "StakeMarker", "CollectMarker"}))
         << r.out;
     EXPECT_EQ(unlit, (std::set<std::string>{"AddMarker"})) << "Add was never tapped";
+    // The ball card was tapped last: its lamp is lit and the box card's went out.
+    EXPECT_TRUE(LampOn(r.out, "BallLamp"));
+    EXPECT_FALSE(LampOn(r.out, "BoxLamp"));
     EXPECT_NE(r.out.find("\nlinks opened: 2\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot, "gallery_run_bank"));
 }

@@ -414,3 +414,9 @@ void PhysicsWorld::QueueMove(Rigidbody& rb) {
 }
 
 } // namespace platform
+
+// Box2D times every step, island and TOI pass with b2Timer (a gettimeofday each) for a profile nobody reads. The
+// library calls these through its symbol table, so these definitions stand in for its own and cost nothing.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -1,12 +1,15 @@
-// One fixed step of a board of 100 static pins with 100, 1,000 and 5,000 balls: through the platform's components
+// One fixed step of a board of 100 static pins with 100, 1,000 and 5,000 balls of the shipped ball's settings
+// (data/templates/Ball.json: radius, friction, bounciness and collision mode): through the platform's components
 // (sync of moved objects, the step, write-back of awake bodies, contact dispatch) against the same bodies stepped in
 // raw Box2D; and the memory one live ball takes in each.
 //
-//   build/default/bench_physics_bench --benchmark_counters_tabular=true
+//   build/release/bench_physics_bench --benchmark_counters_tabular=true
 //
-// Each iteration builds the board (not timed), lets the balls fall for 60 steps (not timed), then times 100 steps
-// while they bounce through the pins and pile up; "us_per_step" is the time of one of them. Both boards start from
-// the same numbers and follow the same trajectories bit for bit ("checksum" agrees), so they do the same work.
+// Each run builds the board (not timed), lets the balls fall for 60 steps (not timed), then times 100 steps while
+// they bounce through the pins and pile up. The platform's and raw Box2D's runs alternate, kRuns of each, so that a
+// change in the machine's load meets both alike; "platform_us" and "raw_us" are the fastest run's time of one step,
+// "ratio" their quotient. Both boards start from the same numbers and follow the same trajectories bit for bit
+// ("checksum" agrees), so they do the same work.
 
 #include "platform/physics2d.h"
 #include "platform/scene.h"
@@ -29,6 +32,13 @@ namespace {
 constexpr int kWarmSteps = 60;
 constexpr int kTimedSteps = 100;
 constexpr float kStep = 0.02f;
+constexpr int kRuns = 3;
+
+/// The shipped ball (data/templates/Ball.json).
+constexpr float kBallRadius = 0.15f;
+constexpr float kBallFriction = 0.1f;
+constexpr float kBallBounciness = 0.3f;
+constexpr bool kBallContinuous = false;
 
 /// The script a game puts on a ball or a pin: it receives the contact handlers and does nothing with them.
 class Script : public Behaviour {
@@ -79,9 +89,11 @@ std::string BoardScene(int balls, bool apart) {
     for (int i = 0; i < balls; ++i) {
         Place p = PlaceOf(i, apart);
         objects += std::string(i ? ", " : "") + R"({"name": "Ball", "position": [)" + p.x + ", " + p.y +
-                   R"(, 0], "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "fields": {
-                      "radius": 0.2, "sharedMaterial": {"friction": 0.4, "bounciness": 0.5}}},
-                      {"type": "Bench.Script"}]})";
+                   R"(, 0], "components": [{"type": "Rigidbody2D", "fields": {"collisionDetection": ")" +
+                   (kBallContinuous ? "Continuous" : "Discrete") +
+                   R"("}}, {"type": "CircleCollider2D", "fields": {"radius": )" + std::to_string(kBallRadius) +
+                   R"(, "sharedMaterial": {"friction": )" + std::to_string(kBallFriction) +
+                   R"(, "bounciness": )" + std::to_string(kBallBounciness) + R"(}}}, {"type": "Bench.Script"}]})";
     }
     objects += "]}";
     return R"({"objects": [)" + objects + "]}";
@@ -149,16 +161,17 @@ struct RawBoard {
             def.type = b2_dynamicBody;
             def.position.Set(p.fx(), p.fy());
             def.angularDamping = 0.05f;
+            def.bullet = kBallContinuous;
             bodies.push_back(world.CreateBody(&def));
         }
         for (b2Body* body : bodies) {
             b2CircleShape circle;
-            circle.m_radius = 0.2f;
+            circle.m_radius = kBallRadius;
             b2FixtureDef fd;
             fd.shape = &circle;
             fd.density = 1;
-            fd.friction = 0.4f;
-            fd.restitution = 0.5f;
+            fd.friction = kBallFriction;
+            fd.restitution = kBallBounciness;
             body->CreateFixture(&fd);
             b2MassData md;
             body->GetMassData(&md);
@@ -188,33 +201,52 @@ size_t HeapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
-template <class Board> void RunSteps(benchmark::State& state) {
-    const int balls = static_cast<int>(state.range(0));
+struct Run {
+    double seconds = 0;
     int awake = 0;
-    double checksum = 0, total = 0;
-    for (auto _ : state) {
-        auto board = std::make_unique<Board>(balls);
-        for (int i = 0; i < kWarmSteps; ++i)
-            board->Step();
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTimedSteps; ++i)
-            board->Step();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        awake = board->Awake();
-        checksum = board->Checksum();
-    }
-    state.counters["us_per_step"] = total / static_cast<double>(state.iterations()) / kTimedSteps * 1e6;
-    state.counters["awake"] = awake;
-    state.counters["checksum"] = checksum;
+    double checksum = 0;
+};
+
+template <class Board> Run RunSteps(int balls) {
+    auto board = std::make_unique<Board>(balls);
+    for (int i = 0; i < kWarmSteps; ++i)
+        board->Step();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTimedSteps; ++i)
+        board->Step();
+    Run run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.awake = board->Awake();
+    run.checksum = board->Checksum();
+    return run;
 }
 
-void BM_PlatformStep(benchmark::State& state) {
-    RunSteps<PlatformBoard>(state);
-}
-void BM_RawBox2DStep(benchmark::State& state) {
-    RunSteps<RawBoard>(state);
+/// The platform's board and the raw one, run by turns; the time reported is the platform's.
+void BM_Step(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    Run platform, raw;
+    double platformBest = 0, rawBest = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kRuns; ++k) {
+            // Which goes first alternates too.
+            if (k % 2 == 0) {
+                platform = RunSteps<PlatformBoard>(balls);
+                raw = RunSteps<RawBoard>(balls);
+            } else {
+                raw = RunSteps<RawBoard>(balls);
+                platform = RunSteps<PlatformBoard>(balls);
+            }
+            platformBest = k == 0 ? platform.seconds : std::min(platformBest, platform.seconds);
+            rawBest = k == 0 ? raw.seconds : std::min(rawBest, raw.seconds);
+        }
+        state.SetIterationTime(platformBest);
+    }
+    state.counters["platform_us"] = platformBest / kTimedSteps * 1e6;
+    state.counters["raw_us"] = rawBest / kTimedSteps * 1e6;
+    state.counters["ratio"] = rawBest > 0 ? platformBest / rawBest : 0;
+    state.counters["awake"] = platform.awake;
+    state.counters["checksum"] = platform.checksum;
+    state.counters["raw_checksum"] = raw.checksum;
 }
 
 /// Bytes of heap one live ball holds, away from everything else (so no contacts): its scene object, transform, body,
@@ -250,30 +282,6 @@ void BM_RawBox2DMemory(benchmark::State& state) {
 
 } // namespace
 
-// The fastest of the repetitions is the one least disturbed by the rest of the machine.
-double Fastest(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-BENCHMARK(BM_PlatformStep)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawBox2DStep)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Step)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlatformMemory)->Arg(5000)->Iterations(1);
 BENCHMARK(BM_RawBox2DMemory)->Arg(5000)->Iterations(1);

@@ -198,6 +198,12 @@ void PhysicsWorld::FixedStep() {
     SyncBodies(dt);
     Flush();
     m_begun.clear();
+    // Box2D sweeps every moving body against static shapes when continuous physics is on, and its sweep searches
+    // the whole contact list once per impact it finds: with a thousand balls that is most of a step. Discrete bodies
+    // are found where they overlap after the step, so the sweep runs only while a body asks for it.
+    b2.SetContinuousPhysics(std::any_of(activeBodies.begin(), activeBodies.end(), [](const Rigidbody2D* rb) {
+        return rb->m_collisionDetection == CollisionDetectionMode2D::Continuous;
+    }));
     b2.Step(dt, std::max(1, world.settings.velocityIterations), std::max(1, world.settings.positionIterations));
     WriteBack();
     CollectStays();

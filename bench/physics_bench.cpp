@@ -17,11 +17,14 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -34,11 +37,34 @@ constexpr int kTimedSteps = 100;
 constexpr float kStep = 0.02f;
 constexpr int kRuns = 3;
 
-/// The shipped ball (data/templates/Ball.json).
-constexpr float kBallRadius = 0.15f;
-constexpr float kBallFriction = 0.1f;
-constexpr float kBallBounciness = 0.3f;
-constexpr bool kBallContinuous = false;
+/// The settings of the shipped ball, read from data/templates/Ball.json.
+struct BallSettings {
+    float radius = 0.5f;
+    float friction = 0.4f;
+    float bounciness = 0.0f;
+    bool continuous = false;
+};
+
+const BallSettings& ShippedBall() {
+    static const BallSettings ball = [] {
+        BallSettings b;
+        std::ifstream in(std::string(PEGFALL_DATA_DIR) + "/templates/Ball.json");
+        const nlohmann::json root = nlohmann::json::parse(in);
+        for (const nlohmann::json& c : root.at("objects").at(0).at("components")) {
+            const nlohmann::json fields = c.value("fields", nlohmann::json::object());
+            if (c.at("type") == "Rigidbody2D")
+                b.continuous = fields.value("collisionDetection", std::string("Discrete")) == "Continuous";
+            if (c.at("type") == "CircleCollider2D") {
+                b.radius = fields.value("radius", b.radius);
+                const nlohmann::json material = fields.value("sharedMaterial", nlohmann::json::object());
+                b.friction = material.value("friction", b.friction);
+                b.bounciness = material.value("bounciness", b.bounciness);
+            }
+        }
+        return b;
+    }();
+    return ball;
+}
 
 /// The script a game puts on a ball or a pin: it receives the contact handlers and does nothing with them.
 class Script : public Behaviour {
@@ -75,7 +101,15 @@ Place PinOf(int i) {
             std::to_string(-static_cast<float>(row))};
 }
 
+/// A float as the scene text writes it: the shortest text that reads back as the same float.
+std::string Text(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
 std::string BoardScene(int balls, bool apart) {
+    const BallSettings& ball = ShippedBall();
     std::string objects = R"({"name": "Floor", "position": [0, -12.5, 0],
         "components": [{"type": "BoxCollider2D", "fields": {"size": [12, 1]}}]},
       {"name": "Walls", "components": [{"type": "EdgeCollider2D",
@@ -90,10 +124,10 @@ std::string BoardScene(int balls, bool apart) {
         Place p = PlaceOf(i, apart);
         objects += std::string(i ? ", " : "") + R"({"name": "Ball", "position": [)" + p.x + ", " + p.y +
                    R"(, 0], "components": [{"type": "Rigidbody2D", "fields": {"collisionDetection": ")" +
-                   (kBallContinuous ? "Continuous" : "Discrete") +
-                   R"("}}, {"type": "CircleCollider2D", "fields": {"radius": )" + std::to_string(kBallRadius) +
-                   R"(, "sharedMaterial": {"friction": )" + std::to_string(kBallFriction) +
-                   R"(, "bounciness": )" + std::to_string(kBallBounciness) + R"(}}}, {"type": "Bench.Script"}]})";
+                   (ball.continuous ? "Continuous" : "Discrete") +
+                   R"("}}, {"type": "CircleCollider2D", "fields": {"radius": )" + Text(ball.radius) +
+                   R"(, "sharedMaterial": {"friction": )" + Text(ball.friction) + R"(, "bounciness": )" +
+                   Text(ball.bounciness) + R"(}}}, {"type": "Bench.Script"}]})";
     }
     objects += "]}";
     return R"({"objects": [)" + objects + "]}";
@@ -161,17 +195,17 @@ struct RawBoard {
             def.type = b2_dynamicBody;
             def.position.Set(p.fx(), p.fy());
             def.angularDamping = 0.05f;
-            def.bullet = kBallContinuous;
+            def.bullet = ShippedBall().continuous;
             bodies.push_back(world.CreateBody(&def));
         }
         for (b2Body* body : bodies) {
             b2CircleShape circle;
-            circle.m_radius = kBallRadius;
+            circle.m_radius = ShippedBall().radius;
             b2FixtureDef fd;
             fd.shape = &circle;
             fd.density = 1;
-            fd.friction = kBallFriction;
-            fd.restitution = kBallBounciness;
+            fd.friction = ShippedBall().friction;
+            fd.restitution = ShippedBall().bounciness;
             body->CreateFixture(&fd);
             b2MassData md;
             body->GetMassData(&md);

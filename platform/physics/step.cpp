@@ -3,6 +3,8 @@
 
 #include "platform/physics/physics_internal.h"
 
+#include "platform/scene/scene_internal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -254,13 +256,19 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
 
 void PhysicsWorld::CollectStays() {
     m_stays.clear();
-    // Who listens this step (the transform is a component that overrides no handler).
-    uint8_t any = 0;
-    for (Collider2D* c : colliders) {
-        c->m_stayListeners = StayListeners(c->gameObject(), c->transform());
-        any |= c->m_stayListeners;
+    // Who listens (the transform is a component that overrides no handler): worked out again only when components
+    // came or went, or a collider entered the world.
+    const uint64_t version = WorldInternals::moments(world).structureVersion();
+    if (version != m_stayVersion || stayListenersDirty) {
+        m_stayVersion = version;
+        stayListenersDirty = false;
+        m_anyStay = 0;
+        for (Collider2D* c : colliders) {
+            c->m_stayListeners = StayListeners(c->gameObject(), c->transform());
+            m_anyStay |= c->m_stayListeners;
+        }
     }
-    if (!any) return;
+    if (!m_anyStay) return;
     std::sort(m_begun.begin(), m_begun.end()); // a lookup only; it decides no order
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;

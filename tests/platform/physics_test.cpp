@@ -218,6 +218,32 @@ TEST(PhysicsContacts, BallBouncesOffAStaticPin) {
     EXPECT_EQ(EventsOf("Pin").back(), "collision exit Ball");
 }
 
+TEST(PhysicsContacts, OnlyAContinuousBodyIsSweptThroughAThinWall) {
+    // Balls of radius 0.1 flying at 90 units a second (1.8 a step) at a wall of no thickness, side by side; a discrete
+    // ball beside them does not switch the sweep on for the world, nor off for the continuous one.
+    struct Case {
+        const char* mode;
+        bool stopped;
+    };
+    for (const Case& c : {Case{"Continuous", true}, Case{"Discrete", false}}) {
+        SCOPED_TRACE(c.mode);
+        Board w;
+        w.world().settings.gravity = Vector2(0, 0);
+        auto shot = [](const char* name, float y, const char* mode) {
+            return std::string(R"({"name": ")") + name + R"(", "position": [0, )" + std::to_string(y) +
+                   R"(, 0], "components": [{"type": "Rigidbody2D", "fields": {"collisionDetection": ")" + mode +
+                   R"("}}, {"type": "CircleCollider2D", "fields": {"radius": 0.1}}]})";
+        };
+        w.LoadScene(R"({"objects": [)" + shot("Shot", 0, c.mode) + ", " + shot("Other", 5, "Discrete") + R"(,
+          {"name": "Wall", "components": [{"type": "EdgeCollider2D", "fields": {"points": [[3, -20], [3, 20]]}}]}]})");
+        for (const char* name : {"Shot", "Other"})
+            w.Get<Rigidbody2D>(name)->setVelocity({90, 0});
+        w.RunFrames(10);
+        EXPECT_EQ(w.Get<Rigidbody2D>("Shot")->position().x < 3, c.stopped);
+        EXPECT_GT(w.Get<Rigidbody2D>("Other")->position().x, 3) << "a discrete body is not swept";
+    }
+}
+
 TEST(PhysicsTriggers, EnterThenStaysThenExitOnBothSides) {
     Board w;
     w.LoadScene(R"({"objects": [)" + Ball("Ball", 0, 1, 0.1f) + R"(,

@@ -202,7 +202,8 @@ void PhysicsWorld::FixedStep() {
     m_begun.clear();
     // Box2D sweeps every moving body against static shapes when continuous physics is on, and its sweep searches
     // the whole contact list once per impact it finds: with a thousand balls that is most of a step. Discrete bodies
-    // are found where they overlap after the step, so the sweep runs only while a body asks for it.
+    // are found where they overlap after the step, so the sweep runs only while a body asks for it (and then, as
+    // Box2D does, for every body against static shapes).
     b2.SetContinuousPhysics(std::any_of(activeBodies.begin(), activeBodies.end(), [](const Rigidbody2D* rb) {
         return rb->m_collisionDetection == CollisionDetectionMode2D::Continuous;
     }));

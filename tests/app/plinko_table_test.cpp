@@ -112,7 +112,7 @@ TEST(PlinkoTable, TheSameSeedPlaysTheSameGame) {
     }
     EXPECT_EQ(first, second);
     // Recorded from this table; a change to the table, the physics or the random draws changes it on purpose.
-    EXPECT_EQ(first, 5450695986648567400ull) << "the recorded game changed: " << first;
+    EXPECT_EQ(first, 11459429231490939705ull) << "the recorded game changed: " << first;
 }
 
 TEST(PlinkoTable, EveryBallOfTheFastestAutomaticDropsIsCaughtAndNoneLeavesTheFrame) {

@@ -24,8 +24,8 @@
 #include "game/table/balls/ball_pit.h"
 #include "game/table/items/hole.h"
 #include "game/table/pinball_kit.h"
-#include "interaction/register.h"
 #include "game/table/plinko.h"
+#include "interaction/register.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/physics2d.h"
@@ -102,9 +102,7 @@ struct Table {
 
     CPinballKit& Kit() { return *CPinballKit::Instance.get(); }
     CBallManager& Balls() { return *Kit().m_BallManagerComp; }
-    CAutoDropBalls& Dropper() {
-        return *w.world().FindObjectsOfType<CAutoDropBalls>(true).front();
-    }
+    CAutoDropBalls& Dropper() { return *w.world().FindObjectsOfType<CAutoDropBalls>(true).front(); }
     int Live() {
         int live = 0;
         for (const auto& body : Balls().m_Balls)
@@ -215,16 +213,16 @@ void BM_TableMemoryPerBall(benchmark::State& state) {
         table.StopCatching();
         // Warm the ball manager's list and the world's tables to their size, then empty them.
         for (int i = 0; i < balls; ++i)
-            table.Balls().DropPlinkoBallAtPosition(Vector3(200.0f + 2.0f * static_cast<float>(i % 50),
-                                                           200.0f + 2.0f * static_cast<float>(i / 50), 0));
+            table.Balls().DropPlinkoBallAtPosition(
+                Vector3(200.0f + 2.0f * static_cast<float>(i % 50), 200.0f + 2.0f * static_cast<float>(i / 50), 0));
         table.w.RunFrames(30);
         table.Balls().ResetBalls();
         table.w.RunFrames(3);
         malloc_trim(0);
         const size_t before = HeapInUse();
         for (int i = 0; i < balls; ++i)
-            table.Balls().DropPlinkoBallAtPosition(Vector3(200.0f + 2.0f * static_cast<float>(i % 50),
-                                                           200.0f + 2.0f * static_cast<float>(i / 50), 0));
+            table.Balls().DropPlinkoBallAtPosition(
+                Vector3(200.0f + 2.0f * static_cast<float>(i % 50), 200.0f + 2.0f * static_cast<float>(i / 50), 0));
         // Trails emit from the tenth step and keep 0.3 s of points.
         table.w.RunFrames(60);
         const size_t after = HeapInUse();

@@ -13,14 +13,14 @@
 #include "foundation/register.h"
 #include "game/register.h"
 #include "interaction/register.h"
-#include "presentation/register.h"
-#include "scores/register.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/window.h"
+#include "presentation/register.h"
+#include "scores/register.h"
 
 #include <benchmark/benchmark.h>
 

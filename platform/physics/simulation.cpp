@@ -420,4 +420,6 @@ void PhysicsWorld::QueueMove(Rigidbody& rb) {
 // library calls these through its symbol table, so these definitions stand in for its own and cost nothing.
 b2Timer::b2Timer() {}
 void b2Timer::Reset() {}
-float b2Timer::GetMilliseconds() const { return 0.0f; }
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}

@@ -45,7 +45,8 @@ public:
     explicit WindowSurface(SDL_Window* window) {
         // The graphics card's renderer where there is one, else SDL's software renderer.
         m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (!m_renderer) m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!m_renderer)
+            m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!m_renderer) m_renderer = SDL_CreateRenderer(window, -1, 0);
         if (!m_renderer) throw SdlError("cannot make a renderer for the window");
     }
@@ -577,6 +578,8 @@ std::unique_ptr<RenderBackend> MakeSdlBackend(RenderTarget target) {
 
 namespace platform {
 
-uint64_t WindowFramesDrawn() { return detail::g_framesDrawn; }
+uint64_t WindowFramesDrawn() {
+    return detail::g_framesDrawn;
+}
 
 } // namespace platform

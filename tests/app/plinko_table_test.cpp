@@ -3,14 +3,14 @@
 // same game.
 
 #include "game/flow/help_manager.h"
+#include "game/flow/select_plinko_table.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
-#include "game/flow/select_plinko_table.h"
 #include "game/table/balls/auto_drop.h"
-#include "game/table/balls/ball_pit.h"
-#include "game/table/plinko.h"
 #include "game/table/balls/ball_manager.h"
+#include "game/table/balls/ball_pit.h"
 #include "game/table/pinball_kit.h"
+#include "game/table/plinko.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"

@@ -230,7 +230,8 @@ TEST(PhysicsContacts, OnlyAContinuousBodyIsSweptThroughAThinWall) {
         Board w;
         w.world().settings.gravity = Vector2(0, 0);
         w.LoadScene(std::string(R"({"objects": [{"name": "Shot", "components": [{"type": "Rigidbody2D", "fields":
-          {"collisionDetection": ")") + c.mode + R"("}}, {"type": "CircleCollider2D", "fields": {"radius": 0.1}}]},
+          {"collisionDetection": ")") +
+                    c.mode + R"("}}, {"type": "CircleCollider2D", "fields": {"radius": 0.1}}]},
           {"name": "Wall", "components": [{"type": "EdgeCollider2D", "fields": {"points": [[3, -20], [3, 20]]}}]}]})");
         w.Get<Rigidbody2D>("Shot")->setVelocity({90, 0});
         w.RunFrames(10);

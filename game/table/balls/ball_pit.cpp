@@ -18,8 +18,9 @@ void CBallPit::OnTriggerStay2D(platform::Collider2D& other) {
     CBall* ball = body->GetComponent<CBall>();
     if (!ball || ball->m_IsWithinBallPit) return;
     CBallManager& manager = *m_BallManagerComp;
-    const auto listed = std::find_if(manager.m_Balls.begin(), manager.m_Balls.end(),
-                                     [body](const platform::Ref<platform::Rigidbody2D>& ref) { return ref.get() == body; });
+    const auto listed =
+        std::find_if(manager.m_Balls.begin(), manager.m_Balls.end(),
+                     [body](const platform::Ref<platform::Rigidbody2D>& ref) { return ref.get() == body; });
     if (listed == manager.m_Balls.end()) return;
 
     ball->StopAndMark(*body);

@@ -162,6 +162,8 @@ struct PlatformBoard {
 struct RawBoard {
     b2World world{b2Vec2(0.0f, -9.81f)};
     explicit RawBoard(int balls, bool apart = false) {
+        // The platform sweeps bodies through the step only while one of them asks for continuous collision.
+        world.SetContinuousPhysics(ShippedBall().continuous);
         b2BodyDef groundDef;
         b2Body* ground = world.CreateBody(&groundDef);
         // The platform's surface without a material: friction 0.4, no bounce.

@@ -1,12 +1,15 @@
-// One fixed step of a board of 100 static pins with 100, 1,000 and 5,000 balls: through the platform's components
+// One fixed step of a board of 100 static pins with 100, 1,000 and 5,000 balls of the shipped ball's settings
+// (data/templates/Ball.json: radius, friction, bounciness and collision mode): through the platform's components
 // (sync of moved objects, the step, write-back of awake bodies, contact dispatch) against the same bodies stepped in
 // raw Box2D; and the memory one live ball takes in each.
 //
-//   build/default/bench_physics_bench --benchmark_counters_tabular=true
+//   build/release/bench_physics_bench --benchmark_counters_tabular=true
 //
-// Each iteration builds the board (not timed), lets the balls fall for 60 steps (not timed), then times 100 steps
-// while they bounce through the pins and pile up; "us_per_step" is the time of one of them. Both boards start from
-// the same numbers and follow the same trajectories bit for bit ("checksum" agrees), so they do the same work.
+// Each run builds the board (not timed), lets the balls fall for 60 steps (not timed), then times 100 steps while
+// they bounce through the pins and pile up. The platform's and raw Box2D's runs alternate, kRuns of each, so that a
+// change in the machine's load meets both alike; "platform_us" and "raw_us" are the fastest run's time of one step,
+// "ratio" their quotient. Both boards start from the same numbers and follow the same trajectories bit for bit
+// ("checksum" agrees), so they do the same work.
 
 #include "platform/physics2d.h"
 #include "platform/scene.h"
@@ -14,11 +17,14 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,6 +35,36 @@ namespace {
 constexpr int kWarmSteps = 60;
 constexpr int kTimedSteps = 100;
 constexpr float kStep = 0.02f;
+constexpr int kRuns = 3;
+
+/// The settings of the shipped ball, read from data/templates/Ball.json.
+struct BallSettings {
+    float radius = 0.5f;
+    float friction = 0.4f;
+    float bounciness = 0.0f;
+    bool continuous = false;
+};
+
+const BallSettings& ShippedBall() {
+    static const BallSettings ball = [] {
+        BallSettings b;
+        std::ifstream in(std::string(PEGFALL_DATA_DIR) + "/templates/Ball.json");
+        const nlohmann::json root = nlohmann::json::parse(in);
+        for (const nlohmann::json& c : root.at("objects").at(0).at("components")) {
+            const nlohmann::json fields = c.value("fields", nlohmann::json::object());
+            if (c.at("type") == "Rigidbody2D")
+                b.continuous = fields.value("collisionDetection", std::string("Discrete")) == "Continuous";
+            if (c.at("type") == "CircleCollider2D") {
+                b.radius = fields.value("radius", b.radius);
+                const nlohmann::json material = fields.value("sharedMaterial", nlohmann::json::object());
+                b.friction = material.value("friction", b.friction);
+                b.bounciness = material.value("bounciness", b.bounciness);
+            }
+        }
+        return b;
+    }();
+    return ball;
+}
 
 /// The script a game puts on a ball or a pin: it receives the contact handlers and does nothing with them.
 class Script : public Behaviour {
@@ -65,7 +101,15 @@ Place PinOf(int i) {
             std::to_string(-static_cast<float>(row))};
 }
 
+/// A float as the scene text writes it: the shortest text that reads back as the same float.
+std::string Text(float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
 std::string BoardScene(int balls, bool apart) {
+    const BallSettings& ball = ShippedBall();
     std::string objects = R"({"name": "Floor", "position": [0, -12.5, 0],
         "components": [{"type": "BoxCollider2D", "fields": {"size": [12, 1]}}]},
       {"name": "Walls", "components": [{"type": "EdgeCollider2D",
@@ -79,9 +123,11 @@ std::string BoardScene(int balls, bool apart) {
     for (int i = 0; i < balls; ++i) {
         Place p = PlaceOf(i, apart);
         objects += std::string(i ? ", " : "") + R"({"name": "Ball", "position": [)" + p.x + ", " + p.y +
-                   R"(, 0], "components": [{"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "fields": {
-                      "radius": 0.2, "sharedMaterial": {"friction": 0.4, "bounciness": 0.5}}},
-                      {"type": "Bench.Script"}]})";
+                   R"(, 0], "components": [{"type": "Rigidbody2D", "fields": {"collisionDetection": ")" +
+                   (ball.continuous ? "Continuous" : "Discrete") +
+                   R"("}}, {"type": "CircleCollider2D", "fields": {"radius": )" + Text(ball.radius) +
+                   R"(, "sharedMaterial": {"friction": )" + Text(ball.friction) + R"(, "bounciness": )" +
+                   Text(ball.bounciness) + R"(}}}, {"type": "Bench.Script"}]})";
     }
     objects += "]}";
     return R"({"objects": [)" + objects + "]}";
@@ -116,6 +162,8 @@ struct PlatformBoard {
 struct RawBoard {
     b2World world{b2Vec2(0.0f, -9.81f)};
     explicit RawBoard(int balls, bool apart = false) {
+        // The platform sweeps bodies through the step only while one of them asks for continuous collision.
+        world.SetContinuousPhysics(ShippedBall().continuous);
         b2BodyDef groundDef;
         b2Body* ground = world.CreateBody(&groundDef);
         // The platform's surface without a material: friction 0.4, no bounce.
@@ -149,16 +197,17 @@ struct RawBoard {
             def.type = b2_dynamicBody;
             def.position.Set(p.fx(), p.fy());
             def.angularDamping = 0.05f;
+            def.bullet = ShippedBall().continuous;
             bodies.push_back(world.CreateBody(&def));
         }
         for (b2Body* body : bodies) {
             b2CircleShape circle;
-            circle.m_radius = 0.2f;
+            circle.m_radius = ShippedBall().radius;
             b2FixtureDef fd;
             fd.shape = &circle;
             fd.density = 1;
-            fd.friction = 0.4f;
-            fd.restitution = 0.5f;
+            fd.friction = ShippedBall().friction;
+            fd.restitution = ShippedBall().bounciness;
             body->CreateFixture(&fd);
             b2MassData md;
             body->GetMassData(&md);
@@ -188,33 +237,52 @@ size_t HeapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
-template <class Board> void RunSteps(benchmark::State& state) {
-    const int balls = static_cast<int>(state.range(0));
+struct Run {
+    double seconds = 0;
     int awake = 0;
-    double checksum = 0, total = 0;
-    for (auto _ : state) {
-        auto board = std::make_unique<Board>(balls);
-        for (int i = 0; i < kWarmSteps; ++i)
-            board->Step();
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTimedSteps; ++i)
-            board->Step();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        awake = board->Awake();
-        checksum = board->Checksum();
-    }
-    state.counters["us_per_step"] = total / static_cast<double>(state.iterations()) / kTimedSteps * 1e6;
-    state.counters["awake"] = awake;
-    state.counters["checksum"] = checksum;
+    double checksum = 0;
+};
+
+template <class Board> Run RunSteps(int balls) {
+    auto board = std::make_unique<Board>(balls);
+    for (int i = 0; i < kWarmSteps; ++i)
+        board->Step();
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTimedSteps; ++i)
+        board->Step();
+    Run run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.awake = board->Awake();
+    run.checksum = board->Checksum();
+    return run;
 }
 
-void BM_PlatformStep(benchmark::State& state) {
-    RunSteps<PlatformBoard>(state);
-}
-void BM_RawBox2DStep(benchmark::State& state) {
-    RunSteps<RawBoard>(state);
+/// The platform's board and the raw one, run by turns; the time reported is the platform's.
+void BM_Step(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    Run platform, raw;
+    double platformBest = 0, rawBest = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kRuns; ++k) {
+            // Which goes first alternates too.
+            if (k % 2 == 0) {
+                platform = RunSteps<PlatformBoard>(balls);
+                raw = RunSteps<RawBoard>(balls);
+            } else {
+                raw = RunSteps<RawBoard>(balls);
+                platform = RunSteps<PlatformBoard>(balls);
+            }
+            platformBest = k == 0 ? platform.seconds : std::min(platformBest, platform.seconds);
+            rawBest = k == 0 ? raw.seconds : std::min(rawBest, raw.seconds);
+        }
+        state.SetIterationTime(platformBest);
+    }
+    state.counters["platform_us"] = platformBest / kTimedSteps * 1e6;
+    state.counters["raw_us"] = rawBest / kTimedSteps * 1e6;
+    state.counters["ratio"] = rawBest > 0 ? platformBest / rawBest : 0;
+    state.counters["awake"] = platform.awake;
+    state.counters["checksum"] = platform.checksum;
+    state.counters["raw_checksum"] = raw.checksum;
 }
 
 /// Bytes of heap one live ball holds, away from everything else (so no contacts): its scene object, transform, body,
@@ -250,30 +318,6 @@ void BM_RawBox2DMemory(benchmark::State& state) {
 
 } // namespace
 
-// The fastest of the repetitions is the one least disturbed by the rest of the machine.
-double Fastest(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-BENCHMARK(BM_PlatformStep)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawBox2DStep)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", Fastest)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Step)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PlatformMemory)->Arg(5000)->Iterations(1);
 BENCHMARK(BM_RawBox2DMemory)->Arg(5000)->Iterations(1);

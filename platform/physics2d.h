@@ -36,7 +36,7 @@ class Rigidbody;
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 BOOST_DESCRIBE_ENUM(RigidbodyType2D, Dynamic, Kinematic, Static)
 
-/// Continuous detection also keeps a fast body from passing through other moving bodies.
+/// Discrete: contacts found where shapes overlap after a step; Continuous: swept through the step, against all.
 enum class CollisionDetectionMode2D { Discrete, Continuous };
 BOOST_DESCRIBE_ENUM(CollisionDetectionMode2D, Discrete, Continuous)
 

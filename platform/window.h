@@ -1,6 +1,7 @@
 #pragma once
 // The desktop window a window run draws into, and the real clock that paces it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,9 @@ private:
     int m_width = 0;
     int m_height = 0;
 };
+
+/// Frames drawn into a window since the program started; a frame equal to the one on show is not drawn.
+uint64_t WindowFramesDrawn();
 
 /// Seconds of a monotonic real clock.
 double RealSeconds();

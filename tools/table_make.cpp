@@ -973,6 +973,8 @@ Json AddBoardItems(const Field& description, const Setup& setup, std::size_t hol
             Json{{"m_Name", description["counters"].At(i)["name"].Text()},
                  {"m_ValueLabel", Ref("Table/Layout/Counter_" + std::to_string(i + 1) + "/Value", label)}});
     return records;
+}
+
 // ---- dice: holes that count the balls they catch on the score area ----------------------------------------------
 
 constexpr long kDiceFaces = 6;
@@ -1016,7 +1018,10 @@ void AddDice(const Field& holes, const Setup& setup, long layer, Json& table) {
     const std::string areaPath = std::string("Table/") + setup.scoreArea;
     Json& tableObject = table["objects"][0];
     Json& layout = Child(tableObject, "Layout");
-    Json counters = Json::array();
+    // The dice counters follow the counters the table has already (hole and named counters).
+    Json& areaFields = Child(tableObject, setup.scoreArea)["components"][0]["fields"];
+    Json counters = areaFields.contains("m_SingleLabelCounters") ? areaFields["m_SingleLabelCounters"] : Json::array();
+    const std::size_t first = counters.size();
     for (long face = 1; face <= highest; ++face) {
         const std::string& holeName = faceHoles[static_cast<std::size_t>(face)];
         const std::string counterPath = std::string("Table/Layout/") + holeName + "/Dice";
@@ -1024,7 +1029,7 @@ void AddDice(const Field& holes, const Setup& setup, long layer, Json& table) {
         Json message;
         message["m_Script"] = Ref(areaPath, "CScoreArea");
         message["m_Methods"] = Json::array({"AddToSingleValue"});
-        message["m_Arguments"] = std::to_string(face - 1);
+        message["m_Arguments"] = std::to_string(first + static_cast<std::size_t>(face - 1));
         hole["components"][0]["fields"]["m_OnTriggerMessages"] = Json::array({message});
         Object counter{"Dice", Vec({0, 0.4, -0.02}), Vec({0.007, 0.007, 1})};
         counter.components.push_back(Label("0", Vec({0.55, 0.85, 1, 1})));
@@ -1032,7 +1037,7 @@ void AddDice(const Field& holes, const Setup& setup, long layer, Json& table) {
         counters.push_back(
             Json{{"m_Name", std::string("Dice") + std::to_string(face)}, {"m_ValueLabel", Ref(counterPath, label)}});
     }
-    Child(tableObject, setup.scoreArea)["components"][0]["fields"]["m_SingleLabelCounters"] = counters;
+    areaFields["m_SingleLabelCounters"] = counters;
 }
 
 Json MakeTableObject(const Field& description, const Setup& setup, long layer) {

@@ -4,6 +4,7 @@
 #include "platform/effects.h"
 #include "platform/physics2d.h"
 #include "platform/physics3d.h"
+#include "platform/profile.h"
 #include "platform/render.h"
 #include "platform/standins.h"
 
@@ -53,9 +54,41 @@ void Engine::AddModule(std::unique_ptr<EngineModule> module) {
     m_modules.push_back(std::move(module));
 }
 
+namespace {
+
+const char kFrameProfile = 0;
+
+/// Adds the real seconds from its making to its end to one part of a frame profile (nothing without a profile).
+class ProfileSpan {
+public:
+    ProfileSpan(FrameProfile* profile, double FrameProfile::*part) : m_profile(profile), m_part(part) {
+        if (m_profile) m_start = std::chrono::steady_clock::now();
+    }
+    ~ProfileSpan() {
+        if (m_profile)
+            m_profile->*m_part += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+    ProfileSpan(const ProfileSpan&) = delete;
+    ProfileSpan& operator=(const ProfileSpan&) = delete;
+
+private:
+    FrameProfile* m_profile;
+    double FrameProfile::*m_part;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+} // namespace
+
+void SetFrameProfile(World& world, FrameProfile* profile) {
+    world.Static<FrameProfile*>(&kFrameProfile) = profile;
+}
+
 void Engine::Tick(double frameSeconds) {
     World& w = *m_world;
     World::Scope scope(w);
+    FrameProfile* profile = w.Static<FrameProfile*>(&kFrameProfile);
+    ProfileSpan whole(profile, &FrameProfile::total);
+    if (profile) ++profile->frames;
     TimeState& t = w.time();
     ++t.frameCount;
     double unscaled = frameSeconds < 0 ? 0 : frameSeconds;
@@ -85,28 +118,49 @@ void Engine::Tick(double frameSeconds) {
         t.inFixedStep = true;
         t.fixedTime += step;
         ++t.fixedStepCount;
-        moments.RunPendingStarts();
-        moments.RunMoment(kMomentFixedUpdate);
-        for (auto& m : m_modules)
-            m->FixedStep(*this);
-        routines.ResumeFixedStepRoutines();
+        {
+            ProfileSpan span(profile, &FrameProfile::scripts);
+            moments.RunPendingStarts();
+            moments.RunMoment(kMomentFixedUpdate);
+        }
+        {
+            ProfileSpan span(profile, &FrameProfile::physics);
+            for (auto& m : m_modules)
+                m->FixedStep(*this);
+        }
+        {
+            ProfileSpan span(profile, &FrameProfile::scripts);
+            routines.ResumeFixedStepRoutines();
+        }
         t.inFixedStep = false;
     }
     if (steps == 16 && m_accumulator > step) m_accumulator = 0; // a long stall is not caught up
     t.inFixedStep = false;
 
-    moments.RunPendingStarts();
-    moments.RunMoment(kMomentUpdate);
-    WorldInternals::messenger(w).RunTimedCalls();
-    routines.ResumeFrameRoutines();
-    moments.RunMoment(kMomentLateUpdate);
-    for (auto& m : m_modules)
-        m->Render(*this);
-    moments.RunMoment(kMomentRenderObject);
-    moments.RunMoment(kMomentGUI);
-    routines.ResumeEndOfFrameRoutines();
-    for (auto& m : m_modules)
-        m->EndFrame(*this);
+    {
+        ProfileSpan span(profile, &FrameProfile::scripts);
+        moments.RunPendingStarts();
+        moments.RunMoment(kMomentUpdate);
+        WorldInternals::messenger(w).RunTimedCalls();
+        routines.ResumeFrameRoutines();
+        moments.RunMoment(kMomentLateUpdate);
+    }
+    {
+        ProfileSpan span(profile, &FrameProfile::drawing);
+        for (auto& m : m_modules)
+            m->Render(*this);
+    }
+    {
+        ProfileSpan span(profile, &FrameProfile::scripts);
+        moments.RunMoment(kMomentRenderObject);
+        moments.RunMoment(kMomentGUI);
+        routines.ResumeEndOfFrameRoutines();
+    }
+    {
+        ProfileSpan span(profile, &FrameProfile::drawing);
+        for (auto& m : m_modules)
+            m->EndFrame(*this);
+    }
     WorldInternals::objects(w).FlushDestroyQueue();
 }
 

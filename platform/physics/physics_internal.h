@@ -260,6 +260,8 @@ public:
     std::vector<b2Body*> resync;
     std::vector<Rigidbody2D*> moved;
     std::vector<ObjectHandle> pending3d;
+    /// A collider entered the world since the stay listeners were last worked out.
+    bool stayListenersDirty = true;
 
 private:
     std::vector<detail::ContactEvent> m_events;
@@ -277,6 +279,9 @@ private:
     Matrix4x4 m_parentInverse;
     Quaternion m_parentTurnBack;
     bool m_groundMoved = false;
+    /// The world's structure when the stay listeners were worked out, and whether any collider has one.
+    uint64_t m_stayVersion = 0;
+    uint8_t m_anyStay = 0;
     bool m_dispatching = false;
 };
 

@@ -171,6 +171,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.m_physics = this;
     c.m_index = static_cast<uint32_t>(colliders.size());
     colliders.push_back(&c);
+    stayListenersDirty = true;
     MarkDirty(c, true);
 }
 
@@ -414,3 +415,11 @@ void PhysicsWorld::QueueMove(Rigidbody& rb) {
 }
 
 } // namespace platform
+
+// Box2D times every step, island and TOI pass with b2Timer (a gettimeofday each) for a profile nobody reads. The
+// library calls these through its symbol table, so these definitions stand in for its own and cost nothing.
+b2Timer::b2Timer() {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const {
+    return 0.0f;
+}

@@ -3,6 +3,8 @@
 
 #include "platform/physics/physics_internal.h"
 
+#include "platform/scene/scene_internal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -198,6 +200,13 @@ void PhysicsWorld::FixedStep() {
     SyncBodies(dt);
     Flush();
     m_begun.clear();
+    // Box2D sweeps every moving body against static shapes when continuous physics is on, and its sweep searches
+    // the whole contact list once per impact it finds: with a thousand balls that is most of a step. Discrete bodies
+    // are found where they overlap after the step, so the sweep runs only while a body asks for it (and then, as
+    // Box2D does, for every body against static shapes).
+    b2.SetContinuousPhysics(std::any_of(activeBodies.begin(), activeBodies.end(), [](const Rigidbody2D* rb) {
+        return rb->m_collisionDetection == CollisionDetectionMode2D::Continuous;
+    }));
     b2.Step(dt, std::max(1, world.settings.velocityIterations), std::max(1, world.settings.positionIterations));
     WriteBack();
     CollectStays();
@@ -248,13 +257,19 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
 
 void PhysicsWorld::CollectStays() {
     m_stays.clear();
-    // Who listens this step (the transform is a component that overrides no handler).
-    uint8_t any = 0;
-    for (Collider2D* c : colliders) {
-        c->m_stayListeners = StayListeners(c->gameObject(), c->transform());
-        any |= c->m_stayListeners;
+    // Who listens (the transform is a component that overrides no handler): worked out again only when components
+    // came or went, or a collider entered the world.
+    const uint64_t version = WorldInternals::moments(world).structureVersion();
+    if (version != m_stayVersion || stayListenersDirty) {
+        m_stayVersion = version;
+        stayListenersDirty = false;
+        m_anyStay = 0;
+        for (Collider2D* c : colliders) {
+            c->m_stayListeners = StayListeners(c->gameObject(), c->transform());
+            m_anyStay |= c->m_stayListeners;
+        }
     }
-    if (!any) return;
+    if (!m_anyStay) return;
     std::sort(m_begun.begin(), m_begun.end()); // a lookup only; it decides no order
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;

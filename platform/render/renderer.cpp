@@ -3,6 +3,8 @@
 
 #include "platform/render/render_internal.h"
 
+#include "platform/scene/scene_internal.h"
+
 #include "platform/camera.h"
 #include "platform/gui.h"
 #include "platform/input.h"
@@ -371,54 +373,6 @@ void RenderModule::CallCameraHandlers(Camera& camera, bool before) {
     }
 }
 
-void RenderModule::Render(Engine& engine) {
-    World& world = engine.world();
-    ++m_frame;
-    m_stats = RenderStats{};
-    m_backend->BeginFrame(engine.input().screenWidth(), engine.input().screenHeight());
-
-    std::vector<Camera*> cameras = Camera::allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
-    // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
-    // their own (the class is final), the others (trails, particles) by deriving from Renderer.
-    const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
-    const TypeInfo* rendererType = &world.types().Get<Renderer>();
-    std::vector<std::pair<const TypeInfo*, bool>> drawsByType; // other types met, and whether they are renderers
-    auto isRenderer = [&](const TypeInfo* type) {
-        if (type == meshRendererType) return true;
-        for (const auto& [known, draws] : drawsByType)
-            if (known == type) return draws;
-        drawsByType.emplace_back(type, type->IsA(*rendererType));
-        return drawsByType.back().second;
-    };
-    for (const Ref<Camera>& ref : refs) {
-        Camera* camera = ref.get();
-        if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
-        CallCameraHandlers(*camera, true);
-        camera = ref.get();
-        if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
-        m_stats.cameraFog.push_back(RenderSettings::fog());
-        ++m_stats.cameras;
-        std::vector<Renderer*> renderers;
-        for (GameObject* go : world.AllObjects(false))
-            for (Component* c : go->components())
-                if (!c->isDead() && isRenderer(&c->type())) {
-                    auto* r = static_cast<Renderer*>(c);
-                    if (r->enabled()) renderers.push_back(r);
-                }
-        try {
-            DrawCamera(*camera, renderers);
-        } catch (...) {
-            m_backend->SetTarget(nullptr);
-            world.ReportFault(camera, "Render", std::current_exception());
-        }
-        CallCameraHandlers(*camera, false);
-    }
-    GUI::BeginPass();
-}
-
 /// One camera's draw: where it lands this frame, the parts it queued, and working buffers kept from camera to camera
 /// to spare allocations.
 struct RenderModule::CameraDraw {
@@ -430,12 +384,21 @@ struct RenderModule::CameraDraw {
     Matrix4x4 viewProjection;
 
     std::vector<DrawItem> items;
+    /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion`.
+    std::vector<ObjectHandle> allRenderers;
+    uint64_t structureVersion = 0;
+    /// The ones of them drawn this frame.
+    std::vector<Renderer*> liveRenderers;
     std::vector<float> xy;
     std::vector<Color32> colors;
     std::vector<float> uv;
     std::vector<int> indices;
     PartScratch scratch;
 
+    /// Lists the scenes' renderers again when a component or object came or went, or the hierarchy changed.
+    void UpdateRenderers(World& world);
+    /// The listed renderers that are alive, enabled and on active objects now.
+    std::vector<Renderer*>& LiveRenderers(World& world);
     /// The camera's part of a target of this size (pixels), and its view; false when it shows nothing.
     bool Place(const Camera& camera, int width, int targetHeight, uint64_t target);
     /// Queues every part of the renderers that the camera sees, rebuilding what changed since it was last drawn.
@@ -452,6 +415,37 @@ private:
     void Refresh(RendererCache::Part& part, const Mesh& mesh, int subMesh, const Material& material,
                  const std::shared_ptr<Texture>& texture, const Matrix4x4& model, RenderStats& stats);
 };
+
+void RenderModule::CameraDraw::UpdateRenderers(World& world) {
+    const uint64_t version = WorldInternals::moments(world).structureVersion();
+    if (version == structureVersion) return;
+    structureVersion = version;
+    allRenderers.clear();
+    // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
+    // their own (the class is final), the others (trails, particles) by deriving from Renderer.
+    const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
+    const TypeInfo* rendererType = &world.types().Get<Renderer>();
+    std::vector<std::pair<const TypeInfo*, bool>> drawsByType; // other types met, and whether they are renderers
+    auto isRenderer = [&](const TypeInfo* type) {
+        if (type == meshRendererType) return true;
+        for (const auto& [known, draws] : drawsByType)
+            if (known == type) return draws;
+        drawsByType.emplace_back(type, type->IsA(*rendererType));
+        return drawsByType.back().second;
+    };
+    for (GameObject* go : world.AllObjects(true))
+        for (Component* c : go->components())
+            if (!c->isDead() && isRenderer(&c->type())) allRenderers.push_back(c->handle());
+}
+
+std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
+    liveRenderers.clear();
+    for (const ObjectHandle& handle : allRenderers) {
+        auto* r = static_cast<Renderer*>(world.Resolve(handle));
+        if (r && !r->isDead() && r->enabled() && r->gameObject().activeInHierarchy()) liveRenderers.push_back(r);
+    }
+    return liveRenderers;
+}
 
 bool RenderModule::CameraDraw::Place(const Camera& camera, int width, int targetHeight, uint64_t target) {
     height = targetHeight;
@@ -494,6 +488,9 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
         const Mesh* mesh = nullptr;
         const bool inWorld = &renderer->type() != meshRendererType; // geometry made in world units
         if (inWorld) {
+            // Geometry built per camera is built only when there is a material to draw it with.
+            const auto& materials = renderer->m_materials;
+            if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m != nullptr; })) continue;
             mesh = renderer->WorldGeometry(camera);
         } else {
             for (const Component* c : go.components())
@@ -628,6 +625,40 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
         stats.drawn += static_cast<int>(j - i);
         i = j;
     }
+}
+
+void RenderModule::Render(Engine& engine) {
+    World& world = engine.world();
+    ++m_frame;
+    m_stats = RenderStats{};
+    m_backend->BeginFrame(engine.input().screenWidth(), engine.input().screenHeight());
+
+    std::vector<Camera*> cameras = Camera::allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::vector<Ref<Camera>> refs(cameras.begin(), cameras.end());
+    // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
+    // their own (the class is final), the others (trails, particles) by deriving from Renderer.
+    m_draw->UpdateRenderers(world);
+    for (const Ref<Camera>& ref : refs) {
+        Camera* camera = ref.get();
+        if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
+        CallCameraHandlers(*camera, true);
+        camera = ref.get();
+        if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;
+        m_stats.cameraFog.push_back(RenderSettings::fog());
+        ++m_stats.cameras;
+        // The handlers before it may have switched objects and renderers on or off.
+        std::vector<Renderer*>& renderers = m_draw->LiveRenderers(world);
+        try {
+            DrawCamera(*camera, renderers);
+        } catch (...) {
+            m_backend->SetTarget(nullptr);
+            world.ReportFault(camera, "Render", std::current_exception());
+        }
+        CallCameraHandlers(*camera, false);
+    }
+    GUI::BeginPass();
 }
 
 void RenderModule::DrawCamera(Camera& camera, const std::vector<Renderer*>& renderers) {

@@ -43,7 +43,10 @@ SDL_BlendMode ToSdl(BlendMode blend) {
 class WindowSurface final : public Surface {
 public:
     explicit WindowSurface(SDL_Window* window) {
-        m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+        // The graphics card's renderer where there is one, else SDL's software renderer.
+        m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!m_renderer)
+            m_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         if (!m_renderer) m_renderer = SDL_CreateRenderer(window, -1, 0);
         if (!m_renderer) throw SdlError("cannot make a renderer for the window");
     }
@@ -172,6 +175,12 @@ private:
 
 // --- the backend ----------------------------------------------------------------------------------------------------
 
+/// An unchanged window frame is shown again after this many frames (once a second at 60 frames per second).
+constexpr int kReshowFrames = 60;
+
+/// Frames drawn into a window since the program started.
+uint64_t g_framesDrawn = 0;
+
 /// The pixel sizes the label face is rasterised at; a label takes the nearest and scales it.
 constexpr float kFontSizes[] = {13, 26, 39, 52, 78};
 constexpr float kDefaultFontSize = 13;
@@ -190,18 +199,17 @@ public:
         width = std::max(width, 1);
         height = std::max(height, 1);
         if (m_window) {
-            m_window->Begin(width, height);
-            m_window->Sweep();
             m_screen = m_window.get();
         } else {
             // The picture is sized when it is first drawn.
             if (!m_soft) m_soft = SoftSurface::Make(1, 1, Color32(0, 0, 0, 255));
             m_screen = m_soft.get();
-            m_frameWidth = width;
-            m_frameHeight = height;
-            m_opCount = 0;
-            m_rasterized = false;
         }
+        m_frameWidth = width;
+        m_frameHeight = height;
+        m_opCount = 0;
+        m_rasterized = false;
+        m_frameOpen = true;
         std::erase_if(m_targets, [](const auto& entry) { return entry.second.owner.expired(); });
         m_current = m_screen;
     }
@@ -308,13 +316,36 @@ public:
         return drawn;
     }
 
+    /// A window shows the frame; a frame equal to the one on show is not drawn again, and the one on show is shown
+    /// again now and then (a window uncovered by another gets its picture back).
     void EndFrame() override {
-        if (m_window && m_screen) m_window->Present();
+        if (!m_frameOpen) return;
+        m_frameOpen = false;
+        if (!m_window) return;
+        ++m_framesSinceShown;
+        if (m_rasterized) {
+            // Read back during the frame: drawn already, the rest straight into the window.
+            m_shownValid = false;
+            ++g_framesDrawn;
+        } else if (m_shownValid && m_framesSinceShown < kReshowFrames && SameAsShown()) {
+            return;
+        } else if (!m_shownValid || !SameAsShown()) {
+            Rasterize();
+            std::swap(m_ops, m_shown);
+            m_shownCount = m_opCount;
+            m_opCount = 0;
+            m_shownWidth = m_frameWidth;
+            m_shownHeight = m_frameHeight;
+            m_shownValid = true;
+            ++g_framesDrawn;
+        }
+        m_window->Present();
+        m_framesSinceShown = 0;
     }
 
     Image ReadPixels() override {
         if (!m_screen) return Image{};
-        if (!m_window) Rasterize();
+        if (!m_window || m_frameOpen) Rasterize();
         return m_screen->Read();
     }
 
@@ -326,6 +357,8 @@ private:
         PixelRect rect;
         Color32 color;
         std::shared_ptr<Texture> texture;
+        /// The texture's pixels when the step was recorded (a texture may change in place).
+        uint64_t textureVersion = 0;
         BlendMode blend = BlendMode::Alpha;
         std::vector<float> xy, uv;
         std::vector<Color32> colors;
@@ -338,6 +371,7 @@ private:
         }
         void Set(const DrawBatch& b) {
             texture = b.texture ? *b.texture : nullptr;
+            textureVersion = texture ? texture->pixelsVersion() : 0;
             blend = b.blend;
             xy.assign(b.xy, b.xy + 2 * b.vertexCount);
             colors.assign(b.colors, b.colors + b.vertexCount);
@@ -347,9 +381,25 @@ private:
                 uv.clear();
             indices.assign(b.indices, b.indices + b.indexCount);
         }
+        bool operator==(const Op& o) const {
+            if (kind != o.kind) return false;
+            if (kind != Kind::Draw)
+                return rect.x == o.rect.x && rect.y == o.rect.y && rect.width == o.rect.width &&
+                       rect.height == o.rect.height && (kind == Kind::Clip || color == o.color);
+            return texture == o.texture && textureVersion == o.textureVersion && blend == o.blend && xy == o.xy &&
+                   uv == o.uv && colors == o.colors && indices == o.indices;
+        }
     };
 
-    bool Recording() const { return !m_window && !m_rasterized && m_current == m_screen && m_screen; }
+    /// The frame recorded is the one on show in the window.
+    bool SameAsShown() const {
+        if (m_shownCount != m_opCount || m_shownWidth != m_frameWidth || m_shownHeight != m_frameHeight) return false;
+        for (size_t i = 0; i < m_opCount; ++i)
+            if (!(m_ops[i] == m_shown[i])) return false;
+        return true;
+    }
+
+    bool Recording() const { return m_frameOpen && !m_rasterized && m_current == m_screen && m_screen; }
     int ScreenWidth() const { return m_window ? m_window->width() : m_frameWidth; }
     int ScreenHeight() const { return m_window ? m_window->height() : m_frameHeight; }
 
@@ -360,18 +410,24 @@ private:
         return op;
     }
 
-    /// Draws the kept steps of the frame into the picture, once.
+    /// Draws the kept steps of the frame into the picture or the window's frame, once.
     void Rasterize() {
-        if (m_rasterized || !m_soft) return;
-        m_soft->Resize(m_frameWidth, m_frameHeight, Color32(0, 0, 0, 255));
+        if (m_rasterized || !m_screen) return;
+        if (m_window) {
+            m_window->Begin(m_frameWidth, m_frameHeight);
+            m_window->Sweep();
+        } else {
+            m_soft->Resize(m_frameWidth, m_frameHeight, Color32(0, 0, 0, 255));
+        }
+        Surface& screen = *m_screen;
         for (size_t i = 0; i < m_opCount; ++i) {
             const Op& op = m_ops[i];
             switch (op.kind) {
             case Op::Kind::Clear:
-                m_soft->Clear(op.rect, op.color);
+                screen.Clear(op.rect, op.color);
                 break;
             case Op::Kind::Clip:
-                m_soft->SetClip(op.rect);
+                screen.SetClip(op.rect);
                 break;
             case Op::Kind::Draw: {
                 DrawBatch batch;
@@ -383,7 +439,7 @@ private:
                 batch.vertexCount = static_cast<int>(op.colors.size());
                 batch.indices = op.indices.data();
                 batch.indexCount = static_cast<int>(op.indices.size());
-                m_soft->Draw(batch);
+                screen.Draw(batch);
                 break;
             }
             }
@@ -494,6 +550,14 @@ private:
     std::vector<Op> m_ops;
     size_t m_opCount = 0;
     bool m_rasterized = false;
+    /// Between BeginFrame and EndFrame.
+    bool m_frameOpen = false;
+    /// The steps of the frame on show in the window, and its size.
+    std::vector<Op> m_shown;
+    size_t m_shownCount = 0;
+    int m_shownWidth = 0, m_shownHeight = 0;
+    bool m_shownValid = false;
+    int m_framesSinceShown = 0;
     int m_frameWidth = 1, m_frameHeight = 1;
 
     ImGuiContext* m_imgui = nullptr;
@@ -511,3 +575,11 @@ std::unique_ptr<RenderBackend> MakeSdlBackend(RenderTarget target) {
 }
 
 } // namespace platform::detail
+
+namespace platform {
+
+uint64_t WindowFramesDrawn() {
+    return detail::g_framesDrawn;
+}
+
+} // namespace platform

@@ -233,7 +233,13 @@ public:
     void RunQuit();
 
     /// The per-moment lists are rebuilt before the next pass.
-    void MarkDirty() noexcept { m_listsDirty = true; }
+    void MarkDirty() noexcept {
+        m_listsDirty = true;
+        ++m_structureVersion;
+    }
+    /// Changes whenever a component, object or parent link is added or removed, or the hierarchy is reordered (not on
+    /// activation or enabling): lists of components in hierarchy order kept elsewhere are rebuilt when it changes.
+    uint64_t structureVersion() const noexcept { return m_structureVersion; }
 
 private:
     void RebuildLists();
@@ -241,6 +247,7 @@ private:
 
     World& m_world;
     bool m_listsDirty = true;
+    uint64_t m_structureVersion = 1;
     std::vector<Component*> m_lists[10];
     std::vector<ObjectHandle> m_pendingStarts;
 };

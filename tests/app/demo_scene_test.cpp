@@ -341,6 +341,8 @@ TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
         EXPECT_EQ(Brightness(At(shot, kBallLampX, kLampY)) > kLitBrightness, s.ballLit);
     }
     EXPECT_TRUE(MatchesReference(box, "demo_gallery_clicks3d"));
+}
+
 TEST(DemoScene, TheGalleryPagesOfBarsMoversGridAndSpriteAnimationShowTheirComponents) {
     ScratchFolder scratch("demo-gallery-motion");
     // Open the gallery and show the bars page; the movers page, where Replay sends the glider back to its start;
@@ -368,6 +370,8 @@ TEST(DemoScene, TheGalleryPagesOfBarsMoversGridAndSpriteAnimationShowTheirCompon
     EXPECT_TRUE(MatchesReference(movers, "demo_gallery_movers"));
     EXPECT_TRUE(MatchesReference(grid, "demo_gallery_grid"));
     EXPECT_TRUE(MatchesReference(anim, "demo_gallery_sprite_anim"));
+}
+
 TEST(DemoScene, TheSocialPageShowsItsProfileAndChatAndQueuesANotification) {
     ScratchFolder scratch("demo-gallery-social");
     // Open the gallery and the social page (its chat shows three messages), then press Queue: the banner says what
@@ -383,6 +387,8 @@ TEST(DemoScene, TheSocialPageShowsItsProfileAndChatAndQueuesANotification) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(MatchesReference(page, "demo_gallery_social"));
     EXPECT_TRUE(MatchesReference(queued, "demo_gallery_social_queued"));
+}
+
 TEST(DemoScene, TheGalleryPagesOfHotSpotsAndTheBankShowTheirComponents) {
     ScratchFolder scratch("demo-gallery-links");
     // Open the gallery and the hot-spot page, then the bank page; each is pictured a second after its tab was tapped.

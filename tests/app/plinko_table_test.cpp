@@ -3,10 +3,14 @@
 // same game.
 
 #include "game/flow/help_manager.h"
+#include "game/flow/select_plinko_table.h"
 #include "game/scoring/last_dropped.h"
 #include "game/scoring/score_area.h"
+#include "game/table/balls/auto_drop.h"
 #include "game/table/balls/ball_manager.h"
+#include "game/table/balls/ball_pit.h"
 #include "game/table/pinball_kit.h"
+#include "game/table/plinko.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -21,6 +25,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <numeric>
@@ -107,7 +112,48 @@ TEST(PlinkoTable, TheSameSeedPlaysTheSameGame) {
     }
     EXPECT_EQ(first, second);
     // Recorded from this table; a change to the table, the physics or the random draws changes it on purpose.
-    EXPECT_EQ(first, 5450695986648567400ull) << "the recorded game changed: " << first;
+    EXPECT_EQ(first, 11459429231490939705ull) << "the recorded game changed: " << first;
+}
+
+TEST(PlinkoTable, EveryBallOfTheFastestAutomaticDropsIsCaughtAndNoneLeavesTheFrame) {
+    // A ball every fixed step, 50 a second; PEGFALL_TABLE_DROPS gives another number.
+    const char* given = std::getenv("PEGFALL_TABLE_DROPS");
+    const int drops = given ? std::atoi(given) : 10000;
+    AutoTable t;
+    t.w.RunSeconds(1.5);
+    CAutoDropBalls* dropper = t.w.world().FindObjectOfType<CAutoDropBalls>();
+    ASSERT_NE(dropper, nullptr) << "the table started its dropper";
+    // No all-balls-dropped dialog pauses the dropper; it stops at `drops` by itself.
+    t.Kit().m_CurrentTableUI->m_PlinkoComp->m_PlinkoTableSelectionComp->SetInfiniteBallsAllowed(true);
+    dropper->m_DropInfiniteBalls = false;
+    dropper->m_BallsToDrop = drops + t.Balls().HowManyHaveBeenDropped();
+    dropper->m_DropTimer = 0;
+    const int before = t.Balls().HowManyHaveBeenDropped();
+
+    // The inside of the frame: between the walls, above the floor (a ball may overlap them by its radius).
+    auto box = [&](const char* path) { return t.w.world().Find(path)->GetComponent<Collider2D>()->bounds(); };
+    const float left = box("Table/Frame/LeftWall").max().x, right = box("Table/Frame/RightWall").min().x;
+    const float floor = box("Table/Frame/Floor").max().y;
+    constexpr float kRadius = 0.15f;
+    int outside = 0;
+    std::string where;
+    for (int frame = 0; frame < (drops / 50 + 30) * 60; ++frame) {
+        t.w.RunFrames(1);
+        for (const auto& body : t.Balls().m_Balls) {
+            if (!body) continue;
+            const Vector3 p = body->transform().position();
+            if (p.x < left - kRadius || p.x > right + kRadius || p.y < floor - kRadius) {
+                if (outside++ == 0) where = std::to_string(p.x) + ", " + std::to_string(p.y);
+            }
+        }
+        if (t.Balls().HowManyHaveBeenDropped() - before >= drops && t.Balls().m_Balls.empty()) break;
+    }
+    EXPECT_EQ(outside, 0) << "a ball passed through the frame, first at " << where;
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped() - before, drops);
+    EXPECT_TRUE(t.Balls().m_Balls.empty()) << t.Balls().m_Balls.size() << " balls never caught";
+    // Holes count their catches on the pit too.
+    const CBallPit& pit = *t.w.world().Find("Table/Pit")->GetComponent<CBallPit>();
+    EXPECT_EQ(pit.m_RemovedBallCounter, t.Balls().HowManyHaveBeenDropped()) << "every ball counted once";
 }
 
 TEST(PlinkoTable, TheRunnerPlaysItToTheEndAndPrintsTheSummary) {

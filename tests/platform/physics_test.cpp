@@ -218,6 +218,27 @@ TEST(PhysicsContacts, BallBouncesOffAStaticPin) {
     EXPECT_EQ(EventsOf("Pin").back(), "collision exit Ball");
 }
 
+TEST(PhysicsContacts, OnlyAContinuousBodyIsSweptThroughAThinWall) {
+    // A ball of radius 0.1 flying at 90 units a second (1.8 a step) at a wall of no thickness: a continuous one is
+    // stopped by it; a discrete one meets the wall only where it overlaps it after a step, and flies on.
+    struct Case {
+        const char* mode;
+        bool stopped;
+    };
+    for (const Case& c : {Case{"Continuous", true}, Case{"Discrete", false}}) {
+        SCOPED_TRACE(c.mode);
+        Board w;
+        w.world().settings.gravity = Vector2(0, 0);
+        w.LoadScene(std::string(R"({"objects": [{"name": "Shot", "components": [{"type": "Rigidbody2D", "fields":
+          {"collisionDetection": ")") +
+                    c.mode + R"("}}, {"type": "CircleCollider2D", "fields": {"radius": 0.1}}]},
+          {"name": "Wall", "components": [{"type": "EdgeCollider2D", "fields": {"points": [[3, -20], [3, 20]]}}]}]})");
+        w.Get<Rigidbody2D>("Shot")->setVelocity({90, 0});
+        w.RunFrames(10);
+        EXPECT_EQ(w.Get<Rigidbody2D>("Shot")->position().x < 3, c.stopped);
+    }
+}
+
 TEST(PhysicsTriggers, EnterThenStaysThenExitOnBothSides) {
     Board w;
     w.LoadScene(R"({"objects": [)" + Ball("Ball", 0, 1, 0.1f) + R"(,
@@ -503,7 +524,7 @@ TEST(PhysicsDeterminism, TwoRunsGiveBitIdenticalTransformsAfterAThousandSteps) {
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_NE(hashes[0], start);
     // Recorded from this board; a change to the physics, its step or the board changes it on purpose.
-    EXPECT_EQ(hashes[0], 1596436014155344668ull) << "the recorded run changed: " << hashes[0];
+    EXPECT_EQ(hashes[0], 6328763370567785586ull) << "the recorded run changed: " << hashes[0];
 }
 
 } // namespace

@@ -6,25 +6,30 @@
 #include "game/table/balls/table_links.h"
 #include "game/table/pinball_kit.h"
 
-void CBallPit::OnTriggerStay2D(platform::Collider2D& other) {
-    CBallManager& manager = *m_BallManagerComp;
-    const platform::GameObject* object = &other.gameObject();
-    for (const platform::Ref<platform::Rigidbody2D>& ref : manager.m_Balls) {
-        platform::Rigidbody2D* body = ref.get();
-        if (!body || !body->gameObject().activeInHierarchy() || &body->gameObject() != object) continue;
-        if (!(body->velocity().magnitude() < m_MinBallVelocity)) continue;
-        CBall* ball = body->GetComponent<CBall>();
-        if (!ball || ball->m_IsWithinBallPit) continue;
+#include <algorithm>
 
-        ball->StopAndMark(*body);
-        if (m_ResetBallToChute) {
-            manager.MoveBallToInitialStartPosition();
-            CPinballKit::Instance->ResetFlipperButtons();
-        }
-        ++m_RemovedBallCounter;
-        CheckAllBallsDropped();
-        return;
+void CBallPit::OnTriggerStay2D(platform::Collider2D& other) {
+    // The tests on the object itself come first: a ball that is too fast or already marked stays in the pit for many
+    // steps, and the manager's list is searched only for the one step that catches it.
+    platform::GameObject& object = other.gameObject();
+    if (!object.activeInHierarchy()) return;
+    platform::Rigidbody2D* body = object.GetComponent<platform::Rigidbody2D>();
+    if (!body || !(body->velocity().magnitude() < m_MinBallVelocity)) return;
+    CBall* ball = body->GetComponent<CBall>();
+    if (!ball || ball->m_IsWithinBallPit) return;
+    CBallManager& manager = *m_BallManagerComp;
+    const auto listed =
+        std::find_if(manager.m_Balls.begin(), manager.m_Balls.end(),
+                     [body](const platform::Ref<platform::Rigidbody2D>& ref) { return ref.get() == body; });
+    if (listed == manager.m_Balls.end()) return;
+
+    ball->StopAndMark(*body);
+    if (m_ResetBallToChute) {
+        manager.MoveBallToInitialStartPosition();
+        CPinballKit::Instance->ResetFlipperButtons();
     }
+    ++m_RemovedBallCounter;
+    CheckAllBallsDropped();
 }
 
 void CBallPit::FixedUpdate() {

@@ -19,7 +19,6 @@ public:
         if (component) go = &component->gameObject();
         Json out = Json::object();
         if (go->isTemplate() && !go->transform().parent()) {
-            for (Scene* unused : std::vector<Scene*>{}) (void)unused;
             out["template"] = templateName(*go);
         } else {
             out["ref"] = go->path();
@@ -41,15 +40,7 @@ public:
     }
 
 private:
-    std::string templateName(const GameObject& root) {
-        for (GameObject* r : m_world.templateScene().rootObjects())
-            if (r == &root) {
-                // The template registry knows the file name.
-                for (const std::string& candidate : {root.name})
-                    if (m_world.FindTemplate(candidate) == &root) return candidate;
-            }
-        return root.name;
-    }
+    std::string templateName(const GameObject& root) { return WorldInternals::TemplateName(m_world, root); }
     World& m_world;
 };
 

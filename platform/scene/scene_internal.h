@@ -263,6 +263,12 @@ public:
         world.addRoot(object, scene, index);
     }
     static void RemoveRoot(World& world, GameObject& object) { world.removeRoot(object); }
+    /// The name a template root was registered under (its folder included), or its own name.
+    static std::string TemplateName(const World& world, const GameObject& root) {
+        for (const auto& [name, object] : world.m_templates)
+            if (object == &root) return name;
+        return root.name;
+    }
 };
 
 } // namespace platform

@@ -67,8 +67,11 @@ TEST(InstantiateCopy, EveryShippedTemplateCopiesAsItReadsBack) {
 
         // The same through the scene text, in a world of its own: references to the template's root become
         // references to the loaded object; loaded inactive, so that nothing runs.
-        Json text = Json::parse(ReplaceAll(SaveObjectJson(w.world(), *original).dump(),
-                                           R"("template":")" + name + R"(")", R"("ref":")" + root + R"(")"));
+        // A template in a folder is written under its root's name.
+        std::string written = SaveObjectJson(w.world(), *original).dump();
+        for (const std::string& as : {name, root})
+            written = ReplaceAll(written, R"("template":")" + as + R"(")", R"("ref":")" + root + R"(")");
+        Json text = Json::parse(written);
         text["active"] = false;
         TestWorld loaded(pegfall::testing::RegisterEverySubsystem);
         loaded.world().setDataPath(PEGFALL_DATA_DIR);

@@ -61,7 +61,7 @@ TEST(AnalyticsFacade, EachEventReachesEveryPartnerOnceInListOrder) {
     TestWorld w(RegisterWithRecorder);
     std::vector<std::pair<std::string, std::string>> partners = {{"First", "Test.RecordingAnalytics"}};
     for (const char* type : kPartners)
-        partners.emplace_back(std::string("P") + std::to_string(partners.size()), type);
+        partners.emplace_back(std::string("P").append(std::to_string(partners.size())), type);
     partners.emplace_back("Last", "Test.RecordingAnalytics");
     w.LoadScene(FacadeScene(partners));
     w.RunPendingStarts();

@@ -158,4 +158,17 @@ TEST_F(SelectionScreen, ATapChoosesTheTableItLandsOn) {
     }
 }
 
+TEST_F(SelectionScreen, BackFromATableTheListRestsOnTheFirstTableAgain) {
+    // Swipe to the second table and tap it (the tap's release also ends a snap of the list), then leave its scale
+    // dialog with the back key.
+    Open(false, R"({ "at": 3.6, "drag": { "from": [200, 240], "to": [110, 240], "seconds": 0.3 } },
+        { "at": 4.6, "tap": [135, 240] }, { "at": 6.2, "key": "Escape" })");
+    world->RunSeconds(1.5);
+    ASSERT_FALSE(screen->gameObject().activeInHierarchy());
+    EXPECT_EQ(screen->GetSelectedPlinkoTable()->m_Name, "Plinko Wide");
+    world->RunSeconds(2.5);
+    ASSERT_TRUE(screen->gameObject().activeInHierarchy());
+    EXPECT_EQ(Centred(), "Plinko Classic");
+}
+
 } // namespace

@@ -74,6 +74,8 @@ void CSwiper::OnEnable() {
         m_DragInfo.m_Angle = 0;
         m_DragInfo.m_Length = 0;
         m_DragInfo.m_Distance = Vector2::zero();
+        // A snap or glide cut short by the disable would carry the content away from zero again.
+        EndDrag();
     }
     m_PreviousPosition = m_CurrentPosition = m_Direction = m_OffsetStartPosition = Vector3::zero();
     m_DisableSwiperTimer = kEnableIgnoreTime;

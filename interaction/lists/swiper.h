@@ -197,7 +197,7 @@ public:
 
     // --- engine moments ---------------------------------------------------------------------------------------------
     /// Zeroes the touch points and direction, ignores touches for 0.05 s and drops the controller's current touch;
-    /// with m_ResetOnEnable also returns to offset zero.
+    /// with m_ResetOnEnable also returns to offset zero and ends a drag, glide or snap cut short by the disable.
     void OnEnable() override;
     /// Becomes CSwiper::Instance; offset zero, state PreInit.
     void Start() override;

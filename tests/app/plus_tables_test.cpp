@@ -1,7 +1,7 @@
-// The Plus tables played from the title: Plinko Plus with automatic dropping and two taps, Pachinko Plus with random
-// values and taps only. Each ends in the all-balls-dropped dialog; its score is the drawn values' sum plus the
-// points of the bumpers, scoring pins and kickers, which the board counts; lights light, a bumper and a teleport
-// are hit. Their pictures are compared with references.
+// The Plus tables played from the title: Plinko Plus, reached by swiping the table list, with automatic dropping and
+// two taps, Pachinko Plus with random values and taps only. Each ends in the all-balls-dropped dialog; its score is the
+// drawn values' sum plus the points of the bumpers, scoring pins and kickers, which the board counts; lights light, a
+// bumper and a teleport are hit. Their pictures are compared with references.
 
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/scoring/last_dropped.h"
@@ -50,16 +50,21 @@ struct Family {
     const char* table;
     /// The points of one hit of each counted item.
     std::map<std::string, int> points;
+    /// Faults dropped before the table: one per tap and one per frame of a drag (the main screen's drop area, hit
+    /// by a collect list while that screen has never been active, has no renderer yet).
+    int faults;
 };
 
 const Family kPlinko{"Plinko",
                      PEGFALL_SOURCE_DIR "/tests/app/plus_plinko_input.json",
                      "Plinko Plus",
-                     {{"Bumpers", 2}, {"Pins", 1}, {"Kickers", 3}, {"Teleports", 0}}};
+                     {{"Bumpers", 2}, {"Pins", 1}, {"Kickers", 3}, {"Teleports", 0}},
+                     23};
 const Family kPachinko{"Pachinko",
                        PEGFALL_SOURCE_DIR "/tests/app/plus_pachinko_input.json",
                        "Pachinko Plus",
-                       {{"Bumpers", 3}, {"Pins", 2}, {"Kickers", 4}, {"Teleports", 0}}};
+                       {{"Bumpers", 3}, {"Pins", 2}, {"Kickers", 4}, {"Teleports", 0}},
+                       4};
 
 class PlusTables : public ::testing::TestWithParam<Family> {};
 
@@ -119,7 +124,8 @@ TEST_P(PlusTables, PlayToTheDialogWithEveryPointAccountedFor) {
         EXPECT_GT(caught, 0) << "the holes count the balls they catch";
         EXPECT_LE(caught, 10);
     }
-    EXPECT_EQ(DroppedFaultCount(), 4) << "only the four taps before the table drop a fault: " << LastDroppedFault();
+    EXPECT_EQ(DroppedFaultCount(), family.faults)
+        << "only the touches before the table drop a fault: " << LastDroppedFault();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, PlusTables, ::testing::Values(kPlinko, kPachinko),

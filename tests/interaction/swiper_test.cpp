@@ -708,6 +708,24 @@ TEST_F(SwiperWorld, EnablingDropsTheHeldTouchAndCanResetTheOffset) {
     EXPECT_FLOAT_EQ(swiper->m_DisableSwiperTimer, 0.05f);
 }
 
+TEST_F(SwiperWorld, AResetOnEnableDropsASnapCutShortByTheDisable) {
+    swiper->m_ResetOnEnable = true;
+    swiper->m_Snap.m_Value = -10;
+    swiper->m_Snap.m_SnapCurve = AnimationCurve::Linear(0, 0, 1, 1);
+    swiper->m_MinPosition.x = -1000;
+    swiper->m_OffsetPosition = Vector3(-28, 0, 0);
+    content->transform().setLocalPosition(swiper->m_OffsetPosition);
+    swiper->m_DragState = State::Released;
+    w.RunFrames(1);
+    ASSERT_EQ(swiper->m_DragState, State::SnapTo);
+    swiper->gameObject().SetActive(false);
+    swiper->gameObject().SetActive(true);
+    w.RunSeconds(1.5);
+    EXPECT_EQ(swiper->m_DragState, State::None);
+    EXPECT_EQ(swiper->m_OffsetPosition, Vector3(0, 0, 0));
+    EXPECT_FLOAT_EQ(content->transform().localPosition().x, 0);
+}
+
 TEST_F(SwiperWorld, EveryStartedSwiperBecomesTheInstance) {
     EXPECT_EQ(CSwiper::Instance.get().get(), swiper);
     auto* second = w.Create("Second")->AddComponent<CSwiper>();

@@ -5,16 +5,10 @@
 //
 // Each iteration makes one copy, timed; the copies are destroyed outside the timing every 256 iterations.
 
-#include "adverts/register.h"
-#include "dictionary/register.h"
-#include "foundation/register.h"
-#include "game/register.h"
-#include "interaction/register.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/testing/test_world.h"
-#include "presentation/register.h"
-#include "scores/register.h"
+#include "tests/support/all_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,19 +17,8 @@
 
 namespace {
 
-void RegisterEverything(platform::TypeRegistry& registry) {
-    if (!registry.Find("MeshRenderer")) platform::RegisterRenderTypes(registry);
-    RegisterFoundationTypes(registry);
-    RegisterPresentationTypes(registry);
-    RegisterInteractionTypes(registry);
-    RegisterBoardGameTypes(registry);
-    RegisterScoresTypes(registry);
-    RegisterAdvertsTypes(registry);
-    RegisterDictionaryTypes(registry);
-}
-
 void Copies(benchmark::State& state, const std::string& templateName) {
-    platform::testing::TestWorld w(RegisterEverything);
+    platform::testing::TestWorld w(pegfall::testing::RegisterEverySubsystem);
     w.world().setDataPath(PEGFALL_DATA_DIR);
     platform::GameObject& original = platform::LoadTemplate(w.world(), templateName);
     std::vector<platform::GameObject*> made;

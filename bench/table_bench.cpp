@@ -14,26 +14,20 @@
 // The frame benchmarks build the table (not timed), let it settle, then time kTimedFrames frames; "ms_*" counters are
 // milliseconds per frame.
 
-#include "adverts/register.h"
-#include "dictionary/register.h"
-#include "foundation/register.h"
 #include "game/flow/select_plinko_table.h"
-#include "game/register.h"
 #include "game/table/balls/auto_drop.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/balls/ball_pit.h"
 #include "game/table/items/hole.h"
 #include "game/table/pinball_kit.h"
 #include "game/table/plinko.h"
-#include "interaction/register.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/physics2d.h"
 #include "platform/profile.h"
 #include "platform/render.h"
 #include "platform/testing/test_world.h"
-#include "presentation/register.h"
-#include "scores/register.h"
+#include "tests/support/all_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,17 +47,6 @@ using namespace platform;
 
 constexpr int kTimedFrames = 60;
 
-void RegisterAll(TypeRegistry& reg) {
-    if (!reg.Find("MeshRenderer")) RegisterRenderTypes(reg);
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    RegisterScoresTypes(reg);
-    RegisterAdvertsTypes(reg);
-    RegisterDictionaryTypes(reg);
-}
-
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), {});
@@ -76,7 +59,7 @@ size_t HeapInUse() {
 
 /// The table running, with its automatic dropper switched off until a benchmark sets it going.
 struct Table {
-    testing::TestWorld w{RegisterAll};
+    testing::TestWorld w{pegfall::testing::RegisterEverySubsystem};
     std::string error;
     FrameProfile profile;
 

@@ -8,19 +8,13 @@
 // 60 such frames a second take, and "drawn" the frames actually drawn into the window per frame (a frame equal to
 // the one on show is not drawn again).
 
-#include "adverts/register.h"
-#include "dictionary/register.h"
-#include "foundation/register.h"
-#include "game/register.h"
-#include "interaction/register.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/window.h"
-#include "presentation/register.h"
-#include "scores/register.h"
+#include "tests/support/all_types.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,16 +31,6 @@ namespace {
 using namespace platform;
 
 constexpr int kWidth = 360, kHeight = 640;
-
-void RegisterAll(TypeRegistry& reg) {
-    RegisterFoundationTypes(reg);
-    RegisterPresentationTypes(reg);
-    RegisterInteractionTypes(reg);
-    RegisterBoardGameTypes(reg);
-    RegisterScoresTypes(reg);
-    RegisterAdvertsTypes(reg);
-    RegisterDictionaryTypes(reg);
-}
 
 double CpuSeconds() {
     timespec t{};
@@ -75,7 +59,7 @@ struct WindowGame {
         InstallAudio(*engine, true);
         engine->SetScreenSize(window->width(), window->height());
         engine->SetPersistentDataPath(folder);
-        RegisterAll(world.types());
+        pegfall::testing::RegisterEverySubsystem(world.types());
         InstallRenderer(*engine, RenderTarget::Window(window->native()));
         engine->SetInputSource(OpenWindowInput(window->width(), window->height()));
         engine->FollowSystemClock(true);

@@ -1,5 +1,6 @@
 #include "tools/table_pinball.h"
 #include "tools/table_field.h"
+#include "tools/table_json.h"
 
 #include <array>
 #include <charconv>
@@ -12,6 +13,7 @@ namespace tools {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using board_json::Label;
 
 constexpr double kSpriteUnitsPerWorldUnit = 100; // board sprites are drawn at scale 0.01
 constexpr int kDecimals = 3;                     // places snap to 1/1000 world unit
@@ -101,10 +103,11 @@ Json Sprite(const std::string& file, double width, double height, const Json& co
     fields["m_IgnoreScale"] = true;
     // The object's turn draws it turned; the quads themselves stay square to it.
     fields["m_IgnoreRotation"] = true;
-    fields["m_Misc"] = Json{{"m_Filename", file},
-                            {"m_SetAsActualSize", true},
-                            {"m_AddToSize", Vec({std::round(width * kSpriteUnitsPerWorldUnit),
-                                                 std::round(height * kSpriteUnitsPerWorldUnit)})}};
+    fields["m_Misc"] =
+        Json{{"m_Filename", file},
+             {"m_SetAsActualSize", true},
+             {"m_AddToSize",
+              Vec({std::round(width * kSpriteUnitsPerWorldUnit), std::round(height * kSpriteUnitsPerWorldUnit)})}};
     if (!colour.is_null()) fields["m_ColourAndMaterial"] = Json{{"m_Colour", colour}};
     return Component("marlint.UI.CSprite", fields);
 }
@@ -124,21 +127,6 @@ Json Scaled(const std::string& name, Point at, double z, double scale, Json comp
 Json Image(const std::string& name, Point at, double z, const std::string& file, double width, double height,
            const Json& colour, long layer) {
     return Scaled(name, at, z, 0.01, Sprite(file, width, height, colour), layer);
-}
-
-Json Label(const std::string& text, const Json& colour) {
-    Json settings;
-    settings["m_FontName"] = "DejaVuSans_32_Bold";
-    settings["m_UnmodifiedText"] = text;
-    settings["m_Alignment"] = "CENTER";
-    settings["m_SpaceMultiplier"] = 10;
-    settings["m_LetterSpacing"] = Vec({0, -40});
-    Json fields;
-    fields["m_Anchor"] = "WorldSpace";
-    fields["m_IgnoreZOrder"] = true;
-    fields["m_Settings"] = settings;
-    fields["m_ColourAndMaterial"] = Json{{"m_Colour", colour}};
-    return Component("marlint.UI.CBaseBitmapFont", fields);
 }
 
 double Length(Point a, Point b) {
@@ -347,7 +335,8 @@ Json Sensor(const Field& gate, long layer) {
     return object;
 }
 
-// ---- the table --------------------------------------------------------------------------------------------------------
+// ---- the table
+// --------------------------------------------------------------------------------------------------------
 
 struct Setup {
     std::string selection; // the object with the table selection (CSelectPlinkoTable)
@@ -407,9 +396,9 @@ Json MakePinballObject(const Field& root, const Setup& setup, long layer) {
     const Field pit = root["pit"];
     pit.Keys({"at", "size"});
     Json pitObject = Object("Pit", ReadPoint(pit["at"]), layer);
-    pitObject["components"].push_back(Component(
-        "BoxCollider2D",
-        Json{{"size", Vec({pit["size"].At(0).Positive(), pit["size"].At(1).Positive()})}, {"isTrigger", true}}));
+    pitObject["components"].push_back(
+        Component("BoxCollider2D", Json{{"size", Vec({pit["size"].At(0).Positive(), pit["size"].At(1).Positive()})},
+                                        {"isTrigger", true}}));
     Json pitFields;
     pitFields["m_ResetBallToChute"] = true;
     pitFields["m_MinBallVelocity"] = 1;
@@ -436,8 +425,7 @@ std::vector<TableFile> MakePinballTable(const nlohmann::ordered_json& descriptio
     const long layer = root["layer"].Whole(0);
     if (layer > 31) root["layer"].Fail("expected a layer from 0 to 31, got " + root["layer"].Describe());
     if (!description["templates"].is_object() || description["templates"].empty())
-        root["templates"].Fail("expected an object naming at least one template, got " +
-                               root["templates"].Describe());
+        root["templates"].Fail("expected an object naming at least one template, got " + root["templates"].Describe());
     std::vector<TableFile> files;
     for (auto it = description["templates"].begin(); it != description["templates"].end(); ++it) {
         const std::string name = it.key();

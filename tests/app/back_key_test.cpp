@@ -11,6 +11,7 @@
 #include "game/flow/main_screen.h"
 #include "game/flow/select_plinko_table.h"
 #include "game/flow/title.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/standins.h"
 #include "platform/testing/test_world.h"
@@ -28,11 +29,6 @@ using namespace platform;
 using platform::testing::TestWorld;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 /// Taps of the 270 x 480 screen, in game seconds.
 const std::string kPlinko = R"({ "at": 2.0, "tap": [135, 210] })";
@@ -81,7 +77,7 @@ TEST_P(BackKey, LeadsWhereThePlayerExpects) {
     StandIns::SetScript(StandIns::ReadScriptFile(pegfall::testing::kNoConsentFormStandIns));
     w.engine().SetScreenSize(270, 480);
     InstallAudio(w.engine(), true);
-    w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
+    w.LoadScene(platform::ReadFileText(PEGFALL_DATA_DIR "/scenes/main.json"));
     std::string events = c.taps;
     if (!events.empty()) events += ", ";
     events += R"({ "at": )" + std::to_string(c.escapeAt) + R"(, "key": "Escape" })";

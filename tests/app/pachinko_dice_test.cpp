@@ -6,6 +6,7 @@
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/standins.h"
 #include "platform/testing/test_world.h"
@@ -24,19 +25,14 @@ using platform::testing::TestWorld;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 TEST(PachinkoDice, TheDialogShowsEachDiceCountTimesItsFaceAfterAPachinkoGame) {
     TestWorld w{pegfall::testing::RegisterEverySubsystem};
     w.world().setDataPath(PEGFALL_DATA_DIR);
     StandIns::SetScript(StandIns::ReadScriptFile(pegfall::testing::kNoConsentFormStandIns));
     w.engine().SetScreenSize(270, 480);
     InstallAudio(w.engine(), true);
-    w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
-    w.ScriptInput(ReadFile(PEGFALL_SOURCE_DIR "/tests/app/pachinko_input.json"));
+    w.LoadScene(platform::ReadFileText(PEGFALL_DATA_DIR "/scenes/main.json"));
+    w.ScriptInput(platform::ReadFileText(PEGFALL_SOURCE_DIR "/tests/app/pachinko_input.json"));
     const auto* dialog = w.world().FindObjectOfType<CAllBallsDroppedDialog>(true);
     auto* dice = w.world().FindObjectOfType<CPachinkoPostDice>(true);
     ASSERT_TRUE(dialog && dice);

@@ -11,6 +11,7 @@
 #include "game/table/items/physics_items.h"
 #include "game/table/kit_controls.h"
 #include "game/table/pinball_kit.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -38,11 +39,6 @@ using platform::testing::TestWorld;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 /// The chute, world units (tools/tables/Pinball.json).
 const Vector2 kChute(4.7f, -12.1f);
 
@@ -55,7 +51,7 @@ public:
         w.world().setDataPath(PEGFALL_DATA_DIR);
         w.engine().SetScreenSize(270, 480);
         InstallAudio(w.engine(), true);
-        w.LoadScene(ReadFile(std::string(PEGFALL_DATA_DIR) + "/scenes/pinball.json"));
+        w.LoadScene(platform::ReadFileText(std::string(PEGFALL_DATA_DIR) + "/scenes/pinball.json"));
     }
 
     CBallManager& Balls() { return *w.world().Find("BallManager")->GetComponent<CBallManager>(); }

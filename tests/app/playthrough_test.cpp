@@ -13,6 +13,7 @@
 #include "game/scoring/score_area.h"
 #include "game/table/balls/ball_manager.h"
 #include "game/table/pinball_kit.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/render.h"
@@ -42,19 +43,14 @@ namespace {
 
 const std::string kInput = PEGFALL_SOURCE_DIR "/tests/app/playthrough_input.json";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     TestWorld w{pegfall::testing::RegisterEverySubsystem};
     w.world().setDataPath(PEGFALL_DATA_DIR);
     platform::StandIns::SetScript(platform::StandIns::ReadScriptFile(pegfall::testing::kNoConsentFormStandIns));
     w.engine().SetScreenSize(270, 480);
     InstallAudio(w.engine(), true);
-    w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
-    w.ScriptInput(ReadFile(kInput));
+    w.LoadScene(platform::ReadFileText(PEGFALL_DATA_DIR "/scenes/main.json"));
+    w.ScriptInput(platform::ReadFileText(kInput));
     // The screens, by their components (inactive ones included).
     const auto active = [&](const GameObject& screen) { return screen.activeInHierarchy(); };
     const GameObject& title = w.world().FindObjectOfType<CTitle>(true)->gameObject();

@@ -11,6 +11,7 @@
 #include "game/table/balls/ball_pit.h"
 #include "game/table/pinball_kit.h"
 #include "game/table/plinko.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -40,11 +41,6 @@ using platform::testing::TestWorld;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 /// A world playing the table with the automatic dropper on.
 class AutoTable {
 public:
@@ -54,7 +50,7 @@ public:
         w.world().setDataPath(PEGFALL_DATA_DIR);
         w.engine().SetScreenSize(270, 480);
         InstallAudio(w.engine(), true);
-        w.LoadScene(ReadFile(std::string(PEGFALL_DATA_DIR) + "/scenes/plinko_auto.json"));
+        w.LoadScene(platform::ReadFileText(std::string(PEGFALL_DATA_DIR) + "/scenes/plinko_auto.json"));
     }
     CPinballKit& Kit() { return *CPinballKit::Instance.get(); }
     CBallManager& Balls() { return *Kit().m_BallManagerComp; }

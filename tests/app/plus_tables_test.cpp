@@ -10,6 +10,7 @@
 #include "game/table/balls/ball_manager.h"
 #include "game/table/items/light.h"
 #include "game/table/pinball_kit.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -38,11 +39,6 @@ using pegfall::testing::ScratchFolder;
 using platform::testing::TestWorld;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 struct Family {
     const char* name;
@@ -75,8 +71,8 @@ TEST_P(PlusTables, PlayToTheDialogWithEveryPointAccountedFor) {
     platform::StandIns::SetScript(platform::StandIns::ReadScriptFile(pegfall::testing::kNoConsentFormStandIns));
     w.engine().SetScreenSize(270, 480);
     InstallAudio(w.engine(), true);
-    w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
-    w.ScriptInput(ReadFile(family.input));
+    w.LoadScene(platform::ReadFileText(PEGFALL_DATA_DIR "/scenes/main.json"));
+    w.ScriptInput(platform::ReadFileText(family.input));
 
     const auto* dialog = w.world().FindObjectOfType<CAllBallsDroppedDialog>(true);
     int lit = 0;

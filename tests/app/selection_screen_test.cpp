@@ -4,6 +4,7 @@
 
 #include "game/flow/select_plinko_table.h"
 #include "game/table/pinball_kit.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/standins.h"
 #include "platform/testing/test_world.h"
@@ -25,11 +26,6 @@ using platform::testing::TestWorld;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 /// World units between two neighbouring table buttons.
 constexpr float kSpacing = 350;
 
@@ -43,7 +39,7 @@ protected:
         StandIns::SetScript(StandIns::ReadScriptFile(pegfall::testing::kNoConsentFormStandIns));
         w.engine().SetScreenSize(270, 480);
         InstallAudio(w.engine(), true);
-        w.LoadScene(ReadFile(PEGFALL_DATA_DIR "/scenes/main.json"));
+        w.LoadScene(platform::ReadFileText(PEGFALL_DATA_DIR "/scenes/main.json"));
         std::string all = pachinko ? R"({ "at": 2.0, "tap": [135, 268] })" : R"({ "at": 2.0, "tap": [135, 210] })";
         if (!events.empty()) all += ", " + events;
         w.ScriptInput(R"({ "events": [ )" + all + " ] }");
@@ -95,15 +91,17 @@ TEST_F(SelectionScreen, EachFamilyShowsItsOwnTablesInARowFromTheCentre) {
         bool pachinko;
         std::vector<std::string> captions;
     };
-    for (const Case& c : {Case{false, {"Plinko Classic", "Plinko Wide", "Plinko Plus"}},
-                          Case{true, {"Pachinko", "Pachinko Plus"}}}) {
+    for (const Case& c :
+         {Case{false, {"Plinko Classic", "Plinko Wide", "Plinko Plus"}}, Case{true, {"Pachinko", "Pachinko Plus"}}}) {
         SCOPED_TRACE(c.pachinko ? "Pachinko" : "Plinko");
         Open(c.pachinko, "");
         std::vector<std::string> captions;
         const std::vector<std::string> shown = Shown();
         for (std::size_t i = 0; i < shown.size(); ++i) {
             captions.push_back(Caption(shown[i]));
-            EXPECT_NEAR(Object("Strip/Buttons/" + shown[i]).transform().position().x, kSpacing * static_cast<float>(i), 0.5f) << shown[i];
+            EXPECT_NEAR(Object("Strip/Buttons/" + shown[i]).transform().position().x, kSpacing * static_cast<float>(i),
+                        0.5f)
+                << shown[i];
         }
         EXPECT_EQ(captions, c.captions);
         EXPECT_EQ(Centred(), c.captions.front());

@@ -144,7 +144,9 @@ void GameObject::SendMessage(std::string_view method, const Arg& arg) {
     WorldInternals::messenger(world()).Send(*this, id, arg);
 }
 
-void GameObject::SendMessage(MethodId method, const Arg& arg) { WorldInternals::messenger(world()).Send(*this, method, arg); }
+void GameObject::SendMessage(MethodId method, const Arg& arg) {
+    WorldInternals::messenger(world()).Send(*this, method, arg);
+}
 
 namespace {
 void CallReceiver(World& world, const SendBinding::Receiver& r, size_t kind, MethodId method, const Arg& arg) {

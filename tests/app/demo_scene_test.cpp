@@ -316,7 +316,8 @@ TEST(DemoScene, TheClicks3DPageLightsOnlyTheLampOfTheCardTapped) {
     // Open the gallery and the 3D clicks page; tap empty space in the view (above the cards), then the box card on
     // the left, then the ball card on the right.
     const std::string input =
-        scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" + TabTap(1.0, TabOf("Clicks3D")) + R"(,
+        scratch.Write("clicks3d.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" +
+                                           TabTap(1.0, TabOf("Clicks3D")) + R"(,
         { "at": 1.6, "tap": [135, 190] },
         { "at": 2.0, "tap": [100, 265] },
         { "at": 2.4, "tap": [196, 276] }
@@ -392,8 +393,9 @@ TEST(DemoScene, TheSocialPageShowsItsProfileAndChatAndQueuesANotification) {
 TEST(DemoScene, TheGalleryPagesOfHotSpotsAndTheBankShowTheirComponents) {
     ScratchFolder scratch("demo-gallery-links");
     // Open the gallery and the hot-spot page, then the bank page; each is pictured a second after its tab was tapped.
-    const std::string input = scratch.Write("links.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" +
-                                                              TabTap(1.0, TabOf("HotSpots")) + ", " + TabTap(2.5, TabOf("Bank")) + " ] }");
+    const std::string input =
+        scratch.Write("links.json", R"({ "events": [ { "at": 0.5, "tap": [40, 35] }, )" +
+                                        TabTap(1.0, TabOf("HotSpots")) + ", " + TabTap(2.5, TabOf("Bank")) + " ] }");
     const std::string hotSpots = (scratch.path() / "hot_spots.png").string();
     const std::string bank = (scratch.path() / "bank.png").string();
     const RunResult r = RunPegfall("--headless --scene " + kDemo + " --size 270x480 --frames 210 --data-dir " +

@@ -2,6 +2,7 @@
 // hinges, polygons, queries, the 3D body, and a golden run that repeats bit for bit.
 
 #include "platform/physics2d.h"
+#include "platform/scene.h"
 #include "platform/testing/test_world.h"
 
 #include "tests/support/determinism_hash.h"
@@ -340,6 +341,44 @@ TEST(PhysicsScale, AScaledParentRebuildsItsChildsShapes) {
     w.Get<CircleCollider2D>("Holder/Ball")->setRadius(0.25f);
     w.RunFrames(120);
     EXPECT_NEAR(ball->position().y, 0.75f, 0.02f);
+}
+
+TEST(PhysicsScale, ABoardScaledAfterItsBodiesExistScalesThemAll) {
+    // A board scaled to a half: a static shelf below it, a body made from an inactive template under it.
+    Board w;
+    w.LoadScene(R"({"objects": [
+      {"name": "Template", "active": false, "components": [{"type": "Rigidbody2D"},
+        {"type": "CircleCollider2D", "fields": {"radius": 0.5}}]},
+      {"name": "Kit", "scale": [0.5, 0.5, 1], "children": [
+        {"name": "Pivot", "children": [
+          {"name": "Shelf", "position": [0, 2, 0], "components": [{"type": "BoxCollider2D", "fields": {"size": [4, 1]}}]},
+          {"name": "Balls"}]}]}]})");
+    Transform& kit = w.world().Find("Kit")->transform();
+    GameObject* source = nullptr;
+    for (GameObject* go : w.world().AllObjects())
+        if (go->name == "Template") source = go;
+    ASSERT_TRUE(source);
+    GameObject& ball = *Instantiate(*source, &w.world().Find("Kit/Pivot/Balls")->transform());
+    ball.transform().setLocalScale({1, 1, 1});
+    ball.SetActive(true);
+    ball.transform().setPosition({0, 3, 0});
+    auto* body = ball.GetComponent<Rigidbody2D>();
+    const auto* shelf = w.Get<BoxCollider2D>("Kit/Pivot/Shelf");
+
+    struct Case {
+        float scale;
+        float radius;  // the ball's world radius
+        float restingY; // the shelf's top (its centre 2 x scale, plus half of 1 x scale) plus the radius
+    };
+    for (const Case& c : {Case{0.5f, 0.25f, 1.5f}, Case{1, 0.5f, 3}, Case{0.8f, 0.4f, 2.4f}}) {
+        SCOPED_TRACE(c.scale);
+        kit.setLocalScale({c.scale, c.scale, 1});
+        w.RunSeconds(2.0);
+        EXPECT_NEAR(ball.GetComponent<CircleCollider2D>()->bounds().extents.x, c.radius, 1e-4f);
+        EXPECT_NEAR(shelf->bounds().extents.y, 0.5f * c.scale, 1e-4f);
+        EXPECT_NEAR(body->position().y, c.restingY, 0.02f);
+        EXPECT_NEAR(ball.transform().position().y, c.restingY, 0.02f);
+    }
 }
 
 TEST(PhysicsScale, AMovingBoardCarriesItsStaticCollidersWithoutNewContacts) {

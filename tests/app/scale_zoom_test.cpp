@@ -247,8 +247,9 @@ TEST(ScaleZoom, ItsPicturesMatchTheReferences) {
     // The summary's score is the sum of its drawn values.
     const auto line = [&](const std::string& key) {
         const std::size_t at = r.out.find("\n" + key + ": ");
-        return at == std::string::npos ? std::string() : r.out.substr(at + key.size() + 3,
-                                                                       r.out.find('\n', at + 1) - at - key.size() - 3);
+        return at == std::string::npos
+                   ? std::string()
+                   : r.out.substr(at + key.size() + 3, r.out.find('\n', at + 1) - at - key.size() - 3);
     };
     EXPECT_EQ(line("balls dropped"), "10") << r.out;
     int sum = 0;

@@ -623,6 +623,18 @@ TEST_F(DialogTable, ScaleLayoutArithmetic) {
         EXPECT_NEAR(dialog.FittedOffset(4), c.offset, 1e-3);
         EXPECT_NEAR(dialog.FittedScale(960, 0.5f), c.scale, 1e-6);
     }
+    // The fitted scale for cameras of other sizes and shapes, without a notch: the orthographic size over 4602 times
+    // m_TableScale at width over height (clamped past its last key) times m_NoNotchMultiplier.
+    dialog.m_DoWeHaveNotch = false;
+    struct Camera {
+        float orthographicSize, widthOverHeight, scale;
+    };
+    for (const Camera& c :
+         {Camera{9.6f, 0.5625f, 9.6f / 4602 * 1.125f * 1.5f}, Camera{9.6f, 1.7778f, 9.6f / 4602 * 2 * 1.5f},
+          Camera{480, 0.25f, 480.0f / 4602 * 0.5f * 1.5f}}) {
+        SCOPED_TRACE(c.widthOverHeight);
+        EXPECT_NEAR(dialog.FittedScale(c.orthographicSize, c.widthOverHeight), c.scale, 1e-6);
+    }
 }
 
 TEST_F(DialogTable, TheScaleDialogLaysTheTableOutByTheZoomSwitch) {

@@ -351,7 +351,8 @@ TEST(PhysicsScale, ABoardScaledAfterItsBodiesExistScalesThemAll) {
         {"type": "CircleCollider2D", "fields": {"radius": 0.5}}]},
       {"name": "Kit", "scale": [0.5, 0.5, 1], "children": [
         {"name": "Pivot", "children": [
-          {"name": "Shelf", "position": [0, 2, 0], "components": [{"type": "BoxCollider2D", "fields": {"size": [4, 1]}}]},
+          {"name": "Shelf", "position": [0, 2, 0],
+           "components": [{"type": "BoxCollider2D", "fields": {"size": [4, 1]}}]},
           {"name": "Balls"}]}]}]})");
     Transform& kit = w.world().Find("Kit")->transform();
     GameObject* source = nullptr;
@@ -367,7 +368,7 @@ TEST(PhysicsScale, ABoardScaledAfterItsBodiesExistScalesThemAll) {
 
     struct Case {
         float scale;
-        float radius;  // the ball's world radius
+        float radius;   // the ball's world radius
         float restingY; // the shelf's top (its centre 2 x scale, plus half of 1 x scale) plus the radius
     };
     for (const Case& c : {Case{0.5f, 0.25f, 1.5f}, Case{1, 0.5f, 3}, Case{0.8f, 0.4f, 2.4f}}) {

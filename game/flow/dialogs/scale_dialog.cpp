@@ -25,6 +25,20 @@
 
 using platform::Vector3;
 
+namespace {
+
+// The layout is given every frame while the dialog is open; a transform is written only when it changes, so that the
+// table below it (its colliders and drawn meshes) is not rebuilt for an unchanged place.
+void PlaceLocally(platform::Transform& t, const Vector3& position) {
+    if (t.localPosition() != position) t.setLocalPosition(position);
+}
+
+void ScaleLocally(platform::Transform& t, const Vector3& scale) {
+    if (t.localScale() != scale) t.setLocalScale(scale);
+}
+
+} // namespace
+
 // --- the scale dialog ------------------------------------------------------------------------------------------------
 
 void CScaleTableDialog::OnEnable() {
@@ -96,19 +110,19 @@ void CScaleTableDialog::LayOutFullSize() {
     }
     const CUIData& ui = Game::m_Instance->m_UIData;
     m_PinballSwiperComp->m_MaxPosition.y = FullSizeScrollRange(ui.m_PixelHeight / ui.m_PixelWidth);
-    m_PivotOffsetObject->transform().setLocalPosition(Vector3(0, 0, 0));
-    m_PinballKitObject->transform().setLocalScale(Vector3(1, 1, 1));
+    PlaceLocally(m_PivotOffsetObject->transform(), Vector3(0, 0, 0));
+    ScaleLocally(m_PinballKitObject->transform(), Vector3(1, 1, 1));
     CPinballKit* kit = dialogs_detail::TableKit(m_PinballKitObject);
     if (!kit) throw platform::MissingReference("CScaleTableDialog: no table kit");
     kit->SetCameraOffsetOnStart();
 }
 
 void CScaleTableDialog::LayOutFitted() {
-    m_PivotOffsetObject->transform().setLocalPosition(Vector3(0, FittedOffset(m_SliderComp->m_ActualValue), 0));
+    PlaceLocally(m_PivotOffsetObject->transform(), Vector3(0, FittedOffset(m_SliderComp->m_ActualValue), 0));
     const platform::Camera& camera = *m_CameraComp;
     const float s = FittedScale(camera.orthographicSize,
                                 static_cast<float>(camera.pixelWidth()) / static_cast<float>(camera.pixelHeight()));
-    m_PinballKitObject->transform().setLocalScale(Vector3(s, s, 1));
+    ScaleLocally(m_PinballKitObject->transform(), Vector3(s, s, 1));
     m_PinballSwiperComp->m_MinPosition.y = 0;
 }
 
@@ -151,7 +165,7 @@ void CPositionOffsetViaScale::Update() {
 // --- the click receiver in a scaled camera ---------------------------------------------------------------------------
 
 void CClickWithScaledCamera::ProcessGenericClicks(bool /*doubleClicked*/) {
-    // What a hit is to do is not decided yet; the test is made so that it is ready.
+    // The answer is worked out and left unused: a hit does nothing.
     static_cast<void>(IsPointerOnClickObject());
 }
 

@@ -146,7 +146,7 @@ public:
     platform::Ref<platform::Camera> m_CameraComp;
     platform::Ref<platform::GameObject> m_ClickObject;
 
-    /// Click receiver (the flag is not read): tests the pointer; nothing follows from the answer yet.
+    /// Click receiver (the flag is not read): tests the pointer; nothing follows from the answer.
     void ProcessGenericClicks(bool doubleClicked);
     /// The mouse position, shifted by half the design screen size and converted to the camera's viewport, lies
     /// within the box around the click object.

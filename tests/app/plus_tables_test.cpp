@@ -55,12 +55,12 @@ const Family kPlinko{"Plinko",
                      PEGFALL_SOURCE_DIR "/tests/app/plus_plinko_input.json",
                      "Plinko Plus",
                      {{"Bumpers", 2}, {"Pins", 1}, {"Kickers", 3}, {"Teleports", 0}},
-                     23};
+                     25};
 const Family kPachinko{"Pachinko",
                        PEGFALL_SOURCE_DIR "/tests/app/plus_pachinko_input.json",
                        "Pachinko Plus",
                        {{"Bumpers", 3}, {"Pins", 2}, {"Kickers", 4}, {"Teleports", 0}},
-                       4};
+                       6};
 
 class PlusTables : public ::testing::TestWithParam<Family> {};
 

@@ -41,7 +41,9 @@ protected:
         w.engine().SetScreenSize(270, 480);
         InstallAudio(w.engine(), true);
         w.LoadScene(platform::ReadFileText(PEGFALL_DATA_DIR "/scenes/main.json"));
-        std::string all = pachinko ? R"({ "at": 2.0, "tap": [135, 268] })" : R"({ "at": 2.0, "tap": [135, 210] })";
+        // The tutorial of the first start paged through (Next, Play), then the family's button.
+        std::string all = R"({ "at": 0.7, "tap": [180, 315] }, { "at": 1.1, "tap": [90, 315] }, )";
+        all += pachinko ? R"({ "at": 2.0, "tap": [135, 268] })" : R"({ "at": 2.0, "tap": [135, 210] })";
         if (!events.empty()) all += ", " + events;
         w.ScriptInput(R"({ "events": [ )" + all + " ] }");
         screen = w.world().FindObjectOfType<CSelectPlinkoTable>(true);
@@ -166,12 +168,12 @@ TEST_F(SelectionScreen, ATapChoosesTheTableItLandsOnAndTicksThatButtonOnly) {
         for (int frame = 0; frame < 120 && screen->m_PlinkoTableClickedId < 0; ++frame)
             world->RunFrames(1);
         ASSERT_GE(screen->m_PlinkoTableClickedId, 0);
-        const std::shared_ptr<CPinballKit::CGameDataUI> table = screen->GetSelectedPlinkoTable();
-        ASSERT_TRUE(table);
-        EXPECT_EQ(table->m_Name, c.table);
         EXPECT_EQ(Ticked(), std::vector<std::string>{c.table}) << "the tapped button's frame, and no other";
 
         world->RunSeconds(2);
+        const std::shared_ptr<CPinballKit::CGameDataUI> table = screen->GetSelectedPlinkoTable();
+        ASSERT_TRUE(table);
+        EXPECT_EQ(table->m_Name, c.table);
         EXPECT_FALSE(screen->gameObject().activeInHierarchy()) << "the screen has closed";
         EXPECT_TRUE(Ticked().empty()) << "the frame goes with the screen";
     }

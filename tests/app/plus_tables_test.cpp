@@ -1,7 +1,8 @@
 // The Plus tables played from the title: Plinko Plus, reached by swiping the table list, with automatic dropping and
 // two taps, Pachinko Plus with random values and taps only. Each ends in the all-balls-dropped dialog; its score is the
 // drawn values' sum plus the points of the bumpers, scoring pins and kickers, which the board counts; lights light, a
-// bumper and a teleport are hit. Their pictures are compared with references.
+// bumper and a teleport are hit; the dialog counts the balls and lists the values the last-dropped bar shows. Their
+// pictures are compared with references.
 
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/scoring/last_dropped.h"

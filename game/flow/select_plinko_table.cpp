@@ -263,6 +263,13 @@ void CSelectPlinkoTable::ForceClickTable(int tableId) {
         return;
     }
     const std::shared_ptr<CPinballKit::CGameDataUI> record = records[static_cast<std::size_t>(tableId)];
+    // A record without its game component, board or holes (one that no button names) has no table to start.
+    if (!record->m_PlinkoComp || !record->m_TableLayout || !record->m_HoleLayout) {
+        platform::Debug::LogWarning(std::string("[ CSelectPlinkoTable.ForceClickTable: table record ") +
+                                        std::to_string(tableId) + " has no table to start; nothing chosen ]",
+                                    this);
+        return;
+    }
 
     m_PlinkoTableClickedId = tableId;
     kit.gameObject().SetActive(true);

@@ -30,8 +30,10 @@ using platform::testing::TestWorld;
 
 namespace {
 
-/// Taps of the 270 x 480 screen, in game seconds.
-const std::string kPlinko = R"({ "at": 2.0, "tap": [135, 210] })";
+/// Taps of the 270 x 480 screen, in game seconds. A first start opens with the tutorial's two pages, which the
+/// player pages through (Next, then Play) before anything else.
+const std::string kPastTutorial = R"({ "at": 0.7, "tap": [180, 315] }, { "at": 1.1, "tap": [90, 315] })";
+const std::string kPlinko = kPastTutorial + R"(, { "at": 2.0, "tap": [135, 210] })";
 const std::string kToTable = kPlinko + R"(, { "at": 3.5, "tap": [135, 240] })";
 const std::string kInPlay = kToTable + R"(, { "at": 5.5, "tap": [135, 290] })";
 
@@ -112,10 +114,10 @@ const std::string kOneAutomaticBall = kPlinko + R"(, { "at": 3.5, "tap": [210, 4
     { "at": 4.3, "text": "1" }, { "at": 5.0, "tap": [135, 240] }, { "at": 6.5, "tap": [135, 290] })";
 
 const Case kCases[] = {
-    {"title: quits", "", 1.5, kTitle, {true, true, false, false, "", false}},
-    {"tutorial over the title: closes it, the title stays", "", 10.0, {false, true, false, false, "", true}, kTitle},
+    {"title: quits", kPastTutorial, 1.5, kTitle, {true, true, false, false, "", false}},
+    {"tutorial over the title: closes it, the title stays", "", 1.0, {false, true, false, false, "", true}, kTitle},
     {"settings over the title: closes it, the title stays",
-     R"({ "at": 2.0, "tap": [240, 415] })",
+     kPastTutorial + R"(, { "at": 2.0, "tap": [240, 415] })",
      3.0,
      {false, true, false, false, "settingsDialog", false},
      kTitle},

@@ -25,14 +25,16 @@ constexpr float kInsetX = 70;
 constexpr float kInsetY = 80;
 constexpr float kRadius = 40;
 
-/// Taps of the playthrough script (tests/app/playthrough_input.json, made for 270 x 480) up to the first table,
+/// Taps of the playthrough script (tests/app/playthrough_input.json, made for 270 x 480: the first start's tutorial
+/// paged through, then the title) up to the first table,
 /// moved to a screen of `width` x `height` whose cameras show the design's 1920 units of height.
 std::string InputFor(int width, int height) {
     struct Tap {
         float at;
         float x, y; // in the 270 x 480 script
     };
-    const Tap taps[] = {{2.0f, 135, 210}, {3.5f, 210, 417}, {4.0f, 210, 395}, {5.0f, 135, 240}, {6.5f, 135, 290}};
+    const Tap taps[] = {{0.7f, 180, 315}, {1.1f, 90, 315},  {2.0f, 135, 210}, {3.5f, 210, 417},
+                        {4.0f, 210, 395}, {5.0f, 135, 240}, {6.5f, 135, 290}};
     const float k = static_cast<float>(height) / 1920;
     std::string events;
     for (const Tap& t : taps) {

@@ -41,7 +41,11 @@ TEST(Language, TappingFrenchTranslatesTheScreensAndIsKeptForTheNextStart) {
     EXPECT_NE(r.out.find("\nlanguage: fr_FR\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot("again.png"), "language_title_fr_again"));
 
-    r = RunSmall((scratch.path() / "fresh").string(), std::string("--frames 90 --screenshot ") + shot("fresh.png"));
+    // A fresh folder starts with the tutorial, paged through (Next, Play) before the title is looked at.
+    const std::string pastTutorial = scratch.Write(
+        "tutorial.json", R"({"events": [{"at": 0.7, "tap": [180, 315]}, {"at": 1.1, "tap": [90, 315]}]})");
+    r = RunSmall((scratch.path() / "fresh").string(),
+                 "--frames 90 --input " + pastTutorial + " --screenshot " + shot("fresh.png"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nlanguage: en_UK\n"), std::string::npos) << r.out;
     EXPECT_TRUE(MatchesReference(shot("fresh.png"), "playthrough_title")) << "the English title";

@@ -65,9 +65,9 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     w.RunSeconds(4.5);
     ASSERT_TRUE(active(scale)) << "the scale dialog opens with the table";
     EXPECT_TRUE(help.IsDialogOpen("scaleDialog"));
-    // Each tap on the title and the selection drops one fault: the main screen's drop area, hit-tested by a collect
-    // list while that screen has never been active, has no renderer yet.
-    EXPECT_EQ(DroppedFaultCount(), 4) << LastDroppedFault();
+    // Each tap on the tutorial, the title and the selection drops one fault: the main screen's drop area, hit-tested
+    // by a collect list while that screen has never been active, has no renderer yet.
+    EXPECT_EQ(DroppedFaultCount(), 6) << LastDroppedFault();
     EXPECT_EQ(CPinballKit::Instance->m_BallManagerComp->HowManyHaveBeenDropped(), 0) << "no ball before it closes";
     w.RunSeconds(1.5);
     EXPECT_FALSE(active(scale)) << "closed by its play button";
@@ -110,7 +110,7 @@ TEST(Playthrough, TitleToTableToTheDialogAndBack) {
     EXPECT_TRUE(active(title)) << "back on the title";
     EXPECT_FALSE(active(selection));
     EXPECT_FALSE(active(main));
-    EXPECT_EQ(DroppedFaultCount(), 4) << "nothing more is dropped from the table on: " << LastDroppedFault();
+    EXPECT_EQ(DroppedFaultCount(), 6) << "nothing more is dropped from the table on: " << LastDroppedFault();
 }
 
 TEST(Playthrough, ItsPicturesMatchTheReferences) {
@@ -124,7 +124,7 @@ TEST(Playthrough, ItsPicturesMatchTheReferences) {
                    " --screenshot-at 29:" + shot("dialog.png") + " --screenshot " + shot("end.png") +
                    " --log --standins " + pegfall::testing::kNoConsentFormStandIns);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\ndropped faults: 4\n"), std::string::npos) << "the four taps before the table\n" << r.out;
+    EXPECT_NE(r.out.find("\ndropped faults: 6\n"), std::string::npos) << "the six taps before the table\n" << r.out;
     EXPECT_NE(r.out.find("\nanalytics events: 2\n"), std::string::npos) << "the table's start and its end\n" << r.out;
     EXPECT_TRUE(MatchesReference(shot("title.png"), "playthrough_title"));
     EXPECT_TRUE(MatchesReference(shot("selection.png"), "playthrough_selection"));

@@ -1,7 +1,8 @@
 // The Plus tables played from the title: Plinko Plus, reached by swiping the table list, with automatic dropping and
 // two taps, Pachinko Plus with random values and taps only. Each ends in the all-balls-dropped dialog; its score is the
 // drawn values' sum plus the points of the bumpers, scoring pins and kickers, which the board counts; lights light, a
-// bumper and a teleport are hit. Their pictures are compared with references.
+// bumper and a teleport are hit; the dialog counts the balls and lists the values the last-dropped bar shows. Their
+// pictures are compared with references.
 
 #include "game/flow/dialogs/score_dialogs.h"
 #include "game/scoring/last_dropped.h"
@@ -10,6 +11,7 @@
 #include "game/table/balls/ball_manager.h"
 #include "game/table/items/light.h"
 #include "game/table/pinball_kit.h"
+#include "interaction/lists/swiper.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/log.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -55,12 +58,12 @@ const Family kPlinko{"Plinko",
                      PEGFALL_SOURCE_DIR "/tests/app/plus_plinko_input.json",
                      "Plinko Plus",
                      {{"Bumpers", 2}, {"Pins", 1}, {"Kickers", 3}, {"Teleports", 0}},
-                     23};
+                     25};
 const Family kPachinko{"Pachinko",
                        PEGFALL_SOURCE_DIR "/tests/app/plus_pachinko_input.json",
                        "Pachinko Plus",
                        {{"Bumpers", 3}, {"Pins", 2}, {"Kickers", 4}, {"Teleports", 0}},
-                       4};
+                       6};
 
 class PlusTables : public ::testing::TestWithParam<Family> {};
 
@@ -113,6 +116,29 @@ TEST_P(PlusTables, PlayToTheDialogWithEveryPointAccountedFor) {
     }
     EXPECT_EQ(area.m_GameScore, std::accumulate(drawn.begin(), drawn.end(), 0) + counted)
         << "lights and holes list their values; bumpers, scoring pins and kickers count their hits";
+
+    // What the dialog and the last-dropped bar show agree: the dialog counts the balls, lists every value of the
+    // list newest first (the older ones below its window, reached by swiping), and the bar shows the newest of the
+    // same values in the same order.
+    EXPECT_EQ(dialog->m_BallCountLabel->m_Settings.m_UnmodifiedText, "10");
+    std::vector<std::string> values;
+    for (const int value : drawn)
+        values.push_back(std::to_string(value));
+    const auto shown = [](const auto& labels, std::size_t count) {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < labels.size() && i < count; ++i)
+            texts.push_back(labels[i]->m_Settings.m_UnmodifiedText);
+        return texts;
+    };
+    EXPECT_EQ(shown(dialog->m_ScoreLabels, drawn.size()), values) << "the dialog's list";
+    const auto& bar = kit.m_LastDroppedBallUIComp->m_ValueLabels;
+    const std::size_t inBar = std::min(bar.size(), drawn.size());
+    EXPECT_EQ(shown(bar, inBar), std::vector<std::string>(values.begin(), values.begin() + inBar)) << "the bar";
+    for (std::size_t i = 0; i < bar.size(); ++i)
+        EXPECT_EQ(bar[i]->gameObject().activeSelf(), i < inBar) << "bar label " << i;
+    EXPECT_EQ(dialog->m_SwiperComp->m_MaxPosition.y,
+              drawn.size() > 16 ? static_cast<float>(drawn.size() - 16) * dialog->m_LineOffset : 0.0f)
+        << drawn.size() << " values: the oldest can be swiped into the window";
     EXPECT_GT(hits["Bumpers"], 0) << "a bumper was hit";
     EXPECT_GT(hits["Teleports"], 0) << "a teleport was used";
     EXPECT_GT(lit, 0) << "a light lit";

@@ -1,6 +1,7 @@
 // The table-selection screen of the shipped game, played by scripted touches at 270 x 480: each family's tables
 // alone in a row, the first one centred; a swipe either way snaps a table to the centre without choosing one; a tap
-// chooses the table it lands on; the options close up where the Pachinko family hides the number-spread toggle.
+// chooses the table it lands on and lights that button's frame alone; the options close up where the Pachinko family
+// hides the number-spread toggle.
 
 #include "game/flow/select_plinko_table.h"
 #include "game/table/pinball_kit.h"
@@ -40,7 +41,9 @@ protected:
         w.engine().SetScreenSize(270, 480);
         InstallAudio(w.engine(), true);
         w.LoadScene(platform::ReadFileText(PEGFALL_DATA_DIR "/scenes/main.json"));
-        std::string all = pachinko ? R"({ "at": 2.0, "tap": [135, 268] })" : R"({ "at": 2.0, "tap": [135, 210] })";
+        // The tutorial of the first start paged through (Next, Play), then the family's button.
+        std::string all = R"({ "at": 0.7, "tap": [180, 315] }, { "at": 1.1, "tap": [90, 315] }, )";
+        all += pachinko ? R"({ "at": 2.0, "tap": [135, 268] })" : R"({ "at": 2.0, "tap": [135, 210] })";
         if (!events.empty()) all += ", " + events;
         w.ScriptInput(R"({ "events": [ )" + all + " ] }");
         screen = w.world().FindObjectOfType<CSelectPlinkoTable>(true);
@@ -74,6 +77,18 @@ protected:
             centred = Caption(button.gameObject().name);
         }
         return centred;
+    }
+
+    /// Captions of the table buttons whose selection frame is on.
+    std::vector<std::string> Ticked() const {
+        std::vector<std::string> captions;
+        const Transform& parent = Object("Strip/Buttons").transform();
+        for (int i = 0; i < parent.childCount(); ++i) {
+            const GameObject& button = parent.GetChild(i)->gameObject();
+            if (Object("Strip/Buttons/" + button.name + "/Selected").activeSelf())
+                captions.push_back(Caption(button.name));
+        }
+        return captions;
     }
 
     std::string Caption(const std::string& button) const {
@@ -130,7 +145,7 @@ TEST_F(SelectionScreen, ASwipeEitherWaySnapsATableToTheCentreWithoutChoosingOne)
     }
 }
 
-TEST_F(SelectionScreen, ATapChoosesTheTableItLandsOn) {
+TEST_F(SelectionScreen, ATapChoosesTheTableItLandsOnAndTicksThatButtonOnly) {
     struct Case {
         bool pachinko;
         std::string events;
@@ -140,19 +155,27 @@ TEST_F(SelectionScreen, ATapChoosesTheTableItLandsOn) {
     for (const Case& c : {
              Case{false, R"({ "at": 3.6, "tap": [135, 240] })", "Plinko Classic"},
              Case{false, R"({ "at": 3.6, "tap": [222, 240] })", "Plinko Wide"},
+             Case{false, kSwipe + R"({ "at": 4.6, "tap": [135, 240] })", "Plinko Wide"},
              Case{false, kSwipe + R"({ "at": 4.6, "tap": [222, 240] })", "Plinko Plus"},
+             Case{true, R"({ "at": 3.6, "tap": [135, 240] })", "Pachinko"},
              Case{true, R"({ "at": 3.6, "tap": [222, 240] })", "Pachinko Plus"},
              Case{true, kSwipe + R"({ "at": 4.6, "tap": [135, 240] })", "Pachinko Plus"},
              Case{true, kSwipe + R"({ "at": 4.6, "tap": [48, 240] })", "Pachinko"},
          }) {
         SCOPED_TRACE(c.events);
         Open(c.pachinko, c.events);
-        world->RunSeconds(2);
+        // The frame is looked at in the frame of the choice, while the screen still fades off.
+        for (int frame = 0; frame < 120 && screen->m_PlinkoTableClickedId < 0; ++frame)
+            world->RunFrames(1);
         ASSERT_GE(screen->m_PlinkoTableClickedId, 0);
+        EXPECT_EQ(Ticked(), std::vector<std::string>{c.table}) << "the tapped button's frame, and no other";
+
+        world->RunSeconds(2);
         const std::shared_ptr<CPinballKit::CGameDataUI> table = screen->GetSelectedPlinkoTable();
         ASSERT_TRUE(table);
         EXPECT_EQ(table->m_Name, c.table);
         EXPECT_FALSE(screen->gameObject().activeInHierarchy()) << "the screen has closed";
+        EXPECT_TRUE(Ticked().empty()) << "the frame goes with the screen";
     }
 }
 

@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -465,8 +466,9 @@ TEST_F(DialogTable, TheDrawnValuesScrollOnlyBeyondSixteen) {
         int values;
         float maxY;
     };
-    // 75 units per value beyond 16; beyond the 20 labels nothing more can be shown, so the bound stops there.
-    for (const Case& c : {Case{0, 0}, Case{16, 0}, Case{17, 75}, Case{20, 300}, Case{40, 300}}) {
+    // 75 units (the line offset) per value beyond 16; beyond its 20 labels the dialog makes more, so that every
+    // value can be swiped into view.
+    for (const Case& c : {Case{0, 0}, Case{16, 0}, Case{17, 75}, Case{20, 300}, Case{40, 1800}}) {
         SCOPED_TRACE(c.values);
         drawn->m_Scores.assign(static_cast<std::size_t>(c.values), 5);
         Open("ballsDroppedDialog");
@@ -474,6 +476,41 @@ TEST_F(DialogTable, TheDrawnValuesScrollOnlyBeyondSixteen) {
         help->m_OpenDialog = nullptr;
         Object("BallsDropped").SetActive(false);
     }
+}
+
+TEST_F(DialogTable, BallsDroppedListsEveryValueBeyondItsLabels) {
+    // 30 values, newest first, for the dialog's 20 labels: ten more are made beside them, stacked on downward and
+    // faded with the dialog.
+    for (int value = 1; value <= 30; ++value)
+        drawn->AddScore(value);
+    Open("ballsDroppedDialog");
+    auto& dialog = Get<CAllBallsDroppedDialog>("BallsDropped");
+    ASSERT_EQ(dialog.m_ScoreLabels.size(), 30u);
+    const auto& faded = Get<CFadeGraphicsArray>("BallsDropped").m_GraphicObjects;
+    for (std::size_t i = 0; i < dialog.m_ScoreLabels.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CBaseBitmapFont& label = *dialog.m_ScoreLabels[i];
+        EXPECT_EQ(label.m_Settings.m_UnmodifiedText, std::to_string(30 - i));
+        EXPECT_EQ(label.m_Offset, Vector3(0, -75.0f * static_cast<float>(i), -2));
+        EXPECT_EQ(&label.transform().parent()->gameObject(), &Object("BallsDropped/Panel/List"));
+        if (i >= 20) {
+            EXPECT_NE(std::find(faded.begin(), faded.end(), Ref<marlint::CBaseGraphic>(dialog.m_ScoreLabels[i])),
+                      faded.end());
+        }
+    }
+    EXPECT_FLOAT_EQ(Get<CSwiper>("BallsDropped/Panel/List").m_MaxPosition.y, 14 * 75.0f);
+
+    // A later game with fewer values keeps the labels and hides the unused ones; no more are made.
+    help->m_OpenDialog = nullptr;
+    Object("BallsDropped").SetActive(false);
+    drawn->ClearScoreArray();
+    drawn->AddScore(9);
+    Open("ballsDroppedDialog");
+    w.RunFrames(1);
+    ASSERT_EQ(dialog.m_ScoreLabels.size(), 30u);
+    EXPECT_EQ(dialog.m_ScoreLabels[0]->m_Settings.m_UnmodifiedText, "9");
+    for (std::size_t i = 1; i < dialog.m_ScoreLabels.size(); ++i)
+        EXPECT_FALSE(dialog.m_ScoreLabels[i]->gameObject().activeSelf()) << i;
 }
 
 TEST_F(DialogTable, ADrawnValueShowsOnlyInsideTheVisibleWindow) {

@@ -581,6 +581,20 @@ TEST_F(TableSelection, AnUnknownTableIsLoggedAndChangesNothing) {
     EXPECT_TRUE(Active("Selection")) << "the screen stays open for another choice";
 }
 
+// A record without a table (the scene's first record, which no button names, so that the buttons' ids are the
+// records they start) is refused the same way instead of starting nothing.
+TEST_F(TableSelection, ARecordWithoutItsTableIsLoggedAndChangesNothing) {
+    Start({"Plinko"});
+    CSelectPlinkoTable& screen = Screen();
+    Kit().m_GameDataUI.push_back(std::make_shared<CPinballKit::CGameDataUI>());
+    screen.ForceClickTable(2);
+    EXPECT_TRUE(w->log().Contains("[ CSelectPlinkoTable.ForceClickTable: table record 2 has no table to start"));
+    EXPECT_EQ(screen.m_PlinkoTableClickedId, -1);
+    EXPECT_FALSE(Active("Kit"));
+    EXPECT_EQ(Kit().m_CurrentTableUI, nullptr);
+    EXPECT_EQ(screen.m_ClickTimer, 0.0f);
+}
+
 TEST_F(TableSelection, GoingHomeShowsTheTitleAgain) {
     Start({"Plinko"});
     Screen().FadeToHomePage();

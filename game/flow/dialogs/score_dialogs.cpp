@@ -12,6 +12,7 @@
 #include "interaction/messages/click_list.h"
 #include "interaction/modifiers/fades.h"
 #include "interaction/widgets/check_box.h"
+#include "platform/scene.h"
 #include "platform/time.h"
 #include "presentation/audio/audio_library.h"
 #include "presentation/text/bitmap_font.h"
@@ -103,6 +104,23 @@ int CAllBallsDroppedDialog::ShownValueCount() const {
     return static_cast<int>(std::min(values, m_ScoreLabels.size()));
 }
 
+void CAllBallsDroppedDialog::AddLabelsFor(std::size_t values) {
+    // Every value of the list gets a label, copied from the last one beside it and faded with the dialog, so that
+    // the list can be swiped through to its oldest value.
+    const std::size_t wanted = std::min(values, kMaxDrawnLabels);
+    while (!m_ScoreLabels.empty() && m_ScoreLabels.size() < wanted) {
+        marlint::UI::CBaseBitmapFont* last = m_ScoreLabels.back().get();
+        if (!last) return;
+        platform::GameObject& original = last->gameObject();
+        platform::GameObject* copy = platform::Instantiate(original, original.transform().parent());
+        auto* label = copy->GetComponent<marlint::UI::CBaseBitmapFont>();
+        if (!label) return;
+        copy->name = std::string("Value_") + std::to_string(m_ScoreLabels.size() + 1);
+        m_ScoreLabels.emplace_back(label);
+        if (m_FadeComp) m_FadeComp->m_GraphicObjects.emplace_back(label);
+    }
+}
+
 void CAllBallsDroppedDialog::Close(bool quit) {
     m_QuitToTableSelection = quit;
     m_FadeComp->Fade("off");
@@ -116,6 +134,7 @@ void CAllBallsDroppedDialog::ShowScore() {
 
 void CAllBallsDroppedDialog::ShowDrawnValues() {
     const std::vector<int>& values = m_LastDrawnBallComp->m_Scores;
+    AddLabelsFor(values.size());
     // Index loop: showing a text runs the label's own message list.
     for (std::size_t i = 0; i < m_ScoreLabels.size(); ++i) {
         marlint::UI::CBaseBitmapFont& label = *m_ScoreLabels[i];
@@ -134,7 +153,7 @@ void CAllBallsDroppedDialog::ShowDrawnValuesAndBound() {
     ShowDrawnValues();
     m_DrawnValuesShown = m_LastDrawnBallComp->m_Scores.size();
     const int beyond = ShownValueCount() - kVisibleValues;
-    m_SwiperComp->m_MaxPosition.y = beyond > 0 ? static_cast<float>(beyond) * kSwipePerValue : 0.0f;
+    m_SwiperComp->m_MaxPosition.y = beyond > 0 ? static_cast<float>(beyond) * m_LineOffset : 0.0f;
 }
 
 // --- pause -----------------------------------------------------------------------------------------------------------

@@ -35,10 +35,9 @@ class CCheckBox;
 
 class CAllBallsDroppedDialog : public platform::Behaviour {
 public:
-    /// The drawn-value list scrolls only beyond this many values.
+    /// The drawn-value list scrolls only beyond this many values, by one line (m_LineOffset, 75 by default: 0.75
+    /// world units) for each value beyond them, so that the oldest value can be brought into the window.
     static constexpr int kVisibleValues = 16;
-    /// The swipe distance per value beyond kVisibleValues, design pixels: 0.75 world units.
-    static constexpr float kSwipePerValue = 0.75f * kDesignPixelsPerWorldUnit;
     /// A drawn-value label is shown only while its world y lies within this window (both ends included). The
     /// dialog is drawn by the UI camera, whose world units are design pixels: the window is -6.8 to 7.14 world units
     /// times kDesignPixelsPerWorldUnit.
@@ -46,6 +45,8 @@ public:
     static constexpr float kWindowTop = 714;
     /// Seconds between refreshes of the score label.
     static constexpr float kRefreshSeconds = 0.25f;
+    /// The most drawn-value labels the dialog makes: the last-dropped list keeps at most this many values.
+    static constexpr std::size_t kMaxDrawnLabels = 249;
 
     // --- fields, in declaration order ------------------------------------------------------------------------------
     /// Distance between two drawn-value labels (layout units).
@@ -106,6 +107,8 @@ public:
 private:
     void Close(bool quit);
     void ShowScore();
+    /// Copies of the last drawn-value label until there is one for each of `values` (at most kMaxDrawnLabels).
+    void AddLabelsFor(std::size_t values);
     void ShowDrawnValues();
     /// The drawn values on their labels and the swipe list's bound for them.
     void ShowDrawnValuesAndBound();

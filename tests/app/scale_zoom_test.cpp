@@ -91,11 +91,16 @@ private:
     std::string m_events;
 };
 
-/// The title's Plinko button, ten balls on the selection, the first table; `zoom` ticks the zoom switch and the
+/// A first start shows the tutorial's two pages, which the player pages through (Next, then Play).
+Script& PastTheTutorial(Script& script) {
+    return script.Tap(0.7, 180, -300).Tap(1.1, -180, -300);
+}
+
+/// Past the tutorial, the title's Plinko button, ten balls on the selection, the first table; `zoom` ticks the zoom switch and the
 /// slider is dragged to its right end; the play button; one tap on the drop area.
 std::string OpenTheTable(const Screen& s, bool zoom) {
     Script script(s);
-    script.Tap(2.0, 0, 120).Tap(3.5, 300, -708).Tap(4.0, 300, -620).Text(4.3, "10").Tap(5.0, 0, 0);
+    PastTheTutorial(script).Tap(2.0, 0, 120).Tap(3.5, 300, -708).Tap(4.0, 300, -620).Text(4.3, "10").Tap(5.0, 0, 0);
     if (zoom) script.Tap(6.0, 150, 110).Drag(6.5, 0, -95, 210, -95);
     return script.Tap(7.5, 0, -200).Tap(kTapAt, kTapX, kTapY).Json();
 }
@@ -216,7 +221,7 @@ TEST(ScaleZoom, TheStoredChoiceFitsTheNextTableAndUntickingGivesTheFullSizeBack)
     PlayerPrefs::Save();
     // The table opened without touching the switch; the switch unticked once the table is fitted.
     Script script(screen);
-    script.Tap(2.0, 0, 120).Tap(5.0, 0, 0).Tap(6.5, 150, 110);
+    PastTheTutorial(script).Tap(2.0, 0, 120).Tap(5.0, 0, 0).Tap(6.5, 150, 110);
     g.Start(script.Json());
     g.w.RunSeconds(6.3);
     CScaleTableDialog& dialog = g.Dialog();

@@ -46,7 +46,9 @@ void CPowerButton::FixedUpdate() {
 }
 
 void CPowerButton::Update() {
-    if (platform::Input::anyKey()) return;
+    // A release is the first frame with no key held after a charge began: it launches and runs the release list
+    // once; frames at rest after it do nothing.
+    if (!m_IsPressing || platform::Input::anyKey()) return;
     CPinballKit::Instance->ShootBall(m_InternalTimer);
     m_OffsetId = 0;
     m_InternalTimer = 0;

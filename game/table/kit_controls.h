@@ -1,6 +1,7 @@
 #pragma once
 // The pinball controls of the table kit and a pooled-effect helper:
-// - CPowerButton: the spring; charged while its key is held, launches the ball with the charge when no key is held;
+// - CPowerButton: the spring; charged while its key is held, launches the ball with the charge on the first frame
+//   that no key is held;
 // - CFlipperButton: the record of an on-screen flipper button;
 // - CPoolItemChecker: hides a pooled effect container once all of its parts are hidden.
 
@@ -30,7 +31,7 @@ public:
     float m_PressTimerSpeed = 1;
     /// Atlas image names; entries 0 to 5 are used.
     std::vector<std::string> m_ResourceFiles;
-    /// Run on every release (every frame with no key held).
+    /// Run once on every release (the first frame with no key held after a charge began).
     std::vector<ComponentMessenger::MessageData> m_OnReleaseMessages;
     /// Run-time: the last charge band whose image was shown.
     int m_OffsetId = 0;
@@ -39,6 +40,8 @@ public:
 
     void OnEnable() override;
     void FixedUpdate() override;
+    /// The release: on the first frame with no key held while charging, launches with the charge, resets the charge
+    /// and the arrow and runs m_OnReleaseMessages.
     void Update() override;
 
     /// Starts charging from 0 (ignored while already charging).

@@ -13,6 +13,7 @@
 #include "presentation/text/localization.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 using platform::Vector2;
@@ -23,6 +24,8 @@ namespace marlint::UI {
 namespace {
 /// Seconds a sprite refuses presses after it is enabled.
 constexpr float kEnableClickDelay = 0.25f;
+/// Degrees within which the object's world angle counts as the graphic's rotation.
+constexpr float kSameAngleDegrees = 0.01f;
 } // namespace
 
 void CSprite::Start() {
@@ -135,7 +138,14 @@ void CSprite::Generate(bool /*forceUpdate*/, bool updateUV, bool /*stripColourDa
     // The slice size is given before the quad set-up too, so that a nine-slice gets its nine quads on its first
     // generation.
     quad.m_SliceCornerSize = std::max(m_Misc.m_SliceCornerSize, 0.0f);
-    const float angle = transform().eulerAngles().z;
+    // The renderer turns the mesh with the object's world matrix, so the quad itself carries only the graphic's own
+    // rotation. The object's angle goes to the quad set-up (which takes it back out of the graphic's rotation) only
+    // where that rotation is the object's own angle, as SetRotation leaves it; any other turn of the object or of a
+    // parent is drawn once, by the matrix.
+    const float worldAngle = transform().eulerAngles().z;
+    const bool rotationOnObject =
+        m_Rotation != 0 && std::fabs(platform::Mathf::DeltaAngle(worldAngle, m_Rotation)) < kSameAngleDegrees;
+    const float angle = rotationOnObject ? worldAngle : 0.0f;
     if (Util::BuildQuad(*this, quad, m_Misc.m_Filename, m_GraphicDepth, Vector3(0, 0, 0), m_Origin, angle)) {
         quad.m_SliceCornerSize = std::max(m_Misc.m_SliceCornerSize, 0.0f);
         quad.m_ScaleAsPercetage = m_ScaleAsPercentage;

@@ -310,10 +310,19 @@ void CSprite::ProcessClicks(bool /*doubleClicked*/) {
     try {
         Game& game = *Game::m_Instance.get();
         CGame_Controller& controller = *CGame_Controller::m_Instance.get();
+        // A continuous press follows every finger: the shell packs the converted points of the held slots in slot
+        // order, so each held slot is read at its own point and a slot without a finger is skipped. A finger that
+        // leaves the sprite then lets go of it, whatever the other fingers do.
+        const bool everyFinger = button.m_ButtonType == _ButtonType::Continuous;
+        std::size_t heldSlots = 0;
         for (int id = 0; id < CGame_Controller::kSlotCount; ++id) {
             const auto index = static_cast<std::size_t>(id);
-            const bool released = controller.m_BaseTouch.at(index).m_PrevState == CGame_Controller::_STATE::Released;
-            Vector3 position = released ? game.m_PreviousPositionConverted : controller.m_ConvertedPos.at(index);
+            const CGame_Controller::_STATE state = controller.m_BaseTouch.at(index).m_PrevState;
+            const bool released = state == CGame_Controller::_STATE::Released;
+            const bool held = state == CGame_Controller::_STATE::Pressing || state == CGame_Controller::_STATE::Swiping;
+            if (everyFinger && !released && !held) continue;
+            const std::size_t entry = everyFinger && held ? heldSlots++ : index;
+            Vector3 position = released ? game.m_PreviousPositionConverted : controller.m_ConvertedPos.at(entry);
             if (button.m_ClickOffset)
                 position += button.m_ClickOffset->transform().position() * kDesignPixelsPerWorldUnit;
             if (position.sqrMagnitude() < 1e-10f) continue;

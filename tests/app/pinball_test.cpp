@@ -242,6 +242,41 @@ TEST(PinballTable, ThePowerButtonLaunchesAndThePauseDialogHoldsTheBall) {
     EXPECT_NE(t.Ball()->transform().position(), held) << "the ball moves on";
 }
 
+// A pause in the moment between a lost ball and the next one in the chute holds the next ball back until the game
+// resumes; it does not lose it.
+TEST(PinballTable, APauseBetweenTwoBallsKeepsTheNextBall) {
+    Pinball t;
+    ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3));
+    t.w.RunSeconds(0.5);
+    t.Launch(1.2);
+    ASSERT_TRUE(t.RunUntil([&] { return t.Pit().m_RemovedBallCounter == 1; }, 60)) << "the first ball was lost";
+
+    const Vector2 pause(135 - 470 * 0.25f, 240 + 770 * 0.25f);
+    t.w.Tap(pause);
+    t.w.RunFrames(2);
+    ASSERT_TRUE(t.Active("Dialogs/PauseDialog"));
+    t.w.RunSeconds(1);
+    EXPECT_EQ(t.Ball(), nullptr) << "no ball comes while paused";
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 1);
+
+    t.w.Tap(Vector2(135, 240 - 100 * 0.25f)); // Resume
+    ASSERT_TRUE(t.RunUntil([&] { return !t.Active("Dialogs/PauseDialog"); }, 2));
+    ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 2)) << "the next ball is in the chute";
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 2);
+    t.w.RunSeconds(1);
+    EXPECT_EQ(t.Balls().m_Balls.size(), 1u) << "one ball, not two";
+    EXPECT_TRUE(t.InChute());
+
+    // A pause while that ball waits in the chute brings no second one after it.
+    t.w.Tap(pause);
+    t.w.RunSeconds(0.5);
+    t.w.Tap(Vector2(135, 240 - 100 * 0.25f));
+    t.w.RunSeconds(1);
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 2);
+    EXPECT_EQ(t.Balls().m_Balls.size(), 1u);
+    EXPECT_TRUE(t.InChute());
+}
+
 namespace {
 
 /// The runner's summary lines, the frame count left out.

@@ -211,10 +211,8 @@ TEST_F(SpriteWorld, ATurnedSpriteIsDrawnTurnedOnce) {
         float drawnAngle; // degrees, counter-clockwise
     };
     const Case cases[] = {
-        {"under a parent turned 30", 30, 0, false, 30},
-        {"under a parent turned -30", -30, 0, false, -30},
-        {"its own object turned 30", 0, 30, false, 30},
-        {"parent 30 and own 15", 30, 15, false, 45},
+        {"under a parent turned 30", 30, 0, false, 30}, {"under a parent turned -30", -30, 0, false, -30},
+        {"its own object turned 30", 0, 30, false, 30}, {"parent 30 and own 15", 30, 15, false, 45},
         {"turned by SetRotation(30)", 0, 0, true, 30},
     };
     for (const Case& c : cases) {

@@ -101,8 +101,6 @@ Json Sprite(const std::string& file, double width, double height, const Json& co
     fields["m_Anchor"] = "WorldSpace";
     fields["m_IgnoreZOrder"] = true;
     fields["m_IgnoreScale"] = true;
-    // The object's turn draws it turned; the quads themselves stay square to it.
-    fields["m_IgnoreRotation"] = true;
     fields["m_Misc"] =
         Json{{"m_Filename", file},
              {"m_SetAsActualSize", true},

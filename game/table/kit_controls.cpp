@@ -1,7 +1,6 @@
 #include "game/table/kit_controls.h"
 
 #include "game/table/pinball_kit.h"
-#include "platform/engine.h"
 #include "platform/time.h"
 #include "presentation/graphics/sprite.h"
 
@@ -16,6 +15,7 @@ void CPowerButton::OnEnable() {
 }
 
 void CPowerButton::StartPressing() {
+    m_PressedThisFrame = true;
     if (m_IsPressing) return;
     ShowImage(0);
     m_OffsetId = 0;
@@ -45,8 +45,12 @@ void CPowerButton::FixedUpdate() {
     }
 }
 
-void CPowerButton::Update() {
-    if (platform::Input::anyKey()) return;
+void CPowerButton::LateUpdate() {
+    // A release is the first frame in which nothing held the spring after a charge began: it launches and runs the
+    // release list once; frames at rest after it do nothing.
+    const bool held = m_PressedThisFrame;
+    m_PressedThisFrame = false;
+    if (!m_IsPressing || held) return;
     CPinballKit::Instance->ShootBall(m_InternalTimer);
     m_OffsetId = 0;
     m_InternalTimer = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The pinball controls of the table kit and a pooled-effect helper:
-// - CPowerButton: the spring; charged while its key is held, launches the ball with the charge when no key is held;
+// - CPowerButton: the spring; charged while its key or its button is held, launches the ball with the charge on the
+//   first frame that neither holds it;
 // - CFlipperButton: the record of an on-screen flipper button;
 // - CPoolItemChecker: hides a pooled effect container once all of its parts are hidden.
 
@@ -30,7 +31,7 @@ public:
     float m_PressTimerSpeed = 1;
     /// Atlas image names; entries 0 to 5 are used.
     std::vector<std::string> m_ResourceFiles;
-    /// Run on every release (every frame with no key held).
+    /// Run once on every release (the end of the first frame in which nothing held the spring while charging).
     std::vector<ComponentMessenger::MessageData> m_OnReleaseMessages;
     /// Run-time: the last charge band whose image was shown.
     int m_OffsetId = 0;
@@ -39,12 +40,19 @@ public:
 
     void OnEnable() override;
     void FixedUpdate() override;
-    void Update() override;
+    /// The release, after every frame's handlers: when charging and nothing pressed the spring in this frame
+    /// (neither its key nor its button), launches with the charge, resets the charge and the arrow and runs
+    /// m_OnReleaseMessages.
+    void LateUpdate() override;
 
-    /// Starts charging from 0 (ignored while already charging).
+    /// Holds the spring for this frame (its key, or its button on every frame it is touched); starts charging from 0
+    /// unless already charging.
     void StartPressing();
 
 private:
+    /// StartPressing ran since the last end of frame.
+    bool m_PressedThisFrame = false;
+
     /// The arrow sprite takes image `index` of m_ResourceFiles.
     void ShowImage(int index);
 };

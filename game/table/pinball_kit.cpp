@@ -131,8 +131,7 @@ void CPinballKit::Update() {
             const bool pressed =
                 (left && item->m_Type == _Type::Flipper_Left) || (right && item->m_Type == _Type::Flipper_Right);
             if (!pressed) continue;
-            if (auto* flipper = item->GetComponent<CPhysicsFlipper>())
-                flipper->m_State = CPhysicsFlipper::_State::Pressing;
+            if (auto* flipper = item->GetComponent<CPhysicsFlipper>()) flipper->StartButtonPress();
         }
     }
     if (platform::Input::GetKey(m_PullSpring) && m_SpringPowerButton) m_SpringPowerButton->StartPressing();

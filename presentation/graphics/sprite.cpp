@@ -13,6 +13,7 @@
 #include "presentation/text/localization.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 using platform::Vector2;
@@ -23,6 +24,8 @@ namespace marlint::UI {
 namespace {
 /// Seconds a sprite refuses presses after it is enabled.
 constexpr float kEnableClickDelay = 0.25f;
+/// Degrees within which the object's world angle counts as the graphic's rotation.
+constexpr float kSameAngleDegrees = 0.01f;
 } // namespace
 
 void CSprite::Start() {
@@ -135,7 +138,14 @@ void CSprite::Generate(bool /*forceUpdate*/, bool updateUV, bool /*stripColourDa
     // The slice size is given before the quad set-up too, so that a nine-slice gets its nine quads on its first
     // generation.
     quad.m_SliceCornerSize = std::max(m_Misc.m_SliceCornerSize, 0.0f);
-    const float angle = transform().eulerAngles().z;
+    // The renderer turns the mesh with the object's world matrix, so the quad itself carries only the graphic's own
+    // rotation. The object's angle goes to the quad set-up (which takes it back out of the graphic's rotation) only
+    // where that rotation is the object's own angle, as SetRotation leaves it; any other turn of the object or of a
+    // parent is drawn once, by the matrix.
+    const float worldAngle = transform().eulerAngles().z;
+    const bool rotationOnObject =
+        m_Rotation != 0 && std::fabs(platform::Mathf::DeltaAngle(worldAngle, m_Rotation)) < kSameAngleDegrees;
+    const float angle = rotationOnObject ? worldAngle : 0.0f;
     if (Util::BuildQuad(*this, quad, m_Misc.m_Filename, m_GraphicDepth, Vector3(0, 0, 0), m_Origin, angle)) {
         quad.m_SliceCornerSize = std::max(m_Misc.m_SliceCornerSize, 0.0f);
         quad.m_ScaleAsPercetage = m_ScaleAsPercentage;
@@ -300,10 +310,19 @@ void CSprite::ProcessClicks(bool /*doubleClicked*/) {
     try {
         Game& game = *Game::m_Instance.get();
         CGame_Controller& controller = *CGame_Controller::m_Instance.get();
+        // A continuous press follows every finger: the shell packs the converted points of the held slots in slot
+        // order, so each held slot is read at its own point and a slot without a finger is skipped. A finger that
+        // leaves the sprite then lets go of it, whatever the other fingers do.
+        const bool everyFinger = button.m_ButtonType == _ButtonType::Continuous;
+        std::size_t heldSlots = 0;
         for (int id = 0; id < CGame_Controller::kSlotCount; ++id) {
             const auto index = static_cast<std::size_t>(id);
-            const bool released = controller.m_BaseTouch.at(index).m_PrevState == CGame_Controller::_STATE::Released;
-            Vector3 position = released ? game.m_PreviousPositionConverted : controller.m_ConvertedPos.at(index);
+            const CGame_Controller::_STATE state = controller.m_BaseTouch.at(index).m_PrevState;
+            const bool released = state == CGame_Controller::_STATE::Released;
+            const bool held = state == CGame_Controller::_STATE::Pressing || state == CGame_Controller::_STATE::Swiping;
+            if (everyFinger && !released && !held) continue;
+            const std::size_t entry = everyFinger && held ? heldSlots++ : index;
+            Vector3 position = released ? game.m_PreviousPositionConverted : controller.m_ConvertedPos.at(entry);
             if (button.m_ClickOffset)
                 position += button.m_ClickOffset->transform().position() * kDesignPixelsPerWorldUnit;
             if (position.sqrMagnitude() < 1e-10f) continue;

@@ -132,7 +132,8 @@ public:
     /// or always for RemoteClickOnly.
     void ProcessGenericClicks(bool doubleClicked);
     /// The hit test: the first touch slot whose position lies on the sprite decides by the button type what the
-    /// touch means (see CQuadButton). Nothing for None; a failure ends the scan silently. The argument is not read.
+    /// touch means (see CQuadButton). A Continuous button reads every held slot at that slot's own converted point,
+    /// so it follows each finger. Nothing for None; a failure ends the scan silently. The argument is not read.
     void ProcessClicks(bool doubleClicked);
     /// Message targets: the button's Click, returning its answer.
     bool ForceClick(const std::string& arguments);

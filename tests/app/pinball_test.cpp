@@ -41,6 +41,9 @@ namespace {
 
 /// The chute, world units (tools/tables/Pinball.json).
 const Vector2 kChute(4.7f, -12.1f);
+/// The flipper buttons on the 270x480 screen: design pixels (-360, -860) and (200, -860) from the centre.
+const Vector2 kLeftButton(135 - 360 * 0.25f, 240 - 860 * 0.25f);
+const Vector2 kRightButton(135 + 200 * 0.25f, 240 - 860 * 0.25f);
 
 /// A world playing the shipped pinball table on a 270x480 screen (a quarter of the design's pixels).
 class Pinball {
@@ -151,8 +154,7 @@ TEST(PinballTable, FlippersSwingOnTheirPivotsWhileTheirKeyOrButtonIsHeld) {
     EXPECT_LT(left.rotation(), -25);
     EXPECT_LT(Vector3::Distance(left.transform().position(), leftPivot), 0.01f) << "it turned about its pivot";
 
-    // The right button (design pixels (200, -860) from the centre) raises the right flipper while the finger stays
-    // (sprite buttons answer the first finger).
+    // The right button (design pixels (200, -860) from the centre) raises the right flipper while the finger stays.
     const Vector2 button(135 + 200 * 0.25f, 240 - 860 * 0.25f);
     t.w.PressTouch(0, button);
     t.w.RunSeconds(0.3);
@@ -164,19 +166,67 @@ TEST(PinballTable, FlippersSwingOnTheirPivotsWhileTheirKeyOrButtonIsHeld) {
     EXPECT_GT(right.rotation(), 25);
 }
 
-// The power button charges while the finger stays on it and launches when it lifts; pausing freezes the ball.
+// Each flipper button follows its own finger: two fingers hold both flippers, lifting one drops only its flipper, and
+// a finger that slides off its button lets go of it while it stays on the screen.
+TEST(PinballTable, EachFlipperButtonFollowsItsOwnFinger) {
+    Pinball t;
+    t.w.RunSeconds(1);
+    Rigidbody2D& left = t.Flipper("Left");
+    Rigidbody2D& right = t.Flipper("Right");
+    const auto up = [](Rigidbody2D& flipper, float sign) { return flipper.rotation() * sign > 25; };
+    const auto down = [](Rigidbody2D& flipper, float sign) { return flipper.rotation() * sign < -25; };
+
+    t.w.PressTouch(0, kLeftButton);
+    t.w.RunSeconds(0.1);
+    t.w.PressTouch(1, kRightButton);
+    t.w.RunSeconds(0.3);
+    EXPECT_TRUE(up(left, 1)) << left.rotation();
+    EXPECT_TRUE(up(right, -1)) << right.rotation();
+
+    t.w.ReleaseTouch(0, kLeftButton);
+    t.w.RunSeconds(0.3);
+    EXPECT_TRUE(down(left, 1)) << "the lifted finger's flipper falls: " << left.rotation();
+    EXPECT_TRUE(up(right, -1)) << "the other stays up: " << right.rotation();
+
+    t.w.MoveTouch(1, Vector2(135, 240));
+    t.w.RunSeconds(0.3);
+    EXPECT_TRUE(down(right, -1)) << "slid off its button: " << right.rotation();
+    t.w.MoveTouch(1, kRightButton);
+    t.w.RunSeconds(0.3);
+    EXPECT_TRUE(up(right, -1)) << "back on it: " << right.rotation();
+
+    // The other order of fingers: the second finger holds the left one.
+    t.w.PressTouch(0, kLeftButton);
+    t.w.RunSeconds(0.3);
+    t.w.ReleaseTouch(1, kRightButton);
+    t.w.RunSeconds(0.3);
+    EXPECT_TRUE(up(left, 1)) << left.rotation();
+    EXPECT_TRUE(down(right, -1)) << right.rotation();
+    t.w.ReleaseTouch(0, kLeftButton);
+    t.w.RunSeconds(0.3);
+    EXPECT_TRUE(down(left, 1)) << left.rotation();
+}
+
+// The power button charges while the finger stays on it and launches when it lifts, also while another finger holds
+// a flipper; pausing freezes the ball.
 TEST(PinballTable, ThePowerButtonLaunchesAndThePauseDialogHoldsTheBall) {
     Pinball t;
     ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3));
     t.w.RunSeconds(1);
     const Vector2 spring(135 + 430 * 0.25f, 240 - 700 * 0.25f);
-    t.w.PressTouch(0, spring);
+    t.w.PressTouch(0, kLeftButton);
+    t.w.PressTouch(1, spring);
     t.w.RunSeconds(1.2);
     CPowerButton& power = *t.Object("Controls/Spring").GetComponent<CPowerButton>();
     EXPECT_TRUE(power.m_IsPressing);
     EXPECT_GT(power.m_InternalTimer, 50);
-    t.w.ReleaseTouch(0, spring);
+    t.w.ReleaseTouch(1, spring);
+    t.w.RunFrames(1);
+    EXPECT_FALSE(power.m_IsPressing) << "the spring's finger lifted";
+    EXPECT_EQ(power.m_InternalTimer, 0);
     ASSERT_TRUE(t.RunUntil([&] { return !t.Active("Controls/Spring"); }, 3)) << "launched past the gate";
+    EXPECT_GT(t.Flipper("Left").rotation(), 25) << "the left flipper's finger still holds it";
+    t.w.ReleaseTouch(0, kLeftButton);
 
     const Vector2 pause(135 - 470 * 0.25f, 240 + 770 * 0.25f);
     t.w.Tap(pause);
@@ -190,6 +240,41 @@ TEST(PinballTable, ThePowerButtonLaunchesAndThePauseDialogHoldsTheBall) {
     t.w.RunSeconds(0.5);
     EXPECT_FALSE(t.Active("Dialogs/PauseDialog"));
     EXPECT_NE(t.Ball()->transform().position(), held) << "the ball moves on";
+}
+
+// A pause in the moment between a lost ball and the next one in the chute holds the next ball back until the game
+// resumes; it does not lose it.
+TEST(PinballTable, APauseBetweenTwoBallsKeepsTheNextBall) {
+    Pinball t;
+    ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3));
+    t.w.RunSeconds(0.5);
+    t.Launch(1.2);
+    ASSERT_TRUE(t.RunUntil([&] { return t.Pit().m_RemovedBallCounter == 1; }, 60)) << "the first ball was lost";
+
+    const Vector2 pause(135 - 470 * 0.25f, 240 + 770 * 0.25f);
+    t.w.Tap(pause);
+    t.w.RunFrames(2);
+    ASSERT_TRUE(t.Active("Dialogs/PauseDialog"));
+    t.w.RunSeconds(1);
+    EXPECT_EQ(t.Ball(), nullptr) << "no ball comes while paused";
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 1);
+
+    t.w.Tap(Vector2(135, 240 - 100 * 0.25f)); // Resume
+    ASSERT_TRUE(t.RunUntil([&] { return !t.Active("Dialogs/PauseDialog"); }, 2));
+    ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 2)) << "the next ball is in the chute";
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 2);
+    t.w.RunSeconds(1);
+    EXPECT_EQ(t.Balls().m_Balls.size(), 1u) << "one ball, not two";
+    EXPECT_TRUE(t.InChute());
+
+    // A pause while that ball waits in the chute brings no second one after it.
+    t.w.Tap(pause);
+    t.w.RunSeconds(0.5);
+    t.w.Tap(Vector2(135, 240 - 100 * 0.25f));
+    t.w.RunSeconds(1);
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 2);
+    EXPECT_EQ(t.Balls().m_Balls.size(), 1u);
+    EXPECT_TRUE(t.InChute());
 }
 
 namespace {

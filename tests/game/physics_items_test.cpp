@@ -74,8 +74,6 @@ TEST(PhysicsFlipper, PressReleaseIdleDrivesTheMotorPerSide) {
     right.setEnabled(false);
     auto speed = [](CPhysicsFlipper& f) { return f.m_HingeMotor->motor().motorSpeed; };
 
-    w.PressKey(KeyCode::Space);
-    w.RunFrames(1);
     left.StartButtonPress();
     right.StartButtonPress();
     left.FixedUpdate();
@@ -83,12 +81,13 @@ TEST(PhysicsFlipper, PressReleaseIdleDrivesTheMotorPerSide) {
     EXPECT_EQ(speed(left), -1000);
     EXPECT_EQ(speed(right), 1000);
     EXPECT_EQ(left.m_HingeMotor->motor().maxMotorTorque, 5000);
-    left.Update(); // a key is held: still pressing
+    left.LateUpdate(); // pressed in this frame: still pressing
     EXPECT_EQ(left.m_State, State::Pressing);
 
-    w.ReleaseKey(KeyCode::Space);
+    // A frame without a press lets go, whatever key is held.
+    w.PressKey(KeyCode::Space);
     w.RunFrames(1);
-    left.Update();
+    left.LateUpdate();
     EXPECT_EQ(left.m_State, State::Released);
     left.FixedUpdate(); // the step after release only turns the state back to idle
     EXPECT_EQ(left.m_State, State::Idle);
@@ -102,29 +101,38 @@ TEST(PhysicsFlipper, PressReleaseIdleDrivesTheMotorPerSide) {
     EXPECT_EQ(right.m_State, State::None);
 }
 
-// Through the physics: a held flipper swings up to its limit and falls back when every key is let go.
+// Through the physics: a flipper pressed on every frame swings up to its limit and falls back on the first frame
+// nothing presses it, while the other one is still held.
 TEST(PhysicsFlipper, HingeMotorSwingsTheFlippersUpWhileHeld) {
     TestWorld w(RegisterEverySubsystem);
     w.LoadScene(FlipperScene());
     w.RunSeconds(0.3);
     Rigidbody2D& leftBody = Get<Rigidbody2D>(w, "Left");
     Rigidbody2D& rightBody = Get<Rigidbody2D>(w, "Right");
+    CPhysicsFlipper& left = Get<CPhysicsFlipper>(w, "Left");
+    CPhysicsFlipper& right = Get<CPhysicsFlipper>(w, "Right");
     // Idle: a left flipper rests turned clockwise (down), a right one counter-clockwise.
     EXPECT_LT(leftBody.rotation(), -25);
     EXPECT_GT(rightBody.rotation(), 25);
 
-    w.PressKey(KeyCode::Comma);
-    w.RunFrames(1);
-    Get<CPhysicsFlipper>(w, "Left").StartButtonPress();
-    Get<CPhysicsFlipper>(w, "Right").StartButtonPress();
-    w.RunSeconds(0.3);
+    const auto hold = [&](bool holdLeft, bool holdRight, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            if (holdLeft) left.StartButtonPress();
+            if (holdRight) right.StartButtonPress();
+            w.RunFrames(1);
+        }
+    };
+    hold(true, true, 18);
     EXPECT_GT(leftBody.rotation(), 25);
     EXPECT_LT(rightBody.rotation(), -25);
 
-    w.ReleaseKey(KeyCode::Comma);
-    w.RunSeconds(0.3);
-    EXPECT_EQ(Get<CPhysicsFlipper>(w, "Left").m_State, State::Idle);
+    hold(false, true, 18);
+    EXPECT_EQ(left.m_State, State::Idle);
+    EXPECT_EQ(right.m_State, State::Pressing);
     EXPECT_LT(leftBody.rotation(), -25);
+    EXPECT_LT(rightBody.rotation(), -25) << "the right flipper stays up";
+
+    hold(false, false, 18);
     EXPECT_GT(rightBody.rotation(), 25);
 }
 

@@ -404,7 +404,6 @@ protected:
         StartKit(); // activates the spring's object
         w.PressKey(KeyCode::Space);
         w.RunFrames(1);
-        Get<NoteTaker>("Notes").m_Notes.clear(); // the releases of the frames before the key went down
     }
     /// The images the arrow shows over `steps` fixed steps, each new one noted once.
     std::vector<std::string> ImagesOver(int steps) {
@@ -445,7 +444,7 @@ TEST_F(SpringWorld, TheChargeReaches100After100SecondsAtSpeed1) {
     EXPECT_FLOAT_EQ(spring->m_InternalTimer, 100);
 }
 
-TEST_F(SpringWorld, ReleasingEveryKeyLaunchesWithTheChargeOnEveryFrame) {
+TEST_F(SpringWorld, ReleasingEveryKeyLaunchesWithTheChargeAndRunsTheReleaseListOnce) {
     Rigidbody2D& ball = BallBody({0, 10, 0});
     spring->m_PressTimerSpeed = 2000; // full after three steps
     w.RunSeconds(0.1);
@@ -463,11 +462,15 @@ TEST_F(SpringWorld, ReleasingEveryKeyLaunchesWithTheChargeOnEveryFrame) {
     // A force of 100 * 25 for one step: 2500 * 0.02 = 50 units per second.
     EXPECT_NEAR(ball.velocity().y, 50, 1e-3);
 
-    // Every frame without a key releases again, uncharged (and launches nothing).
-    const std::size_t before = notes.m_Notes.size();
+    // The frames at rest after the release run nothing more; the next charge releases once again.
     w.RunFrames(3);
-    EXPECT_EQ(notes.m_Notes.size(), before + 3);
+    EXPECT_EQ(notes.m_Notes, std::vector<std::string>{"released"});
     EXPECT_NEAR(ball.velocity().y, 50, 1e-3);
+    w.PressKey(KeyCode::Space);
+    w.RunFrames(2);
+    w.ReleaseKey(KeyCode::Space);
+    w.RunFrames(3);
+    EXPECT_EQ(notes.m_Notes, (std::vector<std::string>{"released", "released"}));
 }
 
 TEST_F(SpringWorld, AShortImageListLeavesTheArrowButTheChargeAndReleaseGoOn) {

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -264,6 +265,38 @@ TEST_F(ButtonWorld, AContinuousButtonClicksOnEveryTouchedFrame) {
     Hold(ScreenPointOf(button), 9);
     EXPECT_EQ(rec->clicks, 10);
     EXPECT_EQ(button->m_ButtonData.m_InternalClickTime, 0);
+}
+
+// Each finger is read at its own point: a button under the second finger keeps clicking when the first lifts, and
+// stops as soon as that finger slides off it, whichever slot the finger has.
+TEST_F(ButtonWorld, ContinuousButtonsFollowEveryFinger) {
+    CSprite* a = MakeButton(_ButtonType::Continuous, "A");
+    CSprite* b = MakeButton(_ButtonType::Continuous, "B");
+    b->transform().setPosition(Vector3(-150, -80, 0));
+    Recorder* recB = w.Create("RecorderB")->AddComponent<Recorder>();
+    b->m_ButtonData.m_OnClick = {Call(recB, "Clicked")};
+    Settle();
+    const auto clicksOver = [&](int frames) {
+        const int beforeA = rec->clicks, beforeB = recB->clicks;
+        w.RunFrames(frames);
+        return std::pair(rec->clicks - beforeA, recB->clicks - beforeB);
+    };
+
+    w.PressTouch(0, ScreenPointOf(a));
+    w.PressTouch(1, ScreenPointOf(b));
+    w.RunFrames(1);
+    EXPECT_EQ(clicksOver(5), std::pair(5, 5)) << "both fingers hold their buttons";
+
+    w.ReleaseTouch(0, ScreenPointOf(a));
+    w.RunFrames(2);
+    EXPECT_EQ(clicksOver(5), std::pair(0, 5)) << "finger 1 alone, now the first held slot";
+
+    w.MoveTouch(1, Vector2(540, 1500));
+    w.RunFrames(1);
+    EXPECT_EQ(clicksOver(5), std::pair(0, 0)) << "slid off: nothing holds B";
+    w.MoveTouch(1, ScreenPointOf(a));
+    w.RunFrames(1);
+    EXPECT_EQ(clicksOver(5), std::pair(5, 0)) << "slid onto A";
 }
 
 TEST_F(ButtonWorld, RulesRefuseOrAllowTheClick) {

@@ -200,6 +200,48 @@ TEST_F(SpriteWorld, BuildQuadTakesTheImageAndTheSheetMaterial) {
     EXPECT_EQ(quad.m_RotationOffset, 0);
 }
 
+// The drawn corners are the mesh's vertices through the object's world matrix: a turn of the object or of a parent
+// shows once, whatever the sprite's own rotation flags say about the quad.
+TEST_F(SpriteWorld, ATurnedSpriteIsDrawnTurnedOnce) {
+    struct Case {
+        const char* name;
+        float parentAngle;
+        float ownAngle;
+        bool viaSetRotation;
+        float drawnAngle; // degrees, counter-clockwise
+    };
+    const Case cases[] = {
+        {"under a parent turned 30", 30, 0, false, 30}, {"under a parent turned -30", -30, 0, false, -30},
+        {"its own object turned 30", 0, 30, false, 30}, {"parent 30 and own 15", 30, 15, false, 45},
+        {"turned by SetRotation(30)", 0, 0, true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = w.Create(std::string("Parent ") + c.name);
+        parent->transform().setPosition({100, 50, 0});
+        parent->transform().setRotation(Quaternion::Euler(0, 0, c.parentAngle));
+        CSprite* sprite = MakeSprite("button.png", std::string("Sprite ") + c.name); // 60 x 30
+        sprite->transform().SetParent(&parent->transform(), false);
+        sprite->transform().setLocalRotation(Quaternion::Euler(0, 0, c.ownAngle));
+        if (c.viaSetRotation) sprite->SetRotation(30);
+        sprite->Generate(false, true, true);
+
+        const std::vector<Vector3>& vertices = sprite->m_Components.m_Filter->mesh()->vertices();
+        ASSERT_EQ(vertices.size(), 4u);
+        const float radians = c.drawnAngle * Mathf::Deg2Rad;
+        const auto turned = [&](float x, float y) {
+            return Vector2(100 + x * std::cos(radians) - y * std::sin(radians),
+                           50 + x * std::sin(radians) + y * std::cos(radians));
+        };
+        const Vector2 expected[] = {turned(-30, 15), turned(30, 15), turned(30, -15), turned(-30, -15)};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vector3 drawn = sprite->transform().TransformPoint(vertices[i]);
+            EXPECT_NEAR(drawn.x, expected[i].x, 1e-3f) << "corner " << i;
+            EXPECT_NEAR(drawn.y, expected[i].y, 1e-3f) << "corner " << i;
+        }
+    }
+}
+
 TEST_F(SpriteWorld, UIMaterialUsesTheShellsDefaultShader) {
     EXPECT_EQ(Util::UIMaterial(true)->shader(), Shader::Find("Particles/Alpha Blended"));
     shell->m_TextureSettings.m_DefaultShader = "Unlit/Transparent";

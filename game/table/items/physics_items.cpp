@@ -1,7 +1,6 @@
 #include "game/table/items/physics_items.h"
 
 #include "foundation/util/units.h"
-#include "platform/engine.h"
 #include "platform/time.h"
 #include "presentation/graphics/vector_shapes.h"
 
@@ -99,6 +98,7 @@ void CPhysicsFlipper::Initialise() {
 
 void CPhysicsFlipper::StartButtonPress() {
     if (m_State != _State::Pressing) m_State = _State::Pressing;
+    m_PressedThisFrame = true;
 }
 
 void CPhysicsFlipper::FixedUpdate() {
@@ -122,8 +122,9 @@ void CPhysicsFlipper::FixedUpdate() {
     hinge.setMotor(motor);
 }
 
-void CPhysicsFlipper::Update() {
-    if (m_State == _State::Pressing && !platform::Input::anyKey()) m_State = _State::Released;
+void CPhysicsFlipper::LateUpdate() {
+    if (m_State == _State::Pressing && !m_PressedThisFrame) m_State = _State::Released;
+    m_PressedThisFrame = false;
 }
 
 // --- CInitialStartPosition ---------------------------------------------------------------------------------------

@@ -100,13 +100,19 @@ public:
     bool HasPointsVariable() override;
     /// The base.
     void Initialise() override;
-    /// Message target (on-screen flipper buttons): Pressing unless already pressing.
+    /// Message target (on-screen flipper buttons) and the table kit's key handling: Pressing unless already
+    /// pressing, and held up for this frame. A button keeps it up by pressing again on every frame it is touched.
     void StartButtonPress();
 
     /// Released becomes Idle; Pressing and Idle drive the motor (its maximum torque kept).
     void FixedUpdate() override;
-    /// A Pressing flipper is Released on a frame with no key held.
-    void Update() override;
+    /// After every frame's handlers: a Pressing flipper that nothing pressed in this frame (neither its key nor its
+    /// button) is Released, so each flipper follows its own key or finger.
+    void LateUpdate() override;
+
+private:
+    /// StartButtonPress ran since the last end of frame.
+    bool m_PressedThisFrame = false;
 };
 
 /// Marks where the pinball launch pushes balls from.

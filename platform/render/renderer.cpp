@@ -384,7 +384,8 @@ struct RenderModule::CameraDraw {
     Matrix4x4 viewProjection;
 
     std::vector<DrawItem> items;
-    /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion`.
+    /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
+    /// count of hierarchy changes and renderers coming or going).
     std::vector<ObjectHandle> allRenderers;
     uint64_t structureVersion = 0;
     /// The ones of them drawn this frame.
@@ -395,7 +396,7 @@ struct RenderModule::CameraDraw {
     std::vector<int> indices;
     PartScratch scratch;
 
-    /// Lists the scenes' renderers again when a component or object came or went, or the hierarchy changed.
+    /// Lists the scenes' renderers again when a renderer or an object came or went, or the hierarchy changed.
     void UpdateRenderers(World& world);
     /// The listed renderers that are alive, enabled and on active objects now.
     std::vector<Renderer*>& LiveRenderers(World& world);
@@ -416,8 +417,14 @@ private:
                  const std::shared_ptr<Texture>& texture, const Matrix4x4& model, RenderStats& stats);
 };
 
+namespace {
+bool IsRenderer(const Component& c) {
+    return dynamic_cast<const Renderer*>(&c) != nullptr;
+}
+} // namespace
+
 void RenderModule::CameraDraw::UpdateRenderers(World& world) {
-    const uint64_t version = WorldInternals::moments(world).structureVersion();
+    const uint64_t version = WorldInternals::moments(world).changeVersion(&IsRenderer);
     if (version == structureVersion) return;
     structureVersion = version;
     allRenderers.clear();

@@ -140,6 +140,20 @@ void MomentRunner::RebuildLists() {
     m_listsDirty = false;
 }
 
+void MomentRunner::ComponentChanged(const Component& component) noexcept {
+    if (component.type().moments()) m_listsDirty = true;
+    ++m_structureVersion;
+    for (Watcher& w : m_watchers)
+        if (w.test(component)) ++w.version;
+}
+
+uint64_t MomentRunner::changeVersion(bool (*test)(const Component&)) {
+    for (const Watcher& w : m_watchers)
+        if (w.test == test) return w.version;
+    m_watchers.push_back({test, 1});
+    return 1;
+}
+
 void MomentRunner::RunPendingStarts() {
     while (!m_pendingStarts.empty()) {
         auto pending = std::move(m_pendingStarts);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -388,6 +389,8 @@ struct RenderModule::CameraDraw {
     /// count of hierarchy changes and renderers coming or going).
     std::vector<ObjectHandle> allRenderers;
     uint64_t structureVersion = 0;
+    /// The component types met while listing them, and whether each is a renderer.
+    std::unordered_map<const TypeInfo*, bool> drawsByType;
     /// The ones of them drawn this frame.
     std::vector<Renderer*> liveRenderers;
     std::vector<float> xy;
@@ -432,13 +435,11 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
     // their own (the class is final), the others (trails, particles) by deriving from Renderer.
     const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
     const TypeInfo* rendererType = &world.types().Get<Renderer>();
-    std::vector<std::pair<const TypeInfo*, bool>> drawsByType; // other types met, and whether they are renderers
     auto isRenderer = [&](const TypeInfo* type) {
         if (type == meshRendererType) return true;
-        for (const auto& [known, draws] : drawsByType)
-            if (known == type) return draws;
-        drawsByType.emplace_back(type, type->IsA(*rendererType));
-        return drawsByType.back().second;
+        auto [known, added] = drawsByType.try_emplace(type, false);
+        if (added) known->second = type->IsA(*rendererType);
+        return known->second;
     };
     for (GameObject* go : world.AllObjects(true))
         for (Component* c : go->components())

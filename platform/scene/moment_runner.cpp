@@ -117,26 +117,33 @@ void MomentRunner::DeactivateTree(GameObject& root) {
 
 void MomentRunner::RebuildLists() {
     for (auto& list : m_lists) list.clear();
-    std::vector<Component*> ordered;
-    auto addScene = [&](const Scene& s) {
-        for (GameObject* r : s.m_roots) {
-            std::vector<GameObject*> tree;
-            CollectTree(*r, tree);
-            for (GameObject* g : tree)
-                for (Component* c : g->m_components)
-                    if (!c->m_dead && c->m_type->moments()) ordered.push_back(c);
-        }
-    };
+    // The components with a moment in hierarchy order, scene by scene and the kept scene last.
+    m_tree.clear();
     for (auto& s : m_world.m_scenes)
-        if (!s->m_templates && s.get() != m_world.m_dontDestroyScene) addScene(*s);
-    if (m_world.m_dontDestroyScene) addScene(*m_world.m_dontDestroyScene);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Component* a, const Component* b) { return a->m_type->order() < b->m_type->order(); });
-    for (Component* c : ordered) {
-        uint32_t m = c->m_type->moments();
-        for (int i = 0; i < 10; ++i)
-            if (m & (1u << i)) m_lists[i].push_back(c);
-    }
+        if (!s->m_templates && s.get() != m_world.m_dontDestroyScene)
+            for (GameObject* r : s->m_roots) CollectTree(*r, m_tree);
+    if (m_world.m_dontDestroyScene)
+        for (GameObject* r : m_world.m_dontDestroyScene->m_roots) CollectTree(*r, m_tree);
+    m_ordered.clear();
+    m_orders.clear();
+    for (GameObject* g : m_tree)
+        for (Component* c : g->m_components)
+            if (!c->m_dead && c->m_type->moments()) {
+                m_ordered.push_back(c);
+                const int order = c->m_type->order();
+                if (std::find(m_orders.begin(), m_orders.end(), order) == m_orders.end()) m_orders.push_back(order);
+            }
+    m_tree.clear();
+    // Then by their types' order, hierarchy order kept within one order: one pass per order met (they are few).
+    std::sort(m_orders.begin(), m_orders.end());
+    for (int order : m_orders)
+        for (Component* c : m_ordered) {
+            if (m_orders.size() > 1 && c->m_type->order() != order) continue;
+            uint32_t m = c->m_type->moments();
+            for (int i = 0; i < 10; ++i)
+                if (m & (1u << i)) m_lists[i].push_back(c);
+        }
+    m_ordered.clear();
     m_listsDirty = false;
 }
 

@@ -265,6 +265,10 @@ private:
     uint64_t m_structureVersion = 1;
     std::vector<Watcher> m_watchers;
     std::vector<Component*> m_lists[10];
+    // Working lists of RebuildLists, kept to spare allocations.
+    std::vector<GameObject*> m_tree;
+    std::vector<Component*> m_ordered;
+    std::vector<int> m_orders;
     std::vector<ObjectHandle> m_pendingStarts;
 };
 

@@ -441,7 +441,7 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
         if (added) known->second = type->IsA(*rendererType);
         return known->second;
     };
-    for (GameObject* go : world.AllObjects(true))
+    for (GameObject* go : WorldInternals::moments(world).HierarchyOrder())
         for (Component* c : go->components())
             if (!c->isDead() && isRenderer(&c->type())) allRenderers.push_back(c->handle());
 }

@@ -117,23 +117,16 @@ void MomentRunner::DeactivateTree(GameObject& root) {
 
 void MomentRunner::RebuildLists() {
     for (auto& list : m_lists) list.clear();
-    // The components with a moment in hierarchy order, scene by scene and the kept scene last.
-    m_tree.clear();
-    for (auto& s : m_world.m_scenes)
-        if (!s->m_templates && s.get() != m_world.m_dontDestroyScene)
-            for (GameObject* r : s->m_roots) CollectTree(*r, m_tree);
-    if (m_world.m_dontDestroyScene)
-        for (GameObject* r : m_world.m_dontDestroyScene->m_roots) CollectTree(*r, m_tree);
+    // The components with a moment in hierarchy order.
     m_ordered.clear();
     m_orders.clear();
-    for (GameObject* g : m_tree)
+    for (GameObject* g : HierarchyOrder())
         for (Component* c : g->m_components)
             if (!c->m_dead && c->m_type->moments()) {
                 m_ordered.push_back(c);
                 const int order = c->m_type->order();
                 if (std::find(m_orders.begin(), m_orders.end(), order) == m_orders.end()) m_orders.push_back(order);
             }
-    m_tree.clear();
     // Then by their types' order, hierarchy order kept within one order: one pass per order met (they are few).
     std::sort(m_orders.begin(), m_orders.end());
     for (int order : m_orders)
@@ -147,7 +140,25 @@ void MomentRunner::RebuildLists() {
     m_listsDirty = false;
 }
 
+const std::vector<GameObject*>& MomentRunner::HierarchyOrder() {
+    if (!m_orderDirty) return m_order;
+    m_order.clear();
+    for (auto& s : m_world.m_scenes)
+        if (!s->m_templates && s.get() != m_world.m_dontDestroyScene)
+            for (GameObject* r : s->m_roots) CollectTree(*r, m_order);
+    if (m_world.m_dontDestroyScene)
+        for (GameObject* r : m_world.m_dontDestroyScene->m_roots) CollectTree(*r, m_order);
+    std::erase_if(m_order, [](const GameObject* g) { return g->m_dead; });
+    m_orderDirty = false;
+    return m_order;
+}
+
 void MomentRunner::ComponentChanged(const Component& component) noexcept {
+    // A transform comes with a new object, which the scene builder links into the hierarchy by itself.
+    if (dynamic_cast<const Transform*>(&component)) {
+        MarkDirty();
+        return;
+    }
     if (component.type().moments()) m_listsDirty = true;
     ++m_structureVersion;
     for (Watcher& w : m_watchers)

@@ -386,8 +386,8 @@ struct RenderModule::CameraDraw {
 
     std::vector<DrawItem> items;
     /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
-    /// count of hierarchy changes and renderers coming or going).
-    std::vector<ObjectHandle> allRenderers;
+    /// count of hierarchy changes and renderers coming or going: none of them has been destroyed while it holds).
+    std::vector<Renderer*> allRenderers;
     uint64_t structureVersion = 0;
     /// The component types met while listing them, and whether each is a renderer.
     std::unordered_map<const TypeInfo*, bool> drawsByType;
@@ -401,7 +401,8 @@ struct RenderModule::CameraDraw {
 
     /// Lists the scenes' renderers again when a renderer or an object came or went, or the hierarchy changed.
     void UpdateRenderers(World& world);
-    /// The listed renderers that are alive, enabled and on active objects now.
+    /// The listed renderers that are alive, enabled and on active objects now (listed again first if any came or
+    /// went).
     std::vector<Renderer*>& LiveRenderers(World& world);
     /// The camera's part of a target of this size (pixels), and its view; false when it shows nothing.
     bool Place(const Camera& camera, int width, int targetHeight, uint64_t target);
@@ -443,15 +444,14 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
     };
     for (GameObject* go : WorldInternals::moments(world).HierarchyOrder())
         for (Component* c : go->components())
-            if (!c->isDead() && isRenderer(&c->type())) allRenderers.push_back(c->handle());
+            if (!c->isDead() && isRenderer(&c->type())) allRenderers.push_back(static_cast<Renderer*>(c));
 }
 
 std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
+    UpdateRenderers(world);
     liveRenderers.clear();
-    for (const ObjectHandle& handle : allRenderers) {
-        auto* r = static_cast<Renderer*>(world.Resolve(handle));
-        if (r && !r->isDead() && r->enabled() && r->gameObject().activeInHierarchy()) liveRenderers.push_back(r);
-    }
+    for (Renderer* r : allRenderers)
+        if (!r->isDead() && r->enabled() && r->gameObject().activeInHierarchy()) liveRenderers.push_back(r);
     return liveRenderers;
 }
 

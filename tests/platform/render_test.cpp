@@ -315,6 +315,25 @@ TEST(RenderComponents, RenderersAddedToOrRemovedFromLiveObjectsShowAtOnce) {
     EXPECT_TRUE(Near(s.Pixel(32 - 19, 32), Color(0, 0, 0, 1)));
 }
 
+TEST(RenderComponents, ARendererDestroyedBeforeACameraDrawsIsLeftOut) {
+    struct Remover : Behaviour {
+        Ref<GameObject> victim;
+        void OnPreRender() override {
+            if (victim) Object::DestroyImmediate(victim.get());
+        }
+    };
+    Stage s;
+    Camera* camera = s.MakeCamera();
+    MeshRenderer* quad = s.MakeQuad("Quad", {0, 0, 0}, {2, 2}, Colored(kRed));
+    s.MakeQuad("Other", {3, 0, 0}, {2, 2}, Colored(kGreen));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    camera->gameObject().AddComponent<Remover>()->victim = &quad->gameObject();
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+}
+
 TEST(RenderComponents, BoundsOfARendererUnderAnInactiveParent) {
     Stage s;
     s.MakeCamera();

@@ -40,7 +40,7 @@ public:
     Overlaps(const b2Shape& shape, const b2Transform& xf, const b2Vec2* point, int mask, bool firstOnly)
         : m_shape(shape), m_xf(xf), m_point(point), m_mask(mask), m_firstOnly(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
-        auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+        Collider2D* c = ColliderOf(f);
         if (!c || !InLayerMask(*c, m_mask)) return true;
         if (std::find(found.begin(), found.end(), c) != found.end()) return true;
         const b2Transform& xf = f->GetBody()->GetTransform();

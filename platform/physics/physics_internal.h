@@ -177,6 +177,24 @@ struct BuiltShape {
     }
 };
 
+/// The stay handlers a collider's object has (Collider2D::m_stayListeners).
+inline constexpr uint8_t kCollisionStay = 1;
+inline constexpr uint8_t kTriggerStay = 2;
+inline constexpr uintptr_t kStayBits = kCollisionStay | kTriggerStay;
+static_assert(alignof(Collider2D) > kStayBits, "the stay bits share a fixture's user data with its collider");
+
+/// A fixture's user data is its collider with the collider's stay handlers in the low bits, so that the search for
+/// stays reads the fixtures of each touching contact and no collider.
+inline uintptr_t FixtureData(const Collider2D& c, uint8_t stayListeners) {
+    return reinterpret_cast<uintptr_t>(&c) | (stayListeners & kStayBits);
+}
+inline Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer & ~kStayBits);
+}
+inline uint8_t StayListenersOf(b2Fixture* f) {
+    return static_cast<uint8_t>(f->GetUserData().pointer & kStayBits);
+}
+
 enum class EventKind : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
 
 struct ContactEvent {

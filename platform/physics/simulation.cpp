@@ -309,7 +309,7 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
         def.restitution = material ? Mathf::Clamp01(Finite(material->bounciness) ? material->bounciness : 0.0f) : 0.0f;
         def.density = rb ? 1.0f : 0.0f;
         def.isSensor = c.m_isTrigger;
-        def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+        def.userData.pointer = FixtureData(c, c.m_stayListeners);
         c.m_native->fixtures.reserve(m_built.size());
         for (const BuiltShape& s : m_built) {
             def.shape = s.shape();

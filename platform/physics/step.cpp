@@ -16,9 +16,6 @@ namespace {
 
 // --- who listens to stays --------------------------------------------------------------------------------------------
 
-constexpr uint8_t kCollisionStay = 1;
-constexpr uint8_t kTriggerStay = 2;
-
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
@@ -33,7 +30,6 @@ CollisionHandler CollisionStayOf(Component& c) {
 TriggerHandler TriggerStayOf(Component& c) {
     return (TriggerHandler)(c.*(&Component::OnTriggerStay2D));
 }
-#pragma GCC diagnostic pop
 
 /// Which stay handlers the object's components override; `plain` is a component that overrides none.
 uint8_t StayListeners(const GameObject& go, Component& plain) {
@@ -47,9 +43,22 @@ uint8_t StayListeners(const GameObject& go, Component& plain) {
     }
     return found;
 }
+
+/// Whether the component overrides a stay handler (its object's transform overrides none, and is attached first).
+bool ListensToStays(const Component& c) {
+    if (dynamic_cast<const Transform*>(&c)) return false;
+    Component& plain = c.transform();
+    Component& self = const_cast<Component&>(c);
+    return CollisionStayOf(self) != CollisionStayOf(plain) || TriggerStayOf(self) != TriggerStayOf(plain);
+}
+#pragma GCC diagnostic pop
 #else
 uint8_t StayListeners(const GameObject&, Component&) {
     return kCollisionStay | kTriggerStay;
+}
+
+bool ListensToStays(const Component&) {
+    return true;
 }
 #endif
 
@@ -218,8 +227,8 @@ void PhysicsWorld::FixedStep() {
 void PhysicsWorld::PushContact(b2Contact* contact, EventKind kind) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
-    auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-    auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
     if (!ca || !cb) return;
     ContactEvent e;
     e.a = ca->handle();
@@ -257,9 +266,9 @@ void PhysicsWorld::EndContact(b2Contact* contact) {
 
 void PhysicsWorld::CollectStays() {
     m_stays.clear();
-    // Who listens (the transform is a component that overrides no handler): worked out again only when components
-    // came or went, or a collider entered the world.
-    const uint64_t version = WorldInternals::moments(world).structureVersion();
+    // Who listens (the transform is a component that overrides no handler): worked out again only when objects or
+    // components with a stay handler came or went, or a collider entered the world.
+    const uint64_t version = WorldInternals::moments(world).changeVersion(&ListensToStays);
     if (version != m_stayVersion || stayListenersDirty) {
         m_stayVersion = version;
         stayListenersDirty = false;
@@ -267,6 +276,8 @@ void PhysicsWorld::CollectStays() {
         for (Collider2D* c : colliders) {
             c->m_stayListeners = StayListeners(c->gameObject(), c->transform());
             m_anyStay |= c->m_stayListeners;
+            for (b2Fixture* f : c->m_native->fixtures)
+                f->GetUserData().pointer = FixtureData(*c, c->m_stayListeners);
         }
     }
     if (!m_anyStay) return;
@@ -276,9 +287,7 @@ void PhysicsWorld::CollectStays() {
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
         const uint8_t wanted = fa->IsSensor() || fb->IsSensor() ? kTriggerStay : kCollisionStay;
-        auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-        auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
-        if (!ca || !cb || !((ca->m_stayListeners | cb->m_stayListeners) & wanted)) continue;
+        if (!((StayListenersOf(fa) | StayListenersOf(fb)) & wanted) || !ColliderOf(fa) || !ColliderOf(fb)) continue;
         if (!fa->GetBody()->IsAwake() && !fb->GetBody()->IsAwake()) continue;
         if (std::binary_search(m_begun.begin(), m_begun.end(), c)) continue;
         PushContact(c, EventKind::CollisionStay);

@@ -68,12 +68,15 @@ Bounds TrailRenderer::bounds() const {
 const Mesh* TrailRenderer::WorldGeometry(const Camera& camera) {
     const double now = world().time().time;
     // The laid points, oldest first, and the object itself as the head while the trail grows.
-    std::vector<TrailPoint> strip = m_points;
+    TrailPoint head{};
+    bool withHead = false;
     if (emitting && time > 0.0f) {
-        const Vector3 head = transform().position();
-        if (strip.empty() || (head - strip.back().position).sqrMagnitude() > 0.0f) strip.push_back({head, now});
+        head = {transform().position(), now};
+        withHead = m_points.empty() || (head.position - m_points.back().position).sqrMagnitude() > 0.0f;
     }
-    const size_t n = strip.size();
+    const size_t laid = m_points.size();
+    const size_t n = laid + (withHead ? 1 : 0);
+    auto strip = [&](size_t i) -> const TrailPoint& { return i < laid ? m_points[i] : head; };
     if (n < 2) {
         m_geometry.Clear();
         return nullptr;
@@ -89,13 +92,13 @@ const Mesh* TrailRenderer::WorldGeometry(const Camera& camera) {
     const float lifetime = std::max(time, 1e-6f);
     const Vector3 fallbackSide = camera.transform().up();
     for (size_t i = 0; i < n; ++i) {
-        const Vector3& p = strip[i].position;
+        const Vector3& p = strip(i).position;
         // Across the strip: square to its direction here and to the line of sight.
-        const Vector3 along = strip[std::min(i + 1, n - 1)].position - strip[i == 0 ? 0 : i - 1].position;
+        const Vector3 along = strip(std::min(i + 1, n - 1)).position - strip(i == 0 ? 0 : i - 1).position;
         Vector3 side = Vector3::Cross(along, ViewDirection(camera, p)).normalized();
         if (side == Vector3::zero()) side = fallbackSide;
         // t: 0 at the head (new), 1 at the tail (as old as the trail's time).
-        const float t = Mathf::Clamp01(static_cast<float>((now - strip[i].time) / lifetime));
+        const float t = Mathf::Clamp01(static_cast<float>((now - strip(i).time) / lifetime));
         const Vector3 offset = side * (WidthAt(t) * 0.5f);
         const Color color = ColorAt(t);
         vertices.push_back(p - offset);

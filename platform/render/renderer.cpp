@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -384,9 +385,12 @@ struct RenderModule::CameraDraw {
     Matrix4x4 viewProjection;
 
     std::vector<DrawItem> items;
-    /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion`.
-    std::vector<ObjectHandle> allRenderers;
+    /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
+    /// count of hierarchy changes and renderers coming or going: none of them has been destroyed while it holds).
+    std::vector<Renderer*> allRenderers;
     uint64_t structureVersion = 0;
+    /// The component types met while listing them, and whether each is a renderer.
+    std::unordered_map<const TypeInfo*, bool> drawsByType;
     /// The ones of them drawn this frame.
     std::vector<Renderer*> liveRenderers;
     std::vector<float> xy;
@@ -395,9 +399,10 @@ struct RenderModule::CameraDraw {
     std::vector<int> indices;
     PartScratch scratch;
 
-    /// Lists the scenes' renderers again when a component or object came or went, or the hierarchy changed.
+    /// Lists the scenes' renderers again when a renderer or an object came or went, or the hierarchy changed.
     void UpdateRenderers(World& world);
-    /// The listed renderers that are alive, enabled and on active objects now.
+    /// The listed renderers that are alive, enabled and on active objects now (listed again first if any came or
+    /// went).
     std::vector<Renderer*>& LiveRenderers(World& world);
     /// The camera's part of a target of this size (pixels), and its view; false when it shows nothing.
     bool Place(const Camera& camera, int width, int targetHeight, uint64_t target);
@@ -416,8 +421,14 @@ private:
                  const std::shared_ptr<Texture>& texture, const Matrix4x4& model, RenderStats& stats);
 };
 
+namespace {
+bool IsRenderer(const Component& c) {
+    return dynamic_cast<const Renderer*>(&c) != nullptr;
+}
+} // namespace
+
 void RenderModule::CameraDraw::UpdateRenderers(World& world) {
-    const uint64_t version = WorldInternals::moments(world).structureVersion();
+    const uint64_t version = WorldInternals::moments(world).changeVersion(&IsRenderer);
     if (version == structureVersion) return;
     structureVersion = version;
     allRenderers.clear();
@@ -425,25 +436,22 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
     // their own (the class is final), the others (trails, particles) by deriving from Renderer.
     const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
     const TypeInfo* rendererType = &world.types().Get<Renderer>();
-    std::vector<std::pair<const TypeInfo*, bool>> drawsByType; // other types met, and whether they are renderers
     auto isRenderer = [&](const TypeInfo* type) {
         if (type == meshRendererType) return true;
-        for (const auto& [known, draws] : drawsByType)
-            if (known == type) return draws;
-        drawsByType.emplace_back(type, type->IsA(*rendererType));
-        return drawsByType.back().second;
+        auto [known, added] = drawsByType.try_emplace(type, false);
+        if (added) known->second = type->IsA(*rendererType);
+        return known->second;
     };
-    for (GameObject* go : world.AllObjects(true))
+    for (GameObject* go : WorldInternals::moments(world).HierarchyOrder())
         for (Component* c : go->components())
-            if (!c->isDead() && isRenderer(&c->type())) allRenderers.push_back(c->handle());
+            if (!c->isDead() && isRenderer(&c->type())) allRenderers.push_back(static_cast<Renderer*>(c));
 }
 
 std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
+    UpdateRenderers(world);
     liveRenderers.clear();
-    for (const ObjectHandle& handle : allRenderers) {
-        auto* r = static_cast<Renderer*>(world.Resolve(handle));
-        if (r && !r->isDead() && r->enabled() && r->gameObject().activeInHierarchy()) liveRenderers.push_back(r);
-    }
+    for (Renderer* r : allRenderers)
+        if (!r->isDead() && r->enabled() && r->gameObject().activeInHierarchy()) liveRenderers.push_back(r);
     return liveRenderers;
 }
 

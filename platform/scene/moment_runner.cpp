@@ -117,27 +117,59 @@ void MomentRunner::DeactivateTree(GameObject& root) {
 
 void MomentRunner::RebuildLists() {
     for (auto& list : m_lists) list.clear();
-    std::vector<Component*> ordered;
-    auto addScene = [&](const Scene& s) {
-        for (GameObject* r : s.m_roots) {
-            std::vector<GameObject*> tree;
-            CollectTree(*r, tree);
-            for (GameObject* g : tree)
-                for (Component* c : g->m_components)
-                    if (!c->m_dead && c->m_type->moments()) ordered.push_back(c);
+    // The components with a moment in hierarchy order.
+    m_ordered.clear();
+    m_orders.clear();
+    for (GameObject* g : HierarchyOrder())
+        for (Component* c : g->m_components)
+            if (!c->m_dead && c->m_type->moments()) {
+                m_ordered.push_back(c);
+                const int order = c->m_type->order();
+                if (std::find(m_orders.begin(), m_orders.end(), order) == m_orders.end()) m_orders.push_back(order);
+            }
+    // Then by their types' order, hierarchy order kept within one order: one pass per order met (they are few).
+    std::sort(m_orders.begin(), m_orders.end());
+    for (int order : m_orders)
+        for (Component* c : m_ordered) {
+            if (m_orders.size() > 1 && c->m_type->order() != order) continue;
+            uint32_t m = c->m_type->moments();
+            for (int i = 0; i < 10; ++i)
+                if (m & (1u << i)) m_lists[i].push_back(c);
         }
-    };
-    for (auto& s : m_world.m_scenes)
-        if (!s->m_templates && s.get() != m_world.m_dontDestroyScene) addScene(*s);
-    if (m_world.m_dontDestroyScene) addScene(*m_world.m_dontDestroyScene);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const Component* a, const Component* b) { return a->m_type->order() < b->m_type->order(); });
-    for (Component* c : ordered) {
-        uint32_t m = c->m_type->moments();
-        for (int i = 0; i < 10; ++i)
-            if (m & (1u << i)) m_lists[i].push_back(c);
-    }
+    m_ordered.clear();
     m_listsDirty = false;
+}
+
+const std::vector<GameObject*>& MomentRunner::HierarchyOrder() {
+    if (!m_orderDirty) return m_order;
+    m_order.clear();
+    for (auto& s : m_world.m_scenes)
+        if (!s->m_templates && s.get() != m_world.m_dontDestroyScene)
+            for (GameObject* r : s->m_roots) CollectTree(*r, m_order);
+    if (m_world.m_dontDestroyScene)
+        for (GameObject* r : m_world.m_dontDestroyScene->m_roots) CollectTree(*r, m_order);
+    std::erase_if(m_order, [](const GameObject* g) { return g->m_dead; });
+    m_orderDirty = false;
+    return m_order;
+}
+
+void MomentRunner::ComponentChanged(const Component& component) noexcept {
+    // A transform comes with a new object, which the scene builder links into the hierarchy by itself.
+    if (dynamic_cast<const Transform*>(&component)) {
+        MarkDirty();
+        return;
+    }
+    if (component.type().moments()) m_listsDirty = true;
+    ++m_structureVersion;
+    for (Watcher& w : m_watchers)
+        if (w.test(component)) ++w.version;
+}
+
+uint64_t MomentRunner::changeVersion(bool (*test)(const Component&)) {
+    for (const Watcher& w : m_watchers)
+        if (w.test == test) return w.version;
+    m_watchers.push_back({test, 1});
+    return 1;
 }
 
 void MomentRunner::RunPendingStarts() {

@@ -38,7 +38,7 @@ void ObjectTable::AttachComponent(GameObject& object, std::unique_ptr<Component>
     c->m_type = &type;
     object.m_components.push_back(c);
     Messenger::Unbind(object);
-    m_world.m_moments->MarkDirty();
+    m_world.m_moments->ComponentChanged(*c);
 }
 
 void ObjectTable::Destroy(Object* object, float delaySeconds) {
@@ -126,8 +126,8 @@ void ObjectTable::DestroyComponentNow(Component& component) {
     auto& comps = c->gameObject().m_components;
     comps.erase(std::remove(comps.begin(), comps.end(), c), comps.end());
     Messenger::Unbind(c->gameObject());
+    m_world.m_moments->ComponentChanged(*c);
     Bury(*c);
-    m_world.m_moments->MarkDirty();
 }
 
 void ObjectTable::FlushDestroyQueue() {

@@ -232,23 +232,49 @@ public:
     void RunPause(bool paused);
     void RunQuit();
 
-    /// The per-moment lists are rebuilt before the next pass.
+    /// An object or parent link came or went, or the hierarchy was reordered: the per-moment lists are rebuilt before
+    /// the next pass, and every version below changes.
     void MarkDirty() noexcept {
         m_listsDirty = true;
+        m_orderDirty = true;
         ++m_structureVersion;
+        for (Watcher& w : m_watchers) ++w.version;
     }
+    /// A component came or went on an object that stays: the per-moment lists are rebuilt only when its type has a
+    /// moment, and a watched version changes only when its test takes the component. A transform is a new object:
+    /// as MarkDirty.
+    void ComponentChanged(const Component& component) noexcept;
     /// Changes whenever a component, object or parent link is added or removed, or the hierarchy is reordered (not on
     /// activation or enabling): lists of components in hierarchy order kept elsewhere are rebuilt when it changes.
     uint64_t structureVersion() const noexcept { return m_structureVersion; }
+    /// Changes whenever an object or parent link is added or removed, the hierarchy is reordered, or a component that
+    /// `test` takes comes or goes: a list of such components kept elsewhere is rebuilt only when it changes (an
+    /// audio source coming and going leaves a list of renderers as it is). `test` is the key: the first call with it
+    /// starts the count at 1.
+    uint64_t changeVersion(bool (*test)(const Component&));
+    /// Every live object of the scenes in hierarchy order, scene by scene and the kept scene last (templates left
+    /// out), active or not: worked out again only after the hierarchy changed.
+    const std::vector<GameObject*>& HierarchyOrder();
 
 private:
     void RebuildLists();
     template <class Fn> void RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call);
 
+    struct Watcher {
+        bool (*test)(const Component&);
+        uint64_t version;
+    };
+
     World& m_world;
     bool m_listsDirty = true;
     uint64_t m_structureVersion = 1;
+    std::vector<Watcher> m_watchers;
     std::vector<Component*> m_lists[10];
+    bool m_orderDirty = true;
+    std::vector<GameObject*> m_order;
+    // Working lists of RebuildLists, kept to spare allocations.
+    std::vector<Component*> m_ordered;
+    std::vector<int> m_orders;
     std::vector<ObjectHandle> m_pendingStarts;
 };
 

@@ -276,16 +276,12 @@ std::vector<GameObject*> Scene::AllObjects() const {
 std::vector<GameObject*> World::AllObjects(bool includeInactive) const {
     std::vector<GameObject*> out;
     auto add = [&](const Scene& s) {
-        for (GameObject* r : s.m_roots) {
-            std::vector<GameObject*> tree;
-            CollectTree(*r, tree);
-            for (GameObject* g : tree)
-                if (!g->m_dead && (includeInactive || g->m_activeInHierarchy)) out.push_back(g);
-        }
+        for (GameObject* r : s.m_roots) CollectTree(*r, out);
     };
     for (auto& s : m_scenes)
         if (!s->m_templates && s.get() != m_dontDestroyScene) add(*s);
     if (m_dontDestroyScene) add(*m_dontDestroyScene);
+    std::erase_if(out, [&](const GameObject* g) { return g->m_dead || !(includeInactive || g->m_activeInHierarchy); });
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace platform;
@@ -272,6 +273,27 @@ TEST(PhysicsTriggers, ASleepingBodyStopsStaying) {
     EXPECT_TRUE(ball->IsSleeping());
     EXPECT_GT(ball->position().y, -0.6f);
     EXPECT_EQ(w.Stats().awakeBodies, 0);
+}
+
+TEST(PhysicsTriggers, AStayHandlerAddedOrRemovedOnALiveObjectIsHeardOrDropped) {
+    Board w;
+    // A ball kept awake, resting on the floor inside a zone that has no handler yet.
+    w.LoadScene(R"({"objects": [)" + Floor() + "," +
+                Ball("Ball", 0, 0.1f, 0.1f) + R"(,
+      {"name": "Zone", "components": [{"type": "BoxCollider2D", "fields": {"size": [2, 2], "isTrigger": true}}]}]})");
+    w.Get<Rigidbody2D>("Ball")->setSleepMode(RigidbodySleepMode2D::NeverSleep);
+    w.RunFrames(5);
+    EXPECT_TRUE(EventsOf("Zone").empty());
+    GameObject* zone = w.world().Find("Zone");
+    zone->AddComponent<Recorder>();
+    w.RunFrames(3);
+    EXPECT_EQ(EventsOf("Zone"), (std::vector<std::string>(3, "trigger stay Ball")));
+    Object::DestroyImmediate(zone->GetComponent<Recorder>());
+    Events().clear();
+    w.RunFrames(3);
+    EXPECT_TRUE(EventsOf("Zone").empty());
+    const auto ball = EventsOf("Ball");
+    EXPECT_EQ(std::count(ball.begin(), ball.end(), "trigger stay Zone"), 3) << "the ball's own handler";
 }
 
 TEST(PhysicsContacts, ABodyDestroyedInsideItsOwnHandler) {

@@ -292,6 +292,48 @@ TEST(RenderCache, ColourRewritesKeepTheGeometryAndStillFramesRebuildNothing) {
     EXPECT_TRUE(Near(s.Pixel(20, 32), Color(0, 0, 0, 1)));
 }
 
+TEST(RenderComponents, RenderersAddedToOrRemovedFromLiveObjectsShowAtOnce) {
+    Stage s;
+    s.MakeCamera();
+    MeshRenderer* left = s.MakeQuad("Left", {-3, 0, 0}, {2, 2}, Colored(kRed));
+    GameObject* right = s.w.Create("Right");
+    right->transform().setPosition({3, 0, 0});
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    // Components that draw nothing come first; the renderer that follows is drawn on the next frame.
+    right->AddComponent<MeshFilter>()->setSharedMesh(QuadMesh({2, 2}));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    right->AddComponent<MeshRenderer>()->setSharedMaterial(Colored(kGreen));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    EXPECT_TRUE(Near(s.Pixel(32 + 19, 32), kGreen));
+    // A renderer destroyed on an object that stays is drawn no more.
+    Object::DestroyImmediate(left);
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    EXPECT_TRUE(Near(s.Pixel(32 - 19, 32), Color(0, 0, 0, 1)));
+}
+
+TEST(RenderComponents, ARendererDestroyedBeforeACameraDrawsIsLeftOut) {
+    struct Remover : Behaviour {
+        Ref<GameObject> victim;
+        void OnPreRender() override {
+            if (victim) Object::DestroyImmediate(victim.get());
+        }
+    };
+    Stage s;
+    Camera* camera = s.MakeCamera();
+    MeshRenderer* quad = s.MakeQuad("Quad", {0, 0, 0}, {2, 2}, Colored(kRed));
+    s.MakeQuad("Other", {3, 0, 0}, {2, 2}, Colored(kGreen));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    camera->gameObject().AddComponent<Remover>()->victim = &quad->gameObject();
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+}
+
 TEST(RenderComponents, BoundsOfARendererUnderAnInactiveParent) {
     Stage s;
     s.MakeCamera();

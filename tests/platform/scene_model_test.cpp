@@ -1,5 +1,6 @@
 // The scene model: lifecycle order, activation, destruction, references and queries.
 
+#include "platform/scene/scene_internal.h"
 #include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,53 @@ TEST_F(SceneModel, ComponentsAddedByCodeWakeAtOnceAndStartBeforeTheirFirstStep) 
     EXPECT_TRUE(take().empty());
     sleeping->SetActive(true);
     EXPECT_EQ(take(), (Trace{"Sleeping.Awake", "Sleeping.OnEnable"}));
+}
+
+TEST_F(SceneModel, ComponentsComingAndGoingOnLiveObjectsKeepTheRunListsInHierarchyOrder) {
+    TestWorld w(RegisterTestTypes);
+    GameObject* first = w.Create("First");
+    GameObject* second = w.Create("Second");
+    second->AddComponent<Tracer>();
+    w.RunFrames(1);
+    take();
+    // A component with no moment in between changes nothing; one with moments joins in hierarchy order.
+    first->AddComponent<Base>();
+    Tracer* late = first->AddComponent<Tracer>();
+    // The frame's passes, without the handlers of coming and going.
+    auto passes = [&] {
+        Trace out;
+        for (const std::string& e : take())
+            if (e.ends_with("Update")) out.push_back(e);
+        return out;
+    };
+    w.RunFrames(1);
+    EXPECT_EQ(passes(), (Trace{"First.FixedUpdate", "Second.FixedUpdate", "First.Update", "Second.Update",
+                               "First.LateUpdate", "Second.LateUpdate"}));
+    // One destroyed at once is gone from every list.
+    Object::DestroyImmediate(late);
+    first->AddComponent<Base>();
+    w.RunFrames(1);
+    EXPECT_EQ(passes(), (Trace{"Second.FixedUpdate", "Second.Update", "Second.LateUpdate"}));
+}
+
+TEST_F(SceneModel, AWatchedVersionChangesForItsOwnComponentsAndTheHierarchyOnly) {
+    TestWorld w(RegisterTestTypes);
+    MomentRunner& moments = WorldInternals::moments(w.world());
+    auto counters = +[](const Component& c) { return dynamic_cast<const Counter*>(&c) != nullptr; };
+    GameObject* go = w.Create("Board");
+    const uint64_t start = moments.changeVersion(counters);
+    go->AddComponent<Tracer>();
+    Object::DestroyImmediate(go->GetComponent<Tracer>());
+    EXPECT_EQ(moments.changeVersion(counters), start) << "other components leave it";
+    Counter* counter = go->AddComponent<Counter>();
+    EXPECT_EQ(moments.changeVersion(counters), start + 1);
+    Object::DestroyImmediate(counter);
+    EXPECT_EQ(moments.changeVersion(counters), start + 2);
+    w.Create("Another");
+    EXPECT_GT(moments.changeVersion(counters), start + 2) << "a new object";
+    const uint64_t made = moments.changeVersion(counters);
+    go->transform().SetParent(&w.world().Find("Another")->transform());
+    EXPECT_GT(moments.changeVersion(counters), made) << "a new parent";
 }
 
 TEST_F(SceneModel, ReparentingUnderAnInactiveParentDisables) {

@@ -181,7 +181,7 @@ GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiat
         Vector3 worldScale = original.transform().lossyScale();
         world.removeRoot(*copy);
         copy->m_transform->m_parent = parent;
-        parent->m_children.push_back(copy->m_transform);
+        parent->childList().push_back(copy->m_transform);
         std::vector<GameObject*> tree = copy->scene() ? std::vector<GameObject*>{} : std::vector<GameObject*>{};
         if (instantiateInWorldSpace) {
             copy->m_transform->m_localPosition = parent->InverseTransformPoint(worldPos);

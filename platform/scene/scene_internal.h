@@ -101,22 +101,27 @@ private:
 
 /// The receivers of one method sent to one object: each component that registered it, with the overload chosen
 /// for each kind of argument (nullptr: that argument fits none). Valid while the object's component stamp and the
-/// registry's generation are the ones it was bound at.
-struct SendBinding {
+/// registry's generation are the ones it was bound at. A send copies the receivers it calls before the first call,
+/// so an entry may be bound anew (or moved) while a send that read it is still running.
+struct SendEntry {
     static constexpr size_t kArgKinds = 7;
+    /// No name: `nameSize` of an entry not yet sent by name.
+    static constexpr uint32_t kNoName = ~0u;
     struct Receiver {
         Component* component = nullptr;
         const MethodInfo* byKind[kArgKinds] = {};
     };
+    /// Where the text of the name last sent by name lay, and its length; a send from the same place is found by
+    /// comparing the text with the interned one.
+    const char* nameData = nullptr;
+    uint32_t nameSize = kNoName;
     MethodId method = 0;
+    /// The interned name.
+    const char* text = nullptr;
     uint32_t stamp = 0;
-    uint64_t generation = 0;
-    /// Sends running through this binding; a binding in use is replaced, not rebound, and freed when its last
-    /// send ends.
-    uint32_t uses = 0;
-    bool retired = false;
     /// How many receivers: the first is kept here (most methods have one), the others in `more`.
     uint32_t count = 0;
+    uint64_t generation = 0;
     Receiver first;
     std::vector<Receiver> more;
 };
@@ -128,10 +133,12 @@ public:
     Messenger(const Messenger&) = delete;
     Messenger& operator=(const Messenger&) = delete;
 
-    void Send(GameObject& object, MethodId method, const Arg& arg);
     /// Marks the object's bound sends stale (a component was added, removed, enabled or disabled).
     static void Unbind(GameObject& object) noexcept { ++object.m_componentStamp; }
     bool CallMethod(Component& component, MethodId method, const Arg& arg);
+    /// Binds the object's receivers of `method` into `entry` (one of its entries), or into a new entry when
+    /// `entry` is nullptr.
+    static SendEntry& Bind(GameObject& object, MethodId method, SendEntry* entry);
 
     void Invoke(Behaviour& owner, std::string_view method, float delay, float repeat);
     void CancelCalls(const ObjectHandle& owner, std::optional<MethodId> method);
@@ -140,9 +147,6 @@ public:
     void RunTimedCalls();
 
 private:
-    /// The object's binding of `method`, bound anew when stale.
-    SendBinding* Bind(GameObject& object, MethodId method);
-
     struct TimedCall {
         ObjectHandle owner;
         MethodId method;
@@ -152,8 +156,6 @@ private:
     };
 
     World& m_world;
-    /// Bindings replaced while a send was running through them; each goes when its last send ends.
-    std::vector<std::unique_ptr<SendBinding>> m_retired;
     std::vector<TimedCall> m_timedCalls;
     uint64_t m_timedSequence = 0;
 };

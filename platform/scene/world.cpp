@@ -170,14 +170,14 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
         worldScale = child.lossyScale();
     }
     if (child.m_parent) {
-        auto& siblings = child.m_parent->m_children;
+        auto& siblings = child.m_parent->childList();
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &child), siblings.end());
     } else {
         removeRoot(go);
     }
     child.m_parent = parent;
     if (parent) {
-        parent->m_children.push_back(&child);
+        parent->childList().push_back(&child);
         go.m_scene = parent->gameObject().m_scene;
     } else {
         addRoot(go, go.m_scene && !go.m_scene->m_templates ? *go.m_scene : activeScene());

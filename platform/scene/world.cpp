@@ -330,7 +330,7 @@ void World::ForEachComponent(const std::function<void(Component&)>& fn, bool inc
 
 // --- sending, timed calls and routines: the messenger and the routine scheduler -----------------------------------
 
-void World::Send(GameObject& object, MethodId method, const Arg& arg) { m_messenger->Send(object, method, arg); }
+void World::Send(GameObject& object, MethodId method, const Arg& arg) { object.SendMessage(method, arg); }
 
 bool World::CallMethod(Component& component, MethodId method, const Arg& arg) {
     return m_messenger->CallMethod(component, method, arg);

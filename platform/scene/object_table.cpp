@@ -147,7 +147,7 @@ void ObjectTable::FlushDestroyQueue() {
         for (const auto& h : queue)
             if (Object* o = Resolve(h)) DestroyNow(o);
     }
-    if (m_passDepth == 0) ReleaseDead();
+    if (!m_inPass) ReleaseDead();
 }
 
 void ObjectTable::DestroyEverything() {

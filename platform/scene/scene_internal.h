@@ -56,18 +56,26 @@ public:
     /// Frees every object without running handlers: the world is going away.
     void FreeAll();
 
-    /// While one lives, the memory of objects destroyed at once stays; the outermost one releases it.
+    /// While one lives, the memory of objects destroyed at once stays; the outermost one releases it. A pass inside
+    /// another changes nothing (no count is kept: entering and leaving are plain stores, which a run of short calls,
+    /// such as sends, does not wait on).
     class Pass {
     public:
-        explicit Pass(ObjectTable& table) : m_table(table) { ++m_table.m_passDepth; }
+        explicit Pass(ObjectTable& table) : m_table(table), m_outermost(!table.m_inPass) {
+            if (m_outermost) m_table.m_inPass = true;
+        }
         ~Pass() {
-            if (--m_table.m_passDepth == 0) m_table.ReleaseDead();
+            if (m_outermost) {
+                m_table.m_inPass = false;
+                m_table.ReleaseDead();
+            }
         }
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
 
     private:
         ObjectTable& m_table;
+        bool m_outermost;
     };
 
     bool destroyingEverything() const noexcept { return m_destroyingEverything; }
@@ -90,7 +98,8 @@ private:
     std::vector<Entry> m_entries{1};
     std::vector<uint32_t> m_freeSlots;
     int m_nextInstanceId = 1;
-    int m_passDepth = 0;
+    /// A pass is running.
+    bool m_inPass = false;
     std::vector<std::unique_ptr<Object>> m_graveyard;
     std::vector<ObjectHandle> m_destroyQueue;
     std::vector<std::pair<double, ObjectHandle>> m_delayedDestroys;

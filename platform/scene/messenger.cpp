@@ -97,7 +97,7 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
     e.method = method;
     e.text = types.MethodName(method).c_str();
     e.stamp = object.m_componentStamp;
-    e.generation = types.generation();
+    e.generation = 0; // not current until every receiver is bound
     e.count = 0;
     e.more.clear();
     for (Component* c : object.m_components) {
@@ -110,6 +110,7 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
         for (size_t kind = 0; kind < SendEntry::kArgKinds; ++kind)
             r.byKind[kind] = ChooseOverload(*overloads, static_cast<Arg::Kind>(kind));
     }
+    e.generation = types.generation();
     return e;
 }
 

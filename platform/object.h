@@ -24,7 +24,7 @@ class TypeInfo;
 class Scene;
 class Collision2D;
 class Collider2D;
-struct SendBinding;
+struct SendEntry;
 enum class LoadSceneMode;
 
 /// An interned method name; resolved once when a list is loaded, compared as an integer at send time.
@@ -145,12 +145,16 @@ private:
     friend class ObjectTable;
     friend class MomentRunner;
     friend class Messenger;
-    GameObject* m_gameObject = nullptr;
-    const TypeInfo* m_type = nullptr;
+    friend class Behaviour;
+    // The flags first: they share the padding at the end of Object.
     bool m_awoken = false;
     bool m_started = false;
     bool m_enableCalled = false; // OnEnable ran and OnDisable has not yet
     bool m_pendingStart = false;
+    /// A behaviour's enabled flag, kept here beside the other flags so that it takes no room of its own.
+    bool m_enabled = true;
+    GameObject* m_gameObject = nullptr;
+    const TypeInfo* m_type = nullptr;
 };
 
 /// A component with an enabled flag; carries timed calls and routines.
@@ -182,7 +186,6 @@ protected:
 private:
     friend class World;
     friend class SceneBuilder;
-    bool m_enabled = true;
 };
 
 /// Position, rotation and scale of a scene object, its parent and its ordered children.
@@ -228,10 +231,10 @@ public:
     /// Reparents; keeps the world position, rotation and scale when `worldPositionStays`.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root() const noexcept;
-    int childCount() const noexcept { return static_cast<int>(m_children.size()); }
+    int childCount() const noexcept { return m_children ? static_cast<int>(m_children->size()) : 0; }
     /// The child at `index`; throws std::out_of_range outside [0, childCount).
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const noexcept { return m_children; }
+    const std::vector<Transform*>& children() const noexcept;
     int GetSiblingIndex() const noexcept;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -254,14 +257,17 @@ private:
     friend GameObject* Instantiate(GameObject&, Transform*, bool);
     void markDirty();
     void markDirtyWith(uint64_t stamp);
+    /// The list of children, made at the first child.
+    std::vector<Transform*>& childList();
 
     Vector3 m_localPosition{0, 0, 0};
     Quaternion m_localRotation = Quaternion::identity();
     Vector3 m_localScale{1, 1, 1};
-    Transform* m_parent = nullptr;
-    std::vector<Transform*> m_children;
-    mutable Matrix4x4 m_localToWorld = Matrix4x4::identity();
     mutable bool m_worldDirty = true;
+    Transform* m_parent = nullptr;
+    /// None until the first child (most objects have none).
+    std::unique_ptr<std::vector<Transform*>> m_children;
+    mutable Matrix4x4 m_localToWorld = Matrix4x4::identity();
     uint64_t m_changeStamp = 0;
 };
 
@@ -328,9 +334,12 @@ private:
     std::vector<Component*> m_components;
     /// Raised whenever a component is added, removed, enabled or disabled; sends bound earlier are then bound anew.
     uint32_t m_componentStamp = 0;
-    /// The receivers of each method sent here, bound at its first send.
-    std::vector<std::unique_ptr<SendBinding>> m_sendBindings;
+    /// The receivers of each method sent here, bound at its first send (`m_sendCount` of `m_sendCapacity` entries;
+    /// none until the first send).
+    std::unique_ptr<SendEntry[]> m_sends;
     Scene* m_scene = nullptr;
+    uint16_t m_sendCount = 0;
+    uint16_t m_sendCapacity = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
 };

@@ -1,6 +1,7 @@
 #include "platform/scene/scene_internal.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -44,25 +45,6 @@ const MethodInfo* ChooseOverload(const std::vector<const MethodInfo*>& overloads
                            Arg::KindName(arg.kind()));
 }
 
-/// Marks a binding in use for one send; a binding retired meanwhile is freed when its last send ends.
-class BindingUse {
-public:
-    BindingUse(SendBinding& binding, std::vector<std::unique_ptr<SendBinding>>& retired)
-        : m_binding(binding), m_retired(retired) {
-        ++binding.uses;
-    }
-    ~BindingUse() {
-        if (--m_binding.uses == 0 && m_binding.retired)
-            std::erase_if(m_retired, [&](const auto& b) { return b.get() == &m_binding; });
-    }
-    BindingUse(const BindingUse&) = delete;
-    BindingUse& operator=(const BindingUse&) = delete;
-
-private:
-    SendBinding& m_binding;
-    std::vector<std::unique_ptr<SendBinding>>& m_retired;
-};
-
 constexpr size_t kMostBindings = 64;
 } // namespace
 
@@ -91,90 +73,149 @@ bool Messenger::CallMethod(Component& component, MethodId method, const Arg& arg
     return true;
 }
 
-SendBinding* Messenger::Bind(GameObject& object, MethodId method) {
-    auto& bound = object.m_sendBindings;
-    const uint64_t generation = m_world.types().generation();
-    std::unique_ptr<SendBinding>* slot = nullptr;
-    for (auto& b : bound)
-        if (b->method == method) {
-            if (b->stamp == object.m_componentStamp && b->generation == generation) return b.get();
-            slot = &b;
-            break;
+SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry) {
+    TypeRegistry& types = object.world().types();
+    if (!entry) {
+        if (object.m_sendCount == object.m_sendCapacity) {
+            if (object.m_sendCapacity >= kMostBindings) {
+                // An object sent very many different methods: start over. Running sends hold copies of their
+                // receivers, so no entry is in use.
+                object.m_sendCount = 0;
+            } else {
+                const uint16_t capacity = object.m_sendCapacity ? static_cast<uint16_t>(object.m_sendCapacity * 2) : 2;
+                auto grown = std::make_unique<SendEntry[]>(capacity);
+                std::move(object.m_sends.get(), object.m_sends.get() + object.m_sendCount, grown.get());
+                object.m_sends = std::move(grown);
+                object.m_sendCapacity = capacity;
+            }
         }
-    if (!slot) {
-        if (bound.size() >= kMostBindings) {
-            // An object sent very many different methods: start over, keeping the bindings sends are running in.
-            for (auto& b : bound)
-                if (b->uses > 0) {
-                    b->retired = true;
-                    m_retired.push_back(std::move(b));
-                }
-            bound.clear();
-        }
-        slot = &bound.emplace_back(std::make_unique<SendBinding>());
-    } else if ((*slot)->uses > 0) {
-        // A send through the old binding is still running (this send comes from inside it): it keeps its own.
-        (*slot)->retired = true;
-        m_retired.push_back(std::move(*slot));
-        *slot = std::make_unique<SendBinding>();
+        entry = &object.m_sends[object.m_sendCount++];
+        entry->nameData = nullptr;
+        entry->nameSize = SendEntry::kNoName;
     }
-    SendBinding& b = **slot;
-    b.method = method;
-    b.stamp = object.m_componentStamp;
-    b.generation = generation;
-    b.count = 0;
-    b.more.clear();
+    SendEntry& e = *entry;
+    e.method = method;
+    e.text = types.MethodName(method).c_str();
+    e.stamp = object.m_componentStamp;
+    e.generation = 0; // not current until every receiver is bound
+    e.count = 0;
+    e.more.clear();
     for (Component* c : object.m_components) {
         if (c->isDead()) continue;
         const auto* overloads = c->m_type->FindMethods(method);
         if (!overloads) continue;
-        SendBinding::Receiver& r = b.count == 0 ? b.first : b.more.emplace_back();
-        ++b.count;
+        SendEntry::Receiver& r = e.count == 0 ? e.first : e.more.emplace_back();
+        ++e.count;
         r.component = c;
-        for (size_t kind = 0; kind < SendBinding::kArgKinds; ++kind)
+        for (size_t kind = 0; kind < SendEntry::kArgKinds; ++kind)
             r.byKind[kind] = ChooseOverload(*overloads, static_cast<Arg::Kind>(kind));
     }
-    return &b;
-}
-
-void GameObject::SendMessage(std::string_view method, const Arg& arg) {
-    const MethodId id = world().types().KnownMethodId(method);
-    if (isDead()) throw MissingReference("SendMessage to a destroyed object");
-    if (!id) return; // no type registered such a method: nobody receives it
-    WorldInternals::messenger(world()).Send(*this, id, arg);
-}
-
-void GameObject::SendMessage(MethodId method, const Arg& arg) {
-    WorldInternals::messenger(world()).Send(*this, method, arg);
+    e.generation = types.generation();
+    return e;
 }
 
 namespace {
-void CallReceiver(World& world, const SendBinding::Receiver& r, size_t kind, MethodId method, const Arg& arg) {
-    if (r.component->isDead()) return;
-    const MethodInfo* m = r.byKind[kind];
-    if (!m) ThrowNoOverload(world, *r.component, method, arg);
-    m->invoke(r.component, arg);
+/// Equal texts of `size` bytes, compared a word at a time (names are short: no library call).
+inline bool SameText(const char* a, const char* b, size_t size) noexcept {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowDeadTarget() {
+    throw MissingReference("SendMessage to a destroyed object");
+}
+
+/// Calls every receiver of a binding of more than one, in component order. The receivers are copied first: a called
+/// method may send again and so bind this object's entries anew.
+[[gnu::noinline]] void DeliverToMany(World& world, const SendEntry& e, const Arg& arg) {
+    struct Call {
+        Component* component;
+        const MethodInfo* method;
+    };
+    constexpr size_t kOnStack = 8;
+    Call onStack[kOnStack];
+    std::vector<Call> onHeap;
+    Call* calls = onStack;
+    const size_t count = e.count;
+    if (count > kOnStack) {
+        onHeap.resize(count);
+        calls = onHeap.data();
+    }
+    const auto kind = static_cast<size_t>(arg.kind());
+    calls[0] = {e.first.component, e.first.byKind[kind]};
+    for (size_t i = 1; i < count; ++i) calls[i] = {e.more[i - 1].component, e.more[i - 1].byKind[kind]};
+    const MethodId method = e.method;
+    ObjectTable::Pass pass(WorldInternals::objects(world));
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = calls[i].component;
+        if (c->isDead()) continue;
+        if (!calls[i].method) ThrowNoOverload(world, *c, method, arg);
+        calls[i].method->invoke(c, arg);
+    }
+}
+
+/// Calls the receivers of a binding that is current. A called method may destroy components: their memory stays
+/// until the pass ends, and a destroyed one is skipped. One that is added is not called by this send.
+inline void Deliver(World& world, const SendEntry& e, const Arg& arg) {
+    if (e.count == 1) [[likely]] {
+        Component* c = e.first.component;
+        const MethodInfo* m = e.first.byKind[static_cast<size_t>(arg.kind())];
+        if (c->isDead()) return;
+        if (!m) ThrowNoOverload(world, *c, e.method, arg);
+        ObjectTable::Pass pass(WorldInternals::objects(world));
+        m->invoke(c, arg);
+        return;
+    }
+    if (e.count == 0) return;
+    DeliverToMany(world, e, arg);
 }
 } // namespace
 
-void Messenger::Send(GameObject& object, MethodId method, const Arg& arg) {
-    if (object.isDead()) throw MissingReference("SendMessage to a destroyed object");
-    // The receivers are fixed when the send starts. A called method may destroy components: their memory stays
-    // until the pass ends, and a destroyed one is skipped. One that is added is not called by this send.
-    SendBinding* bound = nullptr;
-    for (const auto& b : object.m_sendBindings)
-        if (b->method == method) {
-            if (b->stamp == object.m_componentStamp && b->generation == m_world.types().generation())
-                bound = b.get();
+void GameObject::SendMessage(std::string_view method, const Arg& arg) {
+    if (isDead()) [[unlikely]] ThrowDeadTarget();
+    World& w = world();
+    SendEntry* e = m_sends.get();
+    SendEntry* const end = e + m_sendCount;
+    // A name sent before from where its text lies now: its text is compared with the interned one.
+    for (; e != end; ++e)
+        if (e->nameData == method.data() && e->nameSize == method.size() &&
+            SameText(e->text, method.data(), method.size()))
             break;
+    if (e == end) {
+        const MethodId id = w.types().KnownMethodId(method);
+        if (!id) return; // no type registered such a method: nobody receives it
+        for (e = m_sends.get(); e != end; ++e)
+            if (e->method == id) break;
+        if (e == end || e->stamp != m_componentStamp || e->generation != w.types().generation())
+            e = &Messenger::Bind(*this, id, e == end ? nullptr : e);
+        if (method.size() < SendEntry::kNoName) {
+            e->nameData = method.data();
+            e->nameSize = static_cast<uint32_t>(method.size());
         }
-    SendBinding& binding = bound ? *bound : *Bind(object, method);
-    if (binding.count == 0) return;
-    ObjectTable::Pass pass(WorldInternals::objects(m_world));
-    BindingUse use(binding, m_retired);
-    const auto kind = static_cast<size_t>(arg.kind());
-    CallReceiver(m_world, binding.first, kind, method, arg);
-    for (size_t i = 0; i + 1 < binding.count; ++i) CallReceiver(m_world, binding.more[i], kind, method, arg);
+    } else if (e->stamp != m_componentStamp || e->generation != w.types().generation()) [[unlikely]] {
+        e = &Messenger::Bind(*this, e->method, e);
+    }
+    Deliver(w, *e, arg);
+}
+
+void GameObject::SendMessage(MethodId method, const Arg& arg) {
+    if (isDead()) [[unlikely]] ThrowDeadTarget();
+    World& w = world();
+    SendEntry* e = m_sends.get();
+    SendEntry* const end = e + m_sendCount;
+    for (; e != end; ++e)
+        if (e->method == method) break;
+    if (e == end || e->stamp != m_componentStamp || e->generation != w.types().generation()) [[unlikely]]
+        e = &Messenger::Bind(*this, method, e == end ? nullptr : e);
+    Deliver(w, *e, arg);
 }
 
 // --- timed calls ----------------------------------------------------------------------------------------------------

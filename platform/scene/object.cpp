@@ -81,7 +81,7 @@ void Transform::markDirtyWith(uint64_t stamp) {
     m_worldDirty = true;
     m_changeStamp = stamp;
     hasChanged = true;
-    for (Transform* c : m_children) c->markDirtyWith(stamp);
+    for (Transform* c : children()) c->markDirtyWith(stamp);
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
@@ -175,17 +175,28 @@ Transform* Transform::root() const noexcept {
     return const_cast<Transform*>(t);
 }
 
+namespace {
+const std::vector<Transform*> g_noChildren;
+} // namespace
+
+const std::vector<Transform*>& Transform::children() const noexcept { return m_children ? *m_children : g_noChildren; }
+
+std::vector<Transform*>& Transform::childList() {
+    if (!m_children) m_children = std::make_unique<std::vector<Transform*>>();
+    return *m_children;
+}
+
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount())
         throw std::out_of_range("child index " + std::to_string(index) + " of " + gameObject().path() + " is out of "
                                 "range (" + std::to_string(childCount()) + " children)");
-    return m_children[static_cast<size_t>(index)];
+    return (*m_children)[static_cast<size_t>(index)];
 }
 
 int Transform::GetSiblingIndex() const noexcept {
     const std::vector<Transform*>* siblings = nullptr;
     if (m_parent) {
-        siblings = &m_parent->m_children;
+        siblings = &m_parent->children();
         for (size_t i = 0; i < siblings->size(); ++i)
             if ((*siblings)[i] == this) return static_cast<int>(i);
         return 0;
@@ -201,7 +212,7 @@ int Transform::GetSiblingIndex() const noexcept {
 void Transform::SetSiblingIndex(int index) {
     std::vector<Transform*> rootsAsTransforms;
     if (m_parent) {
-        auto& siblings = m_parent->m_children;
+        auto& siblings = m_parent->childList();
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
         index = std::clamp(index, 0, static_cast<int>(siblings.size()));
         siblings.insert(siblings.begin() + index, this);
@@ -222,7 +233,7 @@ Transform* Transform::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
-        for (Transform* c : t->m_children)
+        for (Transform* c : t->children())
             if (c->gameObject().name == part) {
                 next = c;
                 break;
@@ -241,8 +252,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const noexcept {
 }
 
 void Transform::DetachChildren() {
-    auto children = m_children;
-    for (Transform* c : children) c->SetParent(nullptr, true);
+    auto list = children();
+    for (Transform* c : list) c->SetParent(nullptr, true);
 }
 
 } // namespace platform

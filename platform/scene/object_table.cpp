@@ -89,7 +89,7 @@ void ObjectTable::DestroyTreeNow(GameObject& root) {
     if (go->m_dead) return; // a handler destroyed it meanwhile
     // Unlink the root, then release the whole tree.
     if (Transform* parent = go->m_transform->m_parent) {
-        auto& siblings = parent->m_children;
+        auto& siblings = parent->childList();
         siblings.erase(std::remove(siblings.begin(), siblings.end(), go->m_transform), siblings.end());
     } else if (!m_keepDeadRoots) {
         m_world.removeRoot(*go);
@@ -147,7 +147,7 @@ void ObjectTable::FlushDestroyQueue() {
         for (const auto& h : queue)
             if (Object* o = Resolve(h)) DestroyNow(o);
     }
-    if (m_passDepth == 0) ReleaseDead();
+    if (!m_inPass) ReleaseDead();
 }
 
 void ObjectTable::DestroyEverything() {

@@ -295,7 +295,7 @@ GameObject* SceneBuilder::NewObject(const std::string& name, Transform* parent, 
     if (scope) scope->locals.push_back(go);
     if (parent) {
         go->m_transform->m_parent = parent;
-        parent->m_children.push_back(go->m_transform);
+        parent->childList().push_back(go->m_transform);
     } else {
         scene.m_roots.push_back(go);
     }

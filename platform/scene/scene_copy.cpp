@@ -108,6 +108,8 @@ GameObject* SceneBuilder::CopySkeleton(const GameObject& original, Transform* pa
     t.m_localRotation = original.m_transform->m_localRotation;
     t.m_localScale = original.m_transform->m_localScale;
     t.markDirty();
+    // The list is made to its size at once: a copy keeps no room it does not use.
+    go->m_components.reserve(original.m_components.size());
     ObjectTable& objects = WorldInternals::objects(m_world);
     for (Component* c : original.m_components) {
         if (c->isDead() || c == original.m_transform) continue;
@@ -181,7 +183,7 @@ GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiat
         Vector3 worldScale = original.transform().lossyScale();
         world.removeRoot(*copy);
         copy->m_transform->m_parent = parent;
-        parent->m_children.push_back(copy->m_transform);
+        parent->childList().push_back(copy->m_transform);
         std::vector<GameObject*> tree = copy->scene() ? std::vector<GameObject*>{} : std::vector<GameObject*>{};
         if (instantiateInWorldSpace) {
             copy->m_transform->m_localPosition = parent->InverseTransformPoint(worldPos);

@@ -56,18 +56,26 @@ public:
     /// Frees every object without running handlers: the world is going away.
     void FreeAll();
 
-    /// While one lives, the memory of objects destroyed at once stays; the outermost one releases it.
+    /// While one lives, the memory of objects destroyed at once stays; the outermost one releases it. A pass inside
+    /// another changes nothing (no count is kept: entering and leaving are plain stores, which a run of short calls,
+    /// such as sends, does not wait on).
     class Pass {
     public:
-        explicit Pass(ObjectTable& table) : m_table(table) { ++m_table.m_passDepth; }
+        explicit Pass(ObjectTable& table) : m_table(table), m_outermost(!table.m_inPass) {
+            if (m_outermost) m_table.m_inPass = true;
+        }
         ~Pass() {
-            if (--m_table.m_passDepth == 0) m_table.ReleaseDead();
+            if (m_outermost) {
+                m_table.m_inPass = false;
+                m_table.ReleaseDead();
+            }
         }
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
 
     private:
         ObjectTable& m_table;
+        bool m_outermost;
     };
 
     bool destroyingEverything() const noexcept { return m_destroyingEverything; }
@@ -90,7 +98,8 @@ private:
     std::vector<Entry> m_entries{1};
     std::vector<uint32_t> m_freeSlots;
     int m_nextInstanceId = 1;
-    int m_passDepth = 0;
+    /// A pass is running.
+    bool m_inPass = false;
     std::vector<std::unique_ptr<Object>> m_graveyard;
     std::vector<ObjectHandle> m_destroyQueue;
     std::vector<std::pair<double, ObjectHandle>> m_delayedDestroys;
@@ -101,22 +110,27 @@ private:
 
 /// The receivers of one method sent to one object: each component that registered it, with the overload chosen
 /// for each kind of argument (nullptr: that argument fits none). Valid while the object's component stamp and the
-/// registry's generation are the ones it was bound at.
-struct SendBinding {
+/// registry's generation are the ones it was bound at. A send copies the receivers it calls before the first call,
+/// so an entry may be bound anew (or moved) while a send that read it is still running.
+struct SendEntry {
     static constexpr size_t kArgKinds = 7;
+    /// No name: `nameSize` of an entry not yet sent by name.
+    static constexpr uint32_t kNoName = ~0u;
     struct Receiver {
         Component* component = nullptr;
         const MethodInfo* byKind[kArgKinds] = {};
     };
+    /// Where the text of the name last sent by name lay, and its length; a send from the same place is found by
+    /// comparing the text with the interned one.
+    const char* nameData = nullptr;
+    uint32_t nameSize = kNoName;
     MethodId method = 0;
+    /// The interned name.
+    const char* text = nullptr;
     uint32_t stamp = 0;
-    uint64_t generation = 0;
-    /// Sends running through this binding; a binding in use is replaced, not rebound, and freed when its last
-    /// send ends.
-    uint32_t uses = 0;
-    bool retired = false;
     /// How many receivers: the first is kept here (most methods have one), the others in `more`.
     uint32_t count = 0;
+    uint64_t generation = 0;
     Receiver first;
     std::vector<Receiver> more;
 };
@@ -128,10 +142,12 @@ public:
     Messenger(const Messenger&) = delete;
     Messenger& operator=(const Messenger&) = delete;
 
-    void Send(GameObject& object, MethodId method, const Arg& arg);
     /// Marks the object's bound sends stale (a component was added, removed, enabled or disabled).
     static void Unbind(GameObject& object) noexcept { ++object.m_componentStamp; }
     bool CallMethod(Component& component, MethodId method, const Arg& arg);
+    /// Binds the object's receivers of `method` into `entry` (one of its entries), or into a new entry when
+    /// `entry` is nullptr.
+    static SendEntry& Bind(GameObject& object, MethodId method, SendEntry* entry);
 
     void Invoke(Behaviour& owner, std::string_view method, float delay, float repeat);
     void CancelCalls(const ObjectHandle& owner, std::optional<MethodId> method);
@@ -140,9 +156,6 @@ public:
     void RunTimedCalls();
 
 private:
-    /// The object's binding of `method`, bound anew when stale.
-    SendBinding* Bind(GameObject& object, MethodId method);
-
     struct TimedCall {
         ObjectHandle owner;
         MethodId method;
@@ -152,8 +165,6 @@ private:
     };
 
     World& m_world;
-    /// Bindings replaced while a send was running through them; each goes when its last send ends.
-    std::vector<std::unique_ptr<SendBinding>> m_retired;
     std::vector<TimedCall> m_timedCalls;
     uint64_t m_timedSequence = 0;
 };

@@ -170,14 +170,14 @@ void World::SetParent(Transform& child, Transform* parent, bool worldPositionSta
         worldScale = child.lossyScale();
     }
     if (child.m_parent) {
-        auto& siblings = child.m_parent->m_children;
+        auto& siblings = child.m_parent->childList();
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &child), siblings.end());
     } else {
         removeRoot(go);
     }
     child.m_parent = parent;
     if (parent) {
-        parent->m_children.push_back(&child);
+        parent->childList().push_back(&child);
         go.m_scene = parent->gameObject().m_scene;
     } else {
         addRoot(go, go.m_scene && !go.m_scene->m_templates ? *go.m_scene : activeScene());
@@ -326,7 +326,7 @@ void World::ForEachComponent(const std::function<void(Component&)>& fn, bool inc
 
 // --- sending, timed calls and routines: the messenger and the routine scheduler -----------------------------------
 
-void World::Send(GameObject& object, MethodId method, const Arg& arg) { m_messenger->Send(object, method, arg); }
+void World::Send(GameObject& object, MethodId method, const Arg& arg) { object.SendMessage(method, arg); }
 
 bool World::CallMethod(Component& component, MethodId method, const Arg& arg) {
     return m_messenger->CallMethod(component, method, arg);

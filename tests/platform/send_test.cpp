@@ -252,3 +252,43 @@ TEST(SendByName, ManyMethodsToOneObject) {
         for (const auto& n : names) c->gameObject().SendMessage(n);
     EXPECT_EQ(c->calls, 300);
 }
+
+// A receiver that sends many other methods to its own object while the outer send runs: the object's bound sends
+// grow and start over beneath the running send, which still reaches the rest of its receivers once each.
+TEST(SendByName, SendsFromInsideASendThatBindManyMethods) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) names.push_back("Method" + std::to_string(i));
+    struct Spreader : Behaviour {
+        const std::vector<std::string>* names = nullptr;
+        int spread = 0, counted = 0;
+        void Spread() {
+            ++spread;
+            for (const auto& n : *names) gameObject().SendMessage(n);
+        }
+        void Count() { ++counted; }
+    };
+    struct Tail : Behaviour {
+        int spread = 0;
+        void Spread() { ++spread; }
+    };
+    TestWorld w([&](TypeRegistry& reg) {
+        auto t = reg.type<Spreader>("Spreader");
+        t.method("Spread", &Spreader::Spread);
+        for (const auto& n : names) t.method(n, &Spreader::Count);
+        reg.type<Tail>("Tail").method("Spread", &Tail::Spread);
+    });
+    for (const bool withTail : {false, true}) {
+        SCOPED_TRACE(withTail ? "two receivers" : "one receiver");
+        GameObject* target = w.Create("Target");
+        auto* spreader = target->AddComponent<Spreader>();
+        spreader->names = &names;
+        Tail* tail = withTail ? target->AddComponent<Tail>() : nullptr;
+        target->SendMessage("Spread");
+        target->SendMessage("Spread");
+        EXPECT_EQ(spreader->spread, 2);
+        EXPECT_EQ(spreader->counted, 200);
+        if (tail) {
+            EXPECT_EQ(tail->spread, 2);
+        }
+    }
+}

@@ -85,6 +85,14 @@ public:
         const Vector3 at = ball->transform().position();
         return std::abs(at.x - kChute.x) < 0.1f && std::abs(at.y - kChute.y) < 0.3f;
     }
+    /// Whether the ball in play rests at the foot of the plunger lane, anywhere across it (a ball that rolled back
+    /// from a weak launch may lie against the lane's wall), where the spring reaches it.
+    bool AtLaneFoot() {
+        Rigidbody2D* ball = Ball();
+        if (!ball) return false;
+        const Vector3 at = ball->transform().position();
+        return at.x > 4.4f && at.y < kChute.y + 0.3f && ball->velocity().magnitude() < 0.5f;
+    }
     /// Runs frames until `done` holds, at most `seconds`; whether it came to hold.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
         for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
@@ -377,8 +385,9 @@ class PinballHammering : public ::testing::TestWithParam<Hammering> {};
 } // namespace
 
 // However hard the flippers are worked and the spring charged, the ball stays inside the table's frame after every
-// fixed step and never passes through a flipper's bar or into the plunger lane; every ball ends in the pit, which
-// sends the next one to the chute, until the game ends.
+// fixed step and never passes through a flipper's bar or the lane's wall; every ball ends in the pit, which sends the
+// next one to the chute, until the game ends. Frames run at 60 a second and fixed steps at 50, so every step is
+// followed by a frame whose checks see its outcome.
 TEST_P(PinballHammering, TheBallNeverLeavesTheTable) {
     const Hammering& h = GetParam();
     Pinball t;
@@ -402,7 +411,7 @@ TEST_P(PinballHammering, TheBallNeverLeavesTheTable) {
         for (int frame = 0; frame < frames && t.Pit().m_RemovedBallCounter < ball; ++frame) {
             const double now = frame / 60.0;
             if (charging > 0 && --charging == 0) t.w.ReleaseKey(KeyCode::Space);
-            waited = t.InChute() && t.Active("Controls/Spring") ? waited + 1 : 0;
+            waited = t.AtLaneFoot() && t.Active("Controls/Spring") ? waited + 1 : 0;
             if (charging == 0 && waited == 10 * ball) {
                 t.w.PressKey(KeyCode::Space);
                 charging = static_cast<int>((h.charge + 0.1 * ball + 0.4 * launches++) * 60);
@@ -424,7 +433,7 @@ TEST_P(PinballHammering, TheBallNeverLeavesTheTable) {
             const Vector3 p = body->transform().position();
             const Vector2 at(p.x, p.y);
             ASSERT_TRUE(WithinFrame(at)) << "left the table at (" << at.x << ", " << at.y << ") from (" << previous.x
-                                         << ", " << previous.y << "), " << now << " s after the launch";
+                                         << ", " << previous.y << "), " << now << " s into the ball";
             // The lane's wall runs at x = 4.35 up to y = 6.5.
             const bool crossedLane = (previous.x < 4.35f) != (at.x < 4.35f) && std::max(previous.y, at.y) < 6.3f;
             ASSERT_FALSE(crossedLane) << "through the lane's wall from (" << previous.x << ", " << previous.y
@@ -445,7 +454,7 @@ TEST_P(PinballHammering, TheBallNeverLeavesTheTable) {
             if (held[side]) h.buttons ? t.w.ReleaseTouch(side, buttons[side]) : t.w.ReleaseKey(keys[side]);
         // A ball the flippers keep in play is let fall.
         ASSERT_TRUE(t.RunUntil([&] { return t.Pit().m_RemovedBallCounter == ball; }, 40))
-            << "the pit caught it; the ball is at "
+            << "the pit catches the ball; it is at "
             << (t.Ball() ? std::to_string(t.Ball()->transform().position().x) + ", " +
                                std::to_string(t.Ball()->transform().position().y)
                          : std::string("none"));
@@ -454,14 +463,13 @@ TEST_P(PinballHammering, TheBallNeverLeavesTheTable) {
     EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PinballTable, PinballHammering,
-    ::testing::Values(Hammering{"KeysTapFast", 1, 1.2, false, 0.25, 0.08, 0.12},
-                      Hammering{"KeysTogether", 2, 1.5, false, 0.6, 0.2, 0},
-                      Hammering{"KeysLongHolds", 3, 0.9, false, 1.3, 0.9, 0.65},
-                      Hammering{"ButtonsTapFast", 4, 1.4, true, 0.3, 0.1, 0.15},
-                      Hammering{"ButtonsAlternate", 5, 1.0, true, 0.8, 0.4, 0.4},
-                      Hammering{"ButtonsFullCharge", 6, 2.5, true, 0.45, 0.15, 0.05},
-                      Hammering{"KeysFullChargeStagger", 7, 3.0, false, 0.37, 0.12, 0.21},
-                      Hammering{"KeysWeakLaunch", 8, 0.5, false, 0.5, 0.25, 0.1}),
-    [](const ::testing::TestParamInfo<Hammering>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(PinballTable, PinballHammering,
+                         ::testing::Values(Hammering{"KeysTapFast", 1, 1.2, false, 0.25, 0.08, 0.12},
+                                           Hammering{"KeysTogether", 2, 1.5, false, 0.6, 0.2, 0},
+                                           Hammering{"KeysLongHolds", 3, 0.9, false, 1.3, 0.9, 0.65},
+                                           Hammering{"ButtonsTapFast", 4, 1.4, true, 0.3, 0.1, 0.15},
+                                           Hammering{"ButtonsAlternate", 5, 1.0, true, 0.8, 0.4, 0.4},
+                                           Hammering{"ButtonsFullCharge", 6, 2.5, true, 0.45, 0.15, 0.05},
+                                           Hammering{"KeysFullChargeStagger", 7, 3.0, false, 0.37, 0.12, 0.21},
+                                           Hammering{"KeysWeakLaunch", 8, 0.5, false, 0.5, 0.25, 0.1}),
+                         [](const ::testing::TestParamInfo<Hammering>& info) { return std::string(info.param.name); });

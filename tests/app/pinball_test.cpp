@@ -22,10 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -82,6 +84,14 @@ public:
         if (!ball) return false;
         const Vector3 at = ball->transform().position();
         return std::abs(at.x - kChute.x) < 0.1f && std::abs(at.y - kChute.y) < 0.3f;
+    }
+    /// Whether the ball in play rests at the foot of the plunger lane, anywhere across it (a ball that rolled back
+    /// from a weak launch may lie against the lane's wall), where the spring reaches it.
+    bool AtLaneFoot() {
+        Rigidbody2D* ball = Ball();
+        if (!ball) return false;
+        const Vector3 at = ball->transform().position();
+        return at.x > 4.4f && at.y < kChute.y + 0.3f && ball->velocity().magnitude() < 0.5f;
     }
     /// Runs frames until `done` holds, at most `seconds`; whether it came to hold.
     bool RunUntil(const std::function<bool()>& done, double seconds) {
@@ -315,3 +325,151 @@ TEST(PinballTable, TheScriptedGameEndsAlikeEveryTimeAndMatchesItsPictures) {
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_EQ(Summary(second.out), Summary(first.out));
 }
+
+namespace {
+
+constexpr float kBallRadius = 0.15f;
+/// How far a ball may sink into a wall before it counts as gone through.
+constexpr float kSlack = 0.06f;
+
+/// Whether a ball centred at `at` is within the table's frame (tools/tables/Pinball.json): the side walls' inner
+/// faces at x = +-5, the floor's top at y = -12.3 and the round roof about (0, 8) of radius 5 (a polyline whose
+/// chords lie up to 0.05 inside that circle).
+bool WithinFrame(Vector2 at) {
+    const float reach = 5 - kBallRadius + kSlack;
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return false;
+    if (std::abs(at.x) > reach || at.y < -12.3f + kBallRadius - kSlack) return false;
+    return at.y <= 8 || std::hypot(at.x, at.y - 8) <= reach;
+}
+
+/// A ball centred at `at` in a flipper's frame: along the bar from the pivot (`along`, positive towards the tip) and
+/// across it (`across`).
+struct BarPosition {
+    float along = 0;
+    float across = 0;
+};
+
+BarPosition OnBar(Rigidbody2D& flipper, bool left, Vector2 at) {
+    const Vector3 pivot = flipper.transform().position();
+    const float angle = flipper.rotation() * Mathf::Deg2Rad;
+    const float dx = at.x - pivot.x, dy = at.y - pivot.y;
+    const float along = dx * std::cos(angle) + dy * std::sin(angle);
+    return {left ? along : -along, -dx * std::sin(angle) + dy * std::cos(angle)};
+}
+
+/// One way of playing: how long the spring is charged, how the flippers are worked (by keys or by the on-screen
+/// buttons, pressed every `period` seconds for `hold` seconds, the right one `offset` seconds after the left), and
+/// the seed of the engine's generator.
+struct Hammering {
+    const char* name;
+    int seed;
+    double charge;
+    bool buttons;
+    double period;
+    double hold;
+    double offset;
+};
+
+std::ostream& operator<<(std::ostream& out, const Hammering& h) {
+    return out << h.name;
+}
+
+/// Whether a flipper worked this way is held at `t` seconds into its pattern.
+bool Held(const Hammering& h, double t) {
+    if (t < 0) return false;
+    return std::fmod(t, h.period) < h.hold;
+}
+
+class PinballHammering : public ::testing::TestWithParam<Hammering> {};
+
+} // namespace
+
+// However hard the flippers are worked and the spring charged, the ball stays inside the table's frame after every
+// fixed step and never passes through a flipper's bar or the lane's wall; every ball ends in the pit, which sends the
+// next one to the chute, until the game ends. Frames run at 60 a second and fixed steps at 50, so every step is
+// followed by a frame whose checks see its outcome.
+TEST_P(PinballHammering, TheBallNeverLeavesTheTable) {
+    const Hammering& h = GetParam();
+    Pinball t;
+    Random::InitState(h.seed);
+    ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3));
+    Rigidbody2D* const flippers[2] = {&t.Flipper("Left"), &t.Flipper("Right")};
+    const KeyCode keys[2] = {KeyCode::LeftArrow, KeyCode::RightArrow};
+    const Vector2 buttons[2] = {kLeftButton, kRightButton};
+
+    for (int ball = 1; ball <= 3; ++ball) {
+        SCOPED_TRACE("ball " + std::to_string(ball));
+        ASSERT_TRUE(t.RunUntil([&] { return t.InChute(); }, 3)) << "the ball is in the chute";
+
+        bool held[2] = {false, false};
+        BarPosition last[2];
+        Vector2 previous(kChute.x, kChute.y);
+        // The spring is charged once the ball has waited in the chute for a moment, and harder again after a
+        // launch too weak to pass the lane's gate, whose ball rolls back.
+        int waited = 0, charging = 0, launches = 0;
+        const int frames = 25 * 60;
+        for (int frame = 0; frame < frames && t.Pit().m_RemovedBallCounter < ball; ++frame) {
+            const double now = frame / 60.0;
+            if (charging > 0 && --charging == 0) t.w.ReleaseKey(KeyCode::Space);
+            waited = t.AtLaneFoot() && t.Active("Controls/Spring") ? waited + 1 : 0;
+            if (charging == 0 && waited == 10 * ball) {
+                t.w.PressKey(KeyCode::Space);
+                charging = static_cast<int>((h.charge + 0.1 * ball + 0.4 * launches++) * 60);
+            }
+            for (int side = 0; side < 2; ++side) {
+                const bool hold = Held(h, now - side * h.offset);
+                if (hold == held[side]) continue;
+                held[side] = hold;
+                if (h.buttons)
+                    hold ? t.w.PressTouch(side, buttons[side]) : t.w.ReleaseTouch(side, buttons[side]);
+                else
+                    hold ? t.w.PressKey(keys[side]) : t.w.ReleaseKey(keys[side]);
+            }
+            t.w.RunFrames(1);
+            if (t.Pit().m_RemovedBallCounter >= ball) break;
+
+            Rigidbody2D* body = t.Ball();
+            if (!body) continue;
+            const Vector3 p = body->transform().position();
+            const Vector2 at(p.x, p.y);
+            ASSERT_TRUE(WithinFrame(at)) << "left the table at (" << at.x << ", " << at.y << ") from (" << previous.x
+                                         << ", " << previous.y << "), " << now << " s into the ball";
+            // The lane's wall runs at x = 4.35 up to y = 6.5.
+            const bool crossedLane = (previous.x < 4.35f) != (at.x < 4.35f) && std::max(previous.y, at.y) < 6.3f;
+            ASSERT_FALSE(crossedLane) << "through the lane's wall from (" << previous.x << ", " << previous.y
+                                      << ") to (" << at.x << ", " << at.y << ")";
+            for (int side = 0; side < 2; ++side) {
+                const BarPosition bar = OnBar(*flippers[side], side == 0, at);
+                const auto alongBar = [](const BarPosition& b) { return b.along > 0.1f && b.along < 1.65f; };
+                const bool onBar = alongBar(bar) && alongBar(last[side]);
+                ASSERT_FALSE(onBar && (bar.across > 0) != (last[side].across > 0))
+                    << "through the " << (side == 0 ? "left" : "right") << " flipper at (" << at.x << ", " << at.y
+                    << ")";
+                last[side] = bar;
+            }
+            previous = at;
+        }
+        if (charging > 0) t.w.ReleaseKey(KeyCode::Space);
+        for (int side = 0; side < 2; ++side)
+            if (held[side]) h.buttons ? t.w.ReleaseTouch(side, buttons[side]) : t.w.ReleaseKey(keys[side]);
+        // A ball the flippers keep in play is let fall.
+        ASSERT_TRUE(t.RunUntil([&] { return t.Pit().m_RemovedBallCounter == ball; }, 40))
+            << "the pit catches the ball; it is at "
+            << (t.Ball() ? std::to_string(t.Ball()->transform().position().x) + ", " +
+                               std::to_string(t.Ball()->transform().position().y)
+                         : std::string("none"));
+    }
+    EXPECT_TRUE(t.Ended()) << "the game ends with the last ball";
+    EXPECT_EQ(t.Balls().HowManyHaveBeenDropped(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(PinballTable, PinballHammering,
+                         ::testing::Values(Hammering{"KeysTapFast", 1, 1.2, false, 0.25, 0.08, 0.12},
+                                           Hammering{"KeysTogether", 2, 1.5, false, 0.6, 0.2, 0},
+                                           Hammering{"KeysLongHolds", 3, 0.9, false, 1.3, 0.9, 0.65},
+                                           Hammering{"ButtonsTapFast", 4, 1.4, true, 0.3, 0.1, 0.15},
+                                           Hammering{"ButtonsAlternate", 5, 1.0, true, 0.8, 0.4, 0.4},
+                                           Hammering{"ButtonsFullCharge", 6, 2.5, true, 0.45, 0.15, 0.05},
+                                           Hammering{"KeysFullChargeStagger", 7, 3.0, false, 0.37, 0.12, 0.21},
+                                           Hammering{"KeysWeakLaunch", 8, 0.5, false, 0.5, 0.25, 0.1}),
+                         [](const ::testing::TestParamInfo<Hammering>& info) { return std::string(info.param.name); });

@@ -190,6 +190,21 @@ template <class P> struct ParamTraits {
         }
     }
 };
+
+/// Equal texts of `size` bytes, compared a word at a time (method names are short; no library call).
+inline bool SameText(const char* a, const char* b, size_t size) noexcept {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) return false;
+    }
+    for (; i < size; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 } // namespace detail
 
 template <class T> class TypeBuilder {
@@ -276,7 +291,8 @@ public:
     /// before is found without hashing its text.
     MethodId KnownMethodId(std::string_view name) const {
         const NameSlot& slot = m_nameSlots[SlotOf(name)];
-        if (slot.data == name.data() && slot.size == name.size() && SameText(slot.text, name.data(), name.size()))
+        if (slot.data == name.data() && slot.size == name.size() &&
+            detail::SameText(slot.text, name.data(), name.size()))
             return slot.id;
         return LookUpMethodId(name);
     }
@@ -308,19 +324,6 @@ private:
     static size_t SlotOf(std::string_view name) noexcept {
         const auto where = reinterpret_cast<uintptr_t>(name.data());
         return ((where >> 3) ^ (where >> 11) ^ name.size()) & 255;
-    }
-    /// Equal texts of `size` bytes, compared a word at a time (names are short; no library call).
-    static bool SameText(const char* a, const char* b, size_t size) noexcept {
-        size_t i = 0;
-        for (; i + 8 <= size; i += 8) {
-            uint64_t x, y;
-            std::memcpy(&x, a + i, 8);
-            std::memcpy(&y, b + i, 8);
-            if (x != y) return false;
-        }
-        for (; i < size; ++i)
-            if (a[i] != b[i]) return false;
-        return true;
     }
     MethodId LookUpMethodId(std::string_view name) const;
     /// Raised by every registration that can change what a method lookup finds.

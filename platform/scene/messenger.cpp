@@ -115,20 +115,6 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
 }
 
 namespace {
-/// Equal texts of `size` bytes, compared a word at a time (names are short: no library call).
-inline bool SameText(const char* a, const char* b, size_t size) noexcept {
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
-    }
-    for (; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 [[noreturn, gnu::noinline, gnu::cold]] void ThrowDeadTarget() {
     throw MissingReference("SendMessage to a destroyed object");
 }
@@ -187,7 +173,7 @@ void GameObject::SendMessage(std::string_view method, const Arg& arg) {
     // A name sent before from where its text lies now: its text is compared with the interned one.
     for (; e != end; ++e)
         if (e->nameData == method.data() && e->nameSize == method.size() &&
-            SameText(e->text, method.data(), method.size()))
+            detail::SameText(e->text, method.data(), method.size()))
             break;
     if (e == end) {
         const MethodId id = w.types().KnownMethodId(method);

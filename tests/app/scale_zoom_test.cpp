@@ -61,19 +61,24 @@ class Script {
 public:
     explicit Script(const Screen& s) : m_screen(s) {}
     Script& Tap(double at, float x, float y) {
-        Add("{ \"at\": " + Number(at) + ", \"tap\": " + Point(x, y) + " }");
+        Add(std::string("{ \"at\": ").append(Number(at)).append(", \"tap\": ").append(Point(x, y)).append(" }"));
         return *this;
     }
     Script& Drag(double at, float x0, float y0, float x1, float y1) {
-        Add("{ \"at\": " + Number(at) + ", \"drag\": { \"from\": " + Point(x0, y0) + ", \"to\": " + Point(x1, y1) +
-            ", \"seconds\": 0.4 } }");
+        Add(std::string("{ \"at\": ")
+                .append(Number(at))
+                .append(", \"drag\": { \"from\": ")
+                .append(Point(x0, y0))
+                .append(", \"to\": ")
+                .append(Point(x1, y1))
+                .append(", \"seconds\": 0.4 } }"));
         return *this;
     }
     Script& Text(double at, const std::string& text) {
-        Add("{ \"at\": " + Number(at) + ", \"text\": \"" + text + "\" }");
+        Add(std::string("{ \"at\": ").append(Number(at)).append(", \"text\": \"").append(text).append("\" }"));
         return *this;
     }
-    std::string Json() const { return "{ \"events\": [ " + m_events + " ] }"; }
+    std::string Json() const { return std::string("{ \"events\": [ ").append(m_events).append(" ] }"); }
 
 private:
     static std::string Number(double v) {
@@ -83,10 +88,16 @@ private:
     }
     std::string Point(float x, float y) const {
         const double k = static_cast<double>(m_screen.height) / 1920;
-        return "[" + Number(std::round(m_screen.width / 2.0 + x * k)) + ", " +
-               Number(std::round(m_screen.height / 2.0 - y * k)) + "]";
+        return std::string(1, '[')
+            .append(Number(std::round(m_screen.width / 2.0 + x * k)))
+            .append(", ")
+            .append(Number(std::round(m_screen.height / 2.0 - y * k)))
+            .append(1, ']');
     }
-    void Add(const std::string& e) { m_events += (m_events.empty() ? "" : ", ") + e; }
+    void Add(const std::string& e) {
+        if (!m_events.empty()) m_events.append(", ");
+        m_events.append(e);
+    }
     Screen m_screen;
     std::string m_events;
 };
@@ -251,7 +262,7 @@ TEST(ScaleZoom, ItsPicturesMatchTheReferences) {
     ASSERT_EQ(r.status, 0) << r.err;
     // The summary's score is the sum of its drawn values.
     const auto line = [&](const std::string& key) {
-        const std::size_t at = r.out.find("\n" + key + ": ");
+        const std::size_t at = r.out.find(std::string(1, '\n').append(key).append(": "));
         return at == std::string::npos
                    ? std::string()
                    : r.out.substr(at + key.size() + 3, r.out.find('\n', at + 1) - at - key.size() - 3);

@@ -149,6 +149,10 @@ platform::AudioSource* CAudioLibrary::TakeSource() {
 
 void CAudioLibrary::Retire(std::shared_ptr<CSound>&& sound) {
     if (!sound || sound.use_count() != 1 || m_IdleSounds.size() >= kIdleSourcesKept) return;
+    // An idle record holds no clip, item or modifier alive.
+    sound->m_Clip = nullptr;
+    sound->m_LibraryItem = nullptr;
+    sound->m_Modifiers.clear();
     m_IdleSounds.push_back(std::move(sound));
 }
 
@@ -254,7 +258,6 @@ std::shared_ptr<CAudioLibrary::CSound> CAudioLibrary::MakeSound(const std::share
         m_IdleSounds.pop_back();
         sound->m_UniqueName.clear();
         sound->m_OriginalVolume = 0;
-        sound->m_Modifiers.clear();
     }
     sound->m_Name = name;
     sound->m_Loop = loop;

@@ -118,9 +118,42 @@ bool CAudioLibrary::SwitchOnWhenMissing(const std::string& key) {
 void CAudioLibrary::ReleaseSource(CSound& sound) {
     if (platform::AudioSource* source = sound.m_Source.get()) {
         source->Stop();
-        platform::Object::DestroyImmediate(source);
+        if (m_IdleSources.size() < kIdleSourcesKept) {
+            source->setClip(nullptr);
+            m_IdleSources.emplace_back(source);
+        } else {
+            platform::Object::DestroyImmediate(source);
+        }
     }
     sound.m_Source = nullptr;
+}
+
+platform::AudioSource* CAudioLibrary::TakeSource() {
+    while (!m_IdleSources.empty()) {
+        platform::AudioSource* source = m_IdleSources.back().get();
+        m_IdleSources.pop_back();
+        if (!source) continue;
+        // As a new source: whatever a holder of the sound's reference changed is undone.
+        source->Stop();
+        source->setClip(nullptr);
+        source->setLoop(false);
+        source->setVolume(1);
+        source->setPitch(1);
+        source->setMute(false);
+        source->setPlayOnAwake(true);
+        source->setEnabled(true);
+        return source;
+    }
+    return gameObject().AddComponent<platform::AudioSource>();
+}
+
+void CAudioLibrary::Retire(std::shared_ptr<CSound>&& sound) {
+    if (!sound || sound.use_count() != 1 || m_IdleSounds.size() >= kIdleSourcesKept) return;
+    // An idle record holds no clip, item or modifier alive.
+    sound->m_Clip = nullptr;
+    sound->m_LibraryItem = nullptr;
+    sound->m_Modifiers.clear();
+    m_IdleSounds.push_back(std::move(sound));
 }
 
 // --- the fixed step --------------------------------------------------------------------------------------------------
@@ -138,30 +171,39 @@ void CAudioLibrary::FixedUpdate() {
 
     const float delta = platform::Time::deltaTime();
 
-    // Finish lists may play, delete or fade sounds, so walk a copy and skip what has left the list meanwhile.
-    const std::vector<std::shared_ptr<CSound>> sounds = m_ActiveSounds;
-    for (auto it = sounds.rbegin(); it != sounds.rend(); ++it) {
-        const std::shared_ptr<CSound>& sound = *it;
-        if (!sound || !sound->m_Source || !Holds(m_ActiveSounds, sound)) continue;
-        StepModifiers(*sound, delta);
-        platform::AudioSource* source = sound->m_Source.get();
-        if (!source || !Holds(m_ActiveSounds, sound)) continue;
-        if (!source->isPlaying() && !sound->m_Loop) {
-            ReleaseSource(*sound);
-            Forget(m_ActiveSounds, sound);
+    // Finish lists may play, delete or fade sounds, so walk a copy and skip what has left the list meanwhile. The
+    // finished sounds are retired once the copies are gone.
+    std::vector<std::shared_ptr<CSound>> finished;
+    {
+        const std::vector<std::shared_ptr<CSound>> sounds = m_ActiveSounds;
+        for (auto it = sounds.rbegin(); it != sounds.rend(); ++it) {
+            const std::shared_ptr<CSound>& sound = *it;
+            if (!sound || !sound->m_Source || !Holds(m_ActiveSounds, sound)) continue;
+            StepModifiers(*sound, delta);
+            platform::AudioSource* source = sound->m_Source.get();
+            if (!source || !Holds(m_ActiveSounds, sound)) continue;
+            if (!source->isPlaying() && !sound->m_Loop) {
+                ReleaseSource(*sound);
+                Forget(m_ActiveSounds, sound);
+                finished.push_back(sound);
+            }
         }
     }
-
-    const std::vector<std::shared_ptr<CSound>> speech = m_ActiveSpeechSounds;
-    for (auto it = speech.rbegin(); it != speech.rend(); ++it) {
-        const std::shared_ptr<CSound>& sound = *it;
-        if (!sound || !Holds(m_ActiveSpeechSounds, sound)) continue;
-        platform::AudioSource* source = sound->m_Source.get();
-        if (!source || source->isPlaying() || sound->m_Loop) continue;
-        ReleaseSource(*sound);
-        Forget(m_ActiveSpeechSounds, sound);
-        if (!m_PlayList.empty()) SayNextEntry();
+    {
+        const std::vector<std::shared_ptr<CSound>> speech = m_ActiveSpeechSounds;
+        for (auto it = speech.rbegin(); it != speech.rend(); ++it) {
+            const std::shared_ptr<CSound>& sound = *it;
+            if (!sound || !Holds(m_ActiveSpeechSounds, sound)) continue;
+            platform::AudioSource* source = sound->m_Source.get();
+            if (!source || source->isPlaying() || sound->m_Loop) continue;
+            ReleaseSource(*sound);
+            Forget(m_ActiveSpeechSounds, sound);
+            finished.push_back(sound);
+            if (!m_PlayList.empty()) SayNextEntry();
+        }
     }
+    for (std::shared_ptr<CSound>& sound : finished)
+        Retire(std::move(sound));
 }
 
 void CAudioLibrary::StepModifiers(CSound& sound, float deltaSeconds) {
@@ -208,13 +250,21 @@ void CAudioLibrary::StepModifiers(CSound& sound, float deltaSeconds) {
 
 std::shared_ptr<CAudioLibrary::CSound> CAudioLibrary::MakeSound(const std::shared_ptr<CAudioItem>& item,
                                                                 const std::string& name, bool loop, bool autoPlay) {
-    auto sound = std::make_shared<CSound>();
+    std::shared_ptr<CSound> sound;
+    if (m_IdleSounds.empty()) {
+        sound = std::make_shared<CSound>();
+    } else {
+        sound = std::move(m_IdleSounds.back());
+        m_IdleSounds.pop_back();
+        sound->m_UniqueName.clear();
+        sound->m_OriginalVolume = 0;
+    }
     sound->m_Name = name;
     sound->m_Loop = loop;
     sound->m_Playing = autoPlay;
     sound->m_LibraryItem = item;
-    if (item) sound->m_Clip = item->m_AudioFile;
-    platform::AudioSource* source = gameObject().AddComponent<platform::AudioSource>();
+    sound->m_Clip = item ? item->m_AudioFile : nullptr;
+    platform::AudioSource* source = TakeSource();
     source->setLoop(loop);
     sound->m_Source = source;
     return sound;

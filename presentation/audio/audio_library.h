@@ -1,7 +1,9 @@
 #pragma once
 // CAudioLibrary: plays every sound of the game (music, effects and speech) from designer-made lists of named clips
-// and groups of names, driven by short comma-separated audio commands. Each playing sound is an audio source added
-// to the library's own object; finished sounds are removed on the fixed step. The player's switches of all audio
+// and groups of names, driven by short comma-separated audio commands. Each playing sound has an audio source of its
+// own on the library's object; finished sounds are removed on the fixed step. A finished sound's source and record
+// are kept idle (up to kIdleSourcesKept) and reused by the next plays, so that a sound that plays again and again
+// adds and removes no component. The player's switches of all audio
 // and of each sound type are kept in the preferences.
 //
 // Audio commands (fields separated by ','; a flag is true for "1" or a text containing "true" in any case; numbers
@@ -27,6 +29,7 @@
 
 #include <boost/describe/enum.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -122,6 +125,8 @@ public:
     static constexpr float kDefaultSFXVolume = 0.03f;
     static constexpr float kDefaultMusicVolume = 0.015f;
     static constexpr float kDefaultSpeechVolume = 1.0f;
+    /// Finished sounds' sources (and records) kept for reuse at most; past that a finished sound's source is removed.
+    static constexpr std::size_t kIdleSourcesKept = 256;
     /// The preference that gates the number speech.
     static constexpr const char* kSpeechEnabledKey = "speechEnabled";
 
@@ -247,6 +252,8 @@ public:
     std::shared_ptr<CAudioItem> FindItem(const std::string& name, bool speech = false) const;
     /// The factor of a known type; `fallback` for any other value.
     float TypeVolume(_AudioType type, float fallback = 0) const noexcept;
+    /// The sources on the library's object that no sound holds, kept for the next plays.
+    std::size_t IdleSources() const noexcept { return m_IdleSources.size(); }
 
 private:
     /// The sound record and source of an item, not yet in a list.
@@ -262,11 +269,19 @@ private:
     static bool SwitchOnWhenMissing(const std::string& key);
     /// The preference key of "sfx", "music" or "speech"; nullptr for anything else.
     const std::string* TypeKey(const std::string& type) const;
-    /// Stops and destroys the sound's source.
-    static void ReleaseSource(CSound& sound);
+    /// Stops the sound's source and keeps it idle for a later play (removes it when enough are kept already).
+    void ReleaseSource(CSound& sound);
+    /// An idle source made like new (no clip, volume and pitch 1), or a new source on the library's object.
+    platform::AudioSource* TakeSource();
+    /// Keeps the record of a finished sound, already out of the lists, for a later play when nothing else holds it.
+    void Retire(std::shared_ptr<CSound>&& sound);
 
     /// The groups being played, innermost last: a group met again on its own chain plays nothing.
     std::vector<std::string> m_GroupChain;
+    /// Stopped sources without a clip, on the library's object.
+    std::vector<platform::Ref<platform::AudioSource>> m_IdleSources;
+    /// Records of finished sounds that nothing else holds.
+    std::vector<std::shared_ptr<CSound>> m_IdleSounds;
 };
 
 } // namespace marlint::Audio

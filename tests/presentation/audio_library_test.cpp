@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <memory>
@@ -105,7 +106,8 @@ protected:
     /// Runs frames until `count` more fixed steps have run.
     void Steps(int count) { pegfall::testing::RunFixedSteps(w, count); }
 
-    size_t Sources() const { return lib->gameObject().GetComponents<AudioSource>().size(); }
+    /// The sources that sounds hold (the library keeps finished sounds' sources idle for reuse).
+    size_t Sources() const { return lib->gameObject().GetComponents<AudioSource>().size() - lib->IdleSources(); }
 
     void ClearSounds() {
         while (!lib->m_ActiveSounds.empty())
@@ -447,6 +449,84 @@ TEST_F(AudioWorld, NoSoundLeavesItsSourceBehind) {
     w.RunSeconds(0.3);
     EXPECT_EQ(lib->m_ActiveSounds.size(), 1u) << "only the looping tap is left";
     EXPECT_EQ(Sources(), 1u);
+}
+
+TEST_F(AudioWorld, FinishedSoundsLendTheirSourcesToLaterPlays) {
+    auto components = [&] { return lib->gameObject().GetComponents<AudioSource>().size(); };
+    auto playing = [&] {
+        size_t count = 0;
+        for (const auto& sound : lib->m_ActiveSounds)
+            if (sound->m_Source && sound->m_Source->isPlaying()) ++count;
+        return count;
+    };
+    // Ten overlapping hits (one changed by a holder of its reference) and a pitched loop, each on a source of its own.
+    std::vector<std::shared_ptr<CAudioLibrary::CSound>> first;
+    for (int i = 0; i < 10; ++i)
+        first.push_back(lib->Play("newBall,0,1,0.5"));
+    first[0]->m_Source->setMute(true);
+    first[0]->m_Source->setPitch(3);
+    lib->PlayModifyPitch("newBall,1,1,0.5,pitched", 2);
+    EXPECT_EQ(components(), 11u);
+    EXPECT_EQ(playing(), 11u);
+    lib->Delete("pitched");
+    w.RunSeconds(0.3);
+    EXPECT_TRUE(lib->m_ActiveSounds.empty());
+    EXPECT_EQ(lib->IdleSources(), 11u);
+    first.clear();
+
+    // The next plays take the idle sources as new ones and add none while they last, then add the rest.
+    for (int i = 0; i < 12; ++i) {
+        const auto sound = i == 3 ? lib->Play("music1,0,0,1") : lib->Play("click1,0,1,0.5");
+        ASSERT_TRUE(sound && sound->m_Source);
+        const AudioSource& source = *sound->m_Source;
+        EXPECT_EQ(source.clip(), i == 3 ? nullptr : lib->FindItem("click1")->m_AudioFile) << i;
+        EXPECT_EQ(source.isPlaying(), i != 3) << i;
+        EXPECT_FALSE(source.loop()) << i;
+        EXPECT_FALSE(source.mute()) << i;
+        EXPECT_FLOAT_EQ(source.pitch(), 1) << i;
+        EXPECT_FLOAT_EQ(source.volume(), i == 3 ? 0.015f : 0.5f * CAudioLibrary::kDefaultSFXVolume) << i;
+        EXPECT_TRUE(sound->m_UniqueName.empty() && sound->m_Modifiers.empty()) << i;
+        EXPECT_EQ(components(), std::max<size_t>(11, static_cast<size_t>(i) + 1)) << i;
+    }
+    EXPECT_EQ(lib->IdleSources(), 0u);
+    EXPECT_EQ(playing(), 11u);
+
+    // A burst larger than the pool: only kIdleSourcesKept sources stay once it has played out.
+    ClearSounds();
+    for (size_t i = 0; i < CAudioLibrary::kIdleSourcesKept + 20; ++i)
+        lib->Play("tap,0,1,1");
+    EXPECT_EQ(playing(), CAudioLibrary::kIdleSourcesKept + 20);
+    w.RunSeconds(0.3);
+    EXPECT_EQ(components(), CAudioLibrary::kIdleSourcesKept);
+    EXPECT_EQ(Sources(), 0u);
+}
+
+TEST(AudioScene, ASceneChangeTakesTheIdleSourcesWithTheLibrary) {
+    TestWorld w{RegisterAll};
+    const std::string scene = R"({"objects": [ { "name": "Audio", "components": [
+        { "type": "marlint.Audio.CAudioLibrary" } ] } ]})";
+    w.LoadScene(scene);
+    auto* lib = w.world().Find("Audio")->GetComponent<CAudioLibrary>();
+    auto item = std::make_shared<CAudioLibrary::CAudioItem>(CAudioLibrary::CAudioItem{
+        "tap", AudioClip::Create("tap", std::vector<int16_t>(1600, 100), 1, 8000), Type::SFX});
+    lib->m_AudioItems.push_back(item);
+    lib->Play("tap,0,1,1");
+    lib->Play("tap,0,1,1");
+    pegfall::testing::RunFixedSteps(w, 1);
+    const Ref<AudioSource> held = lib->m_ActiveSounds.front()->m_Source;
+    w.RunSeconds(0.3);
+    ASSERT_EQ(lib->IdleSources(), 2u);
+    const Ref<AudioSource> idle = lib->gameObject().GetComponent<AudioSource>();
+
+    w.LoadScene(scene);
+    EXPECT_FALSE(held) << "a playing sound stops with its library";
+    EXPECT_FALSE(idle);
+    lib = w.world().Find("Audio")->GetComponent<CAudioLibrary>();
+    lib->m_AudioItems.push_back(item);
+    const auto sound = lib->Play("tap,0,1,1");
+    ASSERT_TRUE(sound && sound->m_Source);
+    EXPECT_TRUE(sound->m_Source->isPlaying());
+    EXPECT_EQ(lib->gameObject().GetComponents<AudioSource>().size(), 1u);
 }
 
 TEST_F(AudioWorld, SoundsAddedByPath) {

@@ -26,20 +26,21 @@ struct Window::Native {
 /// from; reused while nothing changed.
 struct Renderer::Cache {
     struct Part {
-        ObjectHandle camera;
+        /// What the part was drawn from: its mesh and material as they were, and the matrix and viewport that placed
+        /// it (the same matrix and viewport give the same pixels, whatever the camera and object moved).
         uint64_t target = 0;
-        int subMesh = 0;
         uint64_t mesh = 0, geometryVersion = 0, colorVersion = 0;
         uint64_t material = 0, materialVersion = 0;
-        TextureWrapMode wrap = TextureWrapMode::Repeat;
-        Matrix4x4 model;
-        Matrix4x4 viewProjection;
+        uint64_t lastFrame = 0;
+        Matrix4x4 modelViewProjection;
         float viewport[4] = {0, 0, 0, 0};
+        ObjectHandle camera;
+        int subMesh = 0;
         int targetHeight = 0;
+        TextureWrapMode wrap = TextureWrapMode::Repeat;
         /// Output vertex i is mesh vertex i (nothing was clipped or split), so colours can be rewritten in place.
         bool direct = true;
         bool textured = false;
-        uint64_t lastFrame = 0;
         std::vector<float> xy;
         std::vector<Color32> colors;
         std::vector<float> uv;

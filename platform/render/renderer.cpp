@@ -41,8 +41,18 @@ struct DrawItem {
     size_t sequence; // hierarchy order, then sub-mesh
 };
 
+/// The lists of one part while it is built.
+struct PartLists {
+    std::vector<float> xy;
+    std::vector<Color32> colors;
+    std::vector<float> uv;
+    std::vector<int> indices;
+    bool direct = true;
+};
+
 /// Working buffers of building one part, kept to spare allocations.
 struct PartScratch {
+    PartLists lists;
     std::vector<Vector4> clip;
     std::vector<uint8_t> outside;
     std::vector<Vector2> uvs;
@@ -175,7 +185,7 @@ void Bands(float lo, float hi, TextureWrapMode wrap, std::vector<UvBand>& out) {
 }
 
 /// Appends a screen polygon as a triangle fan.
-void EmitPolygon(const std::vector<ScreenVertex>& poly, bool textured, RendererCache::Part& part) {
+void EmitPolygon(const std::vector<ScreenVertex>& poly, bool textured, PartLists& part) {
     if (poly.size() < 3) return;
     const int base = static_cast<int>(part.xy.size() / 2);
     for (const ScreenVertex& v : poly) {
@@ -197,7 +207,7 @@ void EmitPolygon(const std::vector<ScreenVertex>& poly, bool textured, RendererC
 
 /// Cuts a screen polygon where its UVs cross the texture's edges and emits each piece with UVs inside 0..1: the
 /// texture tiles (Repeat) or its edges stretch (Clamp).
-void EmitSplitByUv(const std::vector<ScreenVertex>& poly, TextureWrapMode wrap, RendererCache::Part& part) {
+void EmitSplitByUv(const std::vector<ScreenVertex>& poly, TextureWrapMode wrap, PartLists& part) {
     float uLo = poly[0].uv.x, uHi = uLo, vLo = poly[0].uv.y, vHi = vLo;
     for (const ScreenVertex& v : poly) {
         uLo = std::min(uLo, v.uv.x);
@@ -239,7 +249,7 @@ Color VertexColor(const Mesh& mesh, size_t i, const Color& tint) {
 }
 
 /// Projects, clips and (for textures that leave 0..1) splits one sub-mesh for one camera.
-void BuildPart(RendererCache::Part& part, const Mesh& mesh, int subMesh, const Material& material,
+void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const Material& material,
                const std::shared_ptr<Texture>& texture, const Matrix4x4& mvp, const Viewport& viewport,
                PartScratch& scratch) {
     const std::vector<Vector3>& vertices = mesh.vertices();
@@ -251,8 +261,8 @@ void BuildPart(RendererCache::Part& part, const Mesh& mesh, int subMesh, const M
     const Color tint = material.color();
     const bool hasUv = !mesh.uv().empty();
 
+    PartLists& part = scratch.lists;
     part.direct = true;
-    part.textured = textured;
     part.xy.assign(2 * n, 0.0f);
     part.colors.resize(n);
     part.uv.assign(textured ? 2 * n : 0, 0.0f);
@@ -329,6 +339,9 @@ void BuildPart(RendererCache::Part& part, const Mesh& mesh, int subMesh, const M
         else
             EmitPolygon(screenPoly, textured, part);
     }
+    out.textured = textured;
+    out.direct = part.direct;
+    out.Store(part.xy, part.colors, part.uv, part.indices);
 }
 
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
@@ -336,6 +349,23 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
 }
 
 } // namespace
+
+void Renderer::Cache::Part::Store(const std::vector<float>& xyIn, const std::vector<Color32>& colorsIn,
+                                  const std::vector<float>& uvIn, const std::vector<int>& indicesIn) {
+    vertexCount = static_cast<int>(colorsIn.size());
+    indexCount = static_cast<int>(indicesIn.size());
+    const size_t n = colorsIn.size();
+    const size_t need = indicesAt() + sizeof(int) * indicesIn.size();
+    if (need != bytes) {
+        geometry = need ? std::make_unique<std::byte[]>(need) : nullptr;
+        bytes = need;
+    }
+    if (!need) return;
+    std::memcpy(geometry.get(), xyIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(geometry.get() + colorsAt(), colorsIn.data(), sizeof(Color32) * n);
+    if (textured) std::memcpy(geometry.get() + uvAt(), uvIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(geometry.get() + indicesAt(), indicesIn.data(), sizeof(int) * indicesIn.size());
+}
 
 RenderModule::RenderModule(Engine& engine, RenderTarget target)
     : m_engine(engine), m_backend(MakeSdlBackend(target)), m_draw(std::make_unique<CameraDraw>()) {
@@ -576,7 +606,7 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
         RendererCache::Part& part = *it;
         part.lastFrame = frame;
         Refresh(part, mesh, sub, *material, texture, model, stats);
-        if (part.indices.empty()) continue;
+        if (part.indexCount == 0) continue;
         items.push_back(DrawItem{&part, material, texture.get(), material->shader()->blendMode(), layer,
                                  renderer.sortingOrder, material->renderQueue(), distance, sequence});
     }
@@ -597,8 +627,9 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
         // Nothing changed: drawn as built.
     } else if (samePlace && sameSource && part.direct) {
         const Color tint = material.color();
-        for (size_t i = 0; i < part.colors.size(); ++i)
-            part.colors[i] = Color32(VertexColor(mesh, i, tint));
+        Color32* colors = part.colors();
+        for (size_t i = 0; i < static_cast<size_t>(part.vertexCount); ++i)
+            colors[i] = Color32(VertexColor(mesh, i, tint));
         part.colorVersion = mesh.colorVersion();
         ++stats.colorRewrites;
     } else {
@@ -643,11 +674,13 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
             if (item.texture != first.texture || item.blend != first.blend) break;
             const auto& part = *item.part;
             const int base = static_cast<int>(xy.size() / 2);
-            xy.insert(xy.end(), part.xy.begin(), part.xy.end());
-            colors.insert(colors.end(), part.colors.begin(), part.colors.end());
-            uv.insert(uv.end(), part.uv.begin(), part.uv.end());
-            for (int index : part.indices)
-                indices.push_back(base + index);
+            const size_t n = static_cast<size_t>(part.vertexCount);
+            xy.insert(xy.end(), part.xy(), part.xy() + 2 * n);
+            colors.insert(colors.end(), part.colors(), part.colors() + n);
+            if (const float* partUv = part.uv()) uv.insert(uv.end(), partUv, partUv + 2 * n);
+            const int* partIndices = part.indices();
+            for (int k = 0; k < part.indexCount; ++k)
+                indices.push_back(base + partIndices[k]);
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;

@@ -417,7 +417,8 @@ struct RenderModule::CameraDraw {
 
     std::vector<DrawItem> items;
     /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
-    /// count of hierarchy changes and renderers coming or going: none of them has been destroyed while it holds).
+    /// count of hierarchy changes and renderers or mesh filters coming or going: none of them has been destroyed while
+    /// it holds).
     std::vector<Renderer*> allRenderers;
     /// The mesh filter each of them draws (the first live one on its object; null for renderers that build their own
     /// geometry or have none): filters coming or going list the renderers again.

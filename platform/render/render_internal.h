@@ -7,6 +7,7 @@
 #include "platform/render.h"
 #include "platform/window.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,24 +27,47 @@ struct Window::Native {
 /// from; reused while nothing changed.
 struct Renderer::Cache {
     struct Part {
-        ObjectHandle camera;
+        /// What the part was drawn from: its mesh and material as they were, and the matrix and viewport that placed
+        /// it (the same matrix and viewport give the same pixels, whatever the camera and object moved).
         uint64_t target = 0;
-        int subMesh = 0;
         uint64_t mesh = 0, geometryVersion = 0, colorVersion = 0;
         uint64_t material = 0, materialVersion = 0;
-        TextureWrapMode wrap = TextureWrapMode::Repeat;
-        Matrix4x4 model;
-        Matrix4x4 viewProjection;
+        uint64_t lastFrame = 0;
+        Matrix4x4 modelViewProjection;
         float viewport[4] = {0, 0, 0, 0};
+        ObjectHandle camera;
+        int subMesh = 0;
         int targetHeight = 0;
+        TextureWrapMode wrap = TextureWrapMode::Repeat;
         /// Output vertex i is mesh vertex i (nothing was clipped or split), so colours can be rewritten in place.
         bool direct = true;
         bool textured = false;
-        uint64_t lastFrame = 0;
-        std::vector<float> xy;
-        std::vector<Color32> colors;
-        std::vector<float> uv;
-        std::vector<int> indices;
+        int vertexCount = 0;
+        int indexCount = 0;
+        /// The triangles as drawn, in one block of `bytes`: x, y pairs in target pixels, colours, u, v pairs when
+        /// textured, then the indices.
+        std::unique_ptr<std::byte[]> geometry;
+        size_t bytes = 0;
+
+        const float* xy() const noexcept { return reinterpret_cast<const float*>(geometry.get()); }
+        Color32* colors() noexcept { return reinterpret_cast<Color32*>(geometry.get() + colorsAt()); }
+        const Color32* colors() const noexcept { return reinterpret_cast<const Color32*>(geometry.get() + colorsAt()); }
+        /// Null when untextured.
+        const float* uv() const noexcept {
+            return textured ? reinterpret_cast<const float*>(geometry.get() + uvAt()) : nullptr;
+        }
+        const int* indices() const noexcept { return reinterpret_cast<const int*>(geometry.get() + indicesAt()); }
+        /// Copies the lists in (UVs when `textured`, as many as the positions), keeping the block when the size
+        /// is the same.
+        void Store(const std::vector<float>& xy, const std::vector<Color32>& colors, const std::vector<float>& uv,
+                   const std::vector<int>& indices);
+
+    private:
+        size_t colorsAt() const noexcept { return sizeof(float) * 2 * static_cast<size_t>(vertexCount); }
+        size_t uvAt() const noexcept { return colorsAt() + sizeof(Color32) * static_cast<size_t>(vertexCount); }
+        size_t indicesAt() const noexcept {
+            return uvAt() + (textured ? sizeof(float) * 2 * static_cast<size_t>(vertexCount) : 0);
+        }
     };
     std::vector<Part> parts;
 };

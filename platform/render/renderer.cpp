@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -40,8 +41,18 @@ struct DrawItem {
     size_t sequence; // hierarchy order, then sub-mesh
 };
 
+/// The lists of one part while it is built.
+struct PartLists {
+    std::vector<float> xy;
+    std::vector<Color32> colors;
+    std::vector<float> uv;
+    std::vector<int> indices;
+    bool direct = true;
+};
+
 /// Working buffers of building one part, kept to spare allocations.
 struct PartScratch {
+    PartLists lists;
     std::vector<Vector4> clip;
     std::vector<uint8_t> outside;
     std::vector<Vector2> uvs;
@@ -174,7 +185,7 @@ void Bands(float lo, float hi, TextureWrapMode wrap, std::vector<UvBand>& out) {
 }
 
 /// Appends a screen polygon as a triangle fan.
-void EmitPolygon(const std::vector<ScreenVertex>& poly, bool textured, RendererCache::Part& part) {
+void EmitPolygon(const std::vector<ScreenVertex>& poly, bool textured, PartLists& part) {
     if (poly.size() < 3) return;
     const int base = static_cast<int>(part.xy.size() / 2);
     for (const ScreenVertex& v : poly) {
@@ -196,7 +207,7 @@ void EmitPolygon(const std::vector<ScreenVertex>& poly, bool textured, RendererC
 
 /// Cuts a screen polygon where its UVs cross the texture's edges and emits each piece with UVs inside 0..1: the
 /// texture tiles (Repeat) or its edges stretch (Clamp).
-void EmitSplitByUv(const std::vector<ScreenVertex>& poly, TextureWrapMode wrap, RendererCache::Part& part) {
+void EmitSplitByUv(const std::vector<ScreenVertex>& poly, TextureWrapMode wrap, PartLists& part) {
     float uLo = poly[0].uv.x, uHi = uLo, vLo = poly[0].uv.y, vHi = vLo;
     for (const ScreenVertex& v : poly) {
         uLo = std::min(uLo, v.uv.x);
@@ -238,7 +249,7 @@ Color VertexColor(const Mesh& mesh, size_t i, const Color& tint) {
 }
 
 /// Projects, clips and (for textures that leave 0..1) splits one sub-mesh for one camera.
-void BuildPart(RendererCache::Part& part, const Mesh& mesh, int subMesh, const Material& material,
+void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const Material& material,
                const std::shared_ptr<Texture>& texture, const Matrix4x4& mvp, const Viewport& viewport,
                PartScratch& scratch) {
     const std::vector<Vector3>& vertices = mesh.vertices();
@@ -250,8 +261,8 @@ void BuildPart(RendererCache::Part& part, const Mesh& mesh, int subMesh, const M
     const Color tint = material.color();
     const bool hasUv = !mesh.uv().empty();
 
+    PartLists& part = scratch.lists;
     part.direct = true;
-    part.textured = textured;
     part.xy.assign(2 * n, 0.0f);
     part.colors.resize(n);
     part.uv.assign(textured ? 2 * n : 0, 0.0f);
@@ -328,6 +339,9 @@ void BuildPart(RendererCache::Part& part, const Mesh& mesh, int subMesh, const M
         else
             EmitPolygon(screenPoly, textured, part);
     }
+    out.textured = textured;
+    out.direct = part.direct;
+    out.Store(part.xy, part.colors, part.uv, part.indices);
 }
 
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
@@ -335,6 +349,23 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
 }
 
 } // namespace
+
+void Renderer::Cache::Part::Store(const std::vector<float>& xyIn, const std::vector<Color32>& colorsIn,
+                                  const std::vector<float>& uvIn, const std::vector<int>& indicesIn) {
+    vertexCount = static_cast<int>(colorsIn.size());
+    indexCount = static_cast<int>(indicesIn.size());
+    const size_t n = colorsIn.size();
+    const size_t need = indicesAt() + sizeof(int) * indicesIn.size();
+    if (need != bytes) {
+        geometry = need ? std::make_unique<std::byte[]>(need) : nullptr;
+        bytes = need;
+    }
+    if (!need) return;
+    std::memcpy(geometry.get(), xyIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(geometry.get() + colorsAt(), colorsIn.data(), sizeof(Color32) * n);
+    if (textured) std::memcpy(geometry.get() + uvAt(), uvIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(geometry.get() + indicesAt(), indicesIn.data(), sizeof(int) * indicesIn.size());
+}
 
 RenderModule::RenderModule(Engine& engine, RenderTarget target)
     : m_engine(engine), m_backend(MakeSdlBackend(target)), m_draw(std::make_unique<CameraDraw>()) {
@@ -386,13 +417,18 @@ struct RenderModule::CameraDraw {
 
     std::vector<DrawItem> items;
     /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
-    /// count of hierarchy changes and renderers coming or going: none of them has been destroyed while it holds).
+    /// count of hierarchy changes and renderers or mesh filters coming or going: none of them has been destroyed while
+    /// it holds).
     std::vector<Renderer*> allRenderers;
+    /// The mesh filter each of them draws (the first live one on its object; null for renderers that build their own
+    /// geometry or have none): filters coming or going list the renderers again.
+    std::vector<const MeshFilter*> allFilters;
     uint64_t structureVersion = 0;
     /// The component types met while listing them, and whether each is a renderer.
     std::unordered_map<const TypeInfo*, bool> drawsByType;
-    /// The ones of them drawn this frame.
+    /// The ones of them drawn this frame, and their mesh filters.
     std::vector<Renderer*> liveRenderers;
+    std::vector<const MeshFilter*> liveFilters;
     std::vector<float> xy;
     std::vector<Color32> colors;
     std::vector<float> uv;
@@ -407,6 +443,7 @@ struct RenderModule::CameraDraw {
     /// The camera's part of a target of this size (pixels), and its view; false when it shows nothing.
     bool Place(const Camera& camera, int width, int targetHeight, uint64_t target);
     /// Queues every part of the renderers that the camera sees, rebuilding what changed since it was last drawn.
+    /// `renderers` is the list LiveRenderers gave.
     void Collect(const Camera& camera, const std::vector<Renderer*>& renderers, uint64_t frame, RenderStats& stats);
     /// Puts the queue in drawing order: sorting layer, sorting order, render queue, back to front, hierarchy.
     void Sort();
@@ -422,36 +459,58 @@ private:
 };
 
 namespace {
-bool IsRenderer(const Component& c) {
-    return dynamic_cast<const Renderer*>(&c) != nullptr;
+/// The components the renderer list holds or reads: renderers and the mesh filters they draw.
+bool IsRendererOrFilter(const Component& c) {
+    return typeid(c) == typeid(MeshFilter) || dynamic_cast<const Renderer*>(&c) != nullptr;
 }
 } // namespace
 
 void RenderModule::CameraDraw::UpdateRenderers(World& world) {
-    const uint64_t version = WorldInternals::moments(world).changeVersion(&IsRenderer);
+    const uint64_t version = WorldInternals::moments(world).changeVersion(&IsRendererOrFilter);
     if (version == structureVersion) return;
     structureVersion = version;
     allRenderers.clear();
+    allFilters.clear();
     // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
     // their own (the class is final), the others (trails, particles) by deriving from Renderer.
     const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
     const TypeInfo* rendererType = &world.types().Get<Renderer>();
+    const TypeInfo* meshFilterType = &world.types().Get<MeshFilter>();
     auto isRenderer = [&](const TypeInfo* type) {
         if (type == meshRendererType) return true;
         auto [known, added] = drawsByType.try_emplace(type, false);
         if (added) known->second = type->IsA(*rendererType);
         return known->second;
     };
-    for (GameObject* go : WorldInternals::moments(world).HierarchyOrder())
-        for (Component* c : go->components())
-            if (!c->isDead() && isRenderer(&c->type())) allRenderers.push_back(static_cast<Renderer*>(c));
+    for (GameObject* go : WorldInternals::moments(world).HierarchyOrder()) {
+        const MeshFilter* filter = nullptr;
+        bool filterFound = false;
+        for (Component* c : go->components()) {
+            if (c->isDead() || !isRenderer(&c->type())) continue;
+            if (&c->type() == meshRendererType && !filterFound) {
+                filterFound = true;
+                for (const Component* f : go->components())
+                    if (&f->type() == meshFilterType && !f->isDead()) {
+                        filter = static_cast<const MeshFilter*>(f);
+                        break;
+                    }
+            }
+            allRenderers.push_back(static_cast<Renderer*>(c));
+            allFilters.push_back(&c->type() == meshRendererType ? filter : nullptr);
+        }
+    }
 }
 
 std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
     UpdateRenderers(world);
     liveRenderers.clear();
-    for (Renderer* r : allRenderers)
-        if (!r->isDead() && r->enabled() && r->gameObject().activeInHierarchy()) liveRenderers.push_back(r);
+    liveFilters.clear();
+    for (size_t i = 0; i < allRenderers.size(); ++i) {
+        Renderer* r = allRenderers[i];
+        if (r->isDead() || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+        liveRenderers.push_back(r);
+        liveFilters.push_back(allFilters[i]);
+    }
     return liveRenderers;
 }
 
@@ -486,11 +545,11 @@ bool RenderModule::CameraDraw::Place(const Camera& camera, int width, int target
 void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<Renderer*>& renderers, uint64_t frame,
                                        RenderStats& stats) {
     items.clear();
-    const TypeInfo* meshFilterType = &camera.world().types().Get<MeshFilter>();
     const TypeInfo* meshRendererType = &camera.world().types().Get<MeshRenderer>();
     const Matrix4x4 worldModel = Matrix4x4::identity();
     size_t sequence = 0;
-    for (Renderer* renderer : renderers) {
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        Renderer* renderer = renderers[i];
         const GameObject& go = renderer->gameObject();
         if (go.layer < 0 || go.layer > 31 || !((static_cast<uint32_t>(camera.cullingMask) >> go.layer) & 1u)) continue;
         const Mesh* mesh = nullptr;
@@ -500,12 +559,8 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
             const auto& materials = renderer->m_materials;
             if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m != nullptr; })) continue;
             mesh = renderer->WorldGeometry(camera);
-        } else {
-            for (const Component* c : go.components())
-                if (&c->type() == meshFilterType && !c->isDead()) {
-                    mesh = static_cast<const MeshFilter*>(c)->sharedMesh().get();
-                    break;
-                }
+        } else if (const MeshFilter* filter = liveFilters[i]) {
+            mesh = filter->sharedMesh().get();
         }
         if (!mesh || mesh->vertexCount() == 0) continue;
         const Matrix4x4& model = inWorld ? worldModel : renderer->transform().localToWorldMatrix();
@@ -520,8 +575,19 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
     const int layer = SortingLayer::GetLayerValueFromID(renderer.sortingLayerID());
     auto& parts = renderer.m_cache->parts;
     std::erase_if(parts, [&](const auto& p) { return p.lastFrame + 2 < frame; });
-    // Draw items point into the list: no reallocation while this renderer's parts are added.
-    parts.reserve(parts.size() + static_cast<size_t>(mesh.subMeshCount()));
+    auto find = [&](int sub) {
+        return std::find_if(parts.begin(), parts.end(), [&](const auto& p) {
+            return p.camera == camera.handle() && p.target == targetId && p.subMesh == sub;
+        });
+    };
+    // Draw items point into the list: no reallocation while this renderer's parts are added. Room is made for the
+    // parts still missing only, so that a renderer drawn by one camera keeps one part.
+    size_t missing = 0;
+    for (int sub = 0; sub < mesh.subMeshCount() && static_cast<size_t>(sub) < renderer.m_materials.size(); ++sub)
+        if (renderer.m_materials[static_cast<size_t>(sub)] && !mesh.GetTriangles(sub).empty() &&
+            find(sub) == parts.end())
+            ++missing;
+    if (parts.size() + missing > parts.capacity()) parts.reserve(parts.size() + missing);
 
     for (int sub = 0; sub < mesh.subMeshCount(); ++sub, ++sequence) {
         if (static_cast<size_t>(sub) >= renderer.m_materials.size()) break;
@@ -530,9 +596,7 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
         std::shared_ptr<Texture> texture = material->shader()->textured() ? material->mainTexture() : nullptr;
         if (texture && (texture->width() == 0 || texture->height() == 0)) texture = nullptr;
 
-        auto it = std::find_if(parts.begin(), parts.end(), [&](const auto& p) {
-            return p.camera == camera.handle() && p.target == targetId && p.subMesh == sub;
-        });
+        auto it = find(sub);
         if (it == parts.end()) {
             parts.emplace_back();
             it = parts.end() - 1;
@@ -543,7 +607,7 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
         RendererCache::Part& part = *it;
         part.lastFrame = frame;
         Refresh(part, mesh, sub, *material, texture, model, stats);
-        if (part.indices.empty()) continue;
+        if (part.indexCount == 0) continue;
         items.push_back(DrawItem{&part, material, texture.get(), material->shader()->blendMode(), layer,
                                  renderer.sortingOrder, material->renderQueue(), distance, sequence});
     }
@@ -553,10 +617,10 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
                                        const Material& material, const std::shared_ptr<Texture>& texture,
                                        const Matrix4x4& model, RenderStats& stats) {
     const TextureWrapMode wrap = texture ? texture->wrapMode : TextureWrapMode::Clamp;
-    const bool samePlace = part.targetHeight == height && SameMatrix(part.model, model) &&
-                           SameMatrix(part.viewProjection, viewProjection) && part.viewport[0] == viewport.x &&
-                           part.viewport[1] == viewport.y && part.viewport[2] == viewport.width &&
-                           part.viewport[3] == viewport.height;
+    const Matrix4x4 mvp = viewProjection * model;
+    const bool samePlace = part.targetHeight == height && SameMatrix(part.modelViewProjection, mvp) &&
+                           part.viewport[0] == viewport.x && part.viewport[1] == viewport.y &&
+                           part.viewport[2] == viewport.width && part.viewport[3] == viewport.height;
     const bool sameSource = part.mesh == mesh.id() && part.geometryVersion == mesh.geometryVersion() &&
                             part.material == material.id() && part.materialVersion == material.version() &&
                             part.wrap == wrap && part.textured == (texture != nullptr);
@@ -564,20 +628,20 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
         // Nothing changed: drawn as built.
     } else if (samePlace && sameSource && part.direct) {
         const Color tint = material.color();
-        for (size_t i = 0; i < part.colors.size(); ++i)
-            part.colors[i] = Color32(VertexColor(mesh, i, tint));
+        Color32* colors = part.colors();
+        for (size_t i = 0; i < static_cast<size_t>(part.vertexCount); ++i)
+            colors[i] = Color32(VertexColor(mesh, i, tint));
         part.colorVersion = mesh.colorVersion();
         ++stats.colorRewrites;
     } else {
-        BuildPart(part, mesh, subMesh, material, texture, viewProjection * model, viewport, scratch);
+        BuildPart(part, mesh, subMesh, material, texture, mvp, viewport, scratch);
         part.mesh = mesh.id();
         part.geometryVersion = mesh.geometryVersion();
         part.colorVersion = mesh.colorVersion();
         part.material = material.id();
         part.materialVersion = material.version();
         part.wrap = wrap;
-        part.model = model;
-        part.viewProjection = viewProjection;
+        part.modelViewProjection = mvp;
         part.viewport[0] = viewport.x;
         part.viewport[1] = viewport.y;
         part.viewport[2] = viewport.width;
@@ -611,11 +675,13 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
             if (item.texture != first.texture || item.blend != first.blend) break;
             const auto& part = *item.part;
             const int base = static_cast<int>(xy.size() / 2);
-            xy.insert(xy.end(), part.xy.begin(), part.xy.end());
-            colors.insert(colors.end(), part.colors.begin(), part.colors.end());
-            uv.insert(uv.end(), part.uv.begin(), part.uv.end());
-            for (int index : part.indices)
-                indices.push_back(base + index);
+            const size_t n = static_cast<size_t>(part.vertexCount);
+            xy.insert(xy.end(), part.xy(), part.xy() + 2 * n);
+            colors.insert(colors.end(), part.colors(), part.colors() + n);
+            if (const float* partUv = part.uv()) uv.insert(uv.end(), partUv, partUv + 2 * n);
+            const int* partIndices = part.indices();
+            for (int k = 0; k < part.indexCount; ++k)
+                indices.push_back(base + partIndices[k]);
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;

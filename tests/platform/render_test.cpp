@@ -334,6 +334,46 @@ TEST(RenderComponents, ARendererDestroyedBeforeACameraDrawsIsLeftOut) {
     EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
 }
 
+TEST(RenderComponents, MeshFiltersAddedRemovedOrReplacedUnderADrawnRendererShowAtOnce) {
+    struct FilterRemover : Behaviour {
+        Ref<MeshFilter> victim;
+        void OnPreRender() override {
+            if (victim) Object::DestroyImmediate(victim.get());
+        }
+    };
+    Stage s;
+    Camera* camera = s.MakeCamera();
+    GameObject* go = s.w.Create("Quad");
+    go->AddComponent<MeshRenderer>()->setSharedMaterial(Colored(kRed));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 0);
+
+    // A filter that follows the renderer on its object.
+    go->AddComponent<MeshFilter>()->setSharedMesh(QuadMesh({2, 2}));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kRed));
+    EXPECT_TRUE(Near(s.Pixel(32 + 19, 32), Color(0, 0, 0, 1)));
+
+    // Gone: nothing drawn, nothing read of it.
+    Object::DestroyImmediate(go->GetComponent<MeshFilter>());
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 0);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+
+    // Another filter with another mesh: the new mesh is drawn.
+    go->AddComponent<MeshFilter>()->setSharedMesh(QuadMesh({8, 2}));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    EXPECT_TRUE(Near(s.Pixel(32 + 19, 32), kRed));
+
+    // Destroyed by a handler just before the camera draws: left out of that very frame.
+    camera->gameObject().AddComponent<FilterRemover>()->victim = go->GetComponent<MeshFilter>();
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 0);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+}
+
 TEST(RenderComponents, BoundsOfARendererUnderAnInactiveParent) {
     Stage s;
     s.MakeCamera();

@@ -138,9 +138,10 @@ void Report(benchmark::State& state, const FrameProfile& run, int live, int awak
     state.counters["awake"] = awake;
 }
 
-void BM_TableFrame(benchmark::State& state) {
-    const int balls = static_cast<int>(state.range(0));
-    const bool continuous = state.range(1) != 0;
+/// One timed run per iteration on a fresh table: `play` drops its balls and runs it, and the profile of the last
+/// timed frames is reported with the balls live and awake at their end.
+template <class Play>
+void TimeTable(benchmark::State& state, bool continuous, Play play) {
     FrameProfile run;
     int live = 0, awake = 0;
     for (auto _ : state) {
@@ -149,10 +150,7 @@ void BM_TableFrame(benchmark::State& state) {
             state.SkipWithError(table.error.c_str());
             return;
         }
-        table.StopCatching();
-        table.Drop(balls);
-        // The balls fall through the pins and pile up in the bins.
-        table.w.RunSeconds(4);
+        play(table);
         state.SetIterationTime(table.Time(kTimedFrames));
         run = table.profile;
         live = table.Live();
@@ -161,24 +159,22 @@ void BM_TableFrame(benchmark::State& state) {
     Report(state, run, live, awake);
 }
 
+void BM_TableFrame(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    TimeTable(state, state.range(1) != 0, [balls](Table& table) {
+        table.StopCatching();
+        table.Drop(balls);
+        // The balls fall through the pins and pile up in the bins.
+        table.w.RunSeconds(4);
+    });
+}
+
 void BM_TableSteadyDrops(benchmark::State& state) {
-    FrameProfile run;
-    int live = 0, awake = 0;
-    for (auto _ : state) {
-        Table table;
-        if (!table.error.empty()) {
-            state.SkipWithError(table.error.c_str());
-            return;
-        }
+    TimeTable(state, false, [](Table& table) {
         table.DropEveryStep();
         // Long enough for the balls caught each second to match the balls dropped.
         table.w.RunSeconds(10);
-        state.SetIterationTime(table.Time(kTimedFrames));
-        run = table.profile;
-        live = table.Live();
-        awake = table.w.engine().module<PhysicsModule>()->stats().awakeBodies;
-    }
-    Report(state, run, live, awake);
+    });
 }
 
 /// The growth of the heap with `balls` balls falling apart from each other (so that no contact is counted), over the
@@ -194,18 +190,20 @@ void BM_TableMemoryPerBall(benchmark::State& state) {
             return;
         }
         table.StopCatching();
+        // Balls in a grid of 50 columns, 2 units apart, far from the pins and from each other.
+        const auto dropGrid = [&table, balls] {
+            for (int i = 0; i < balls; ++i)
+                table.Balls().DropPlinkoBallAtPosition(
+                    Vector3(200.0f + 2.0f * static_cast<float>(i % 50), 200.0f + 2.0f * static_cast<float>(i / 50), 0));
+        };
         // Warm the ball manager's list and the world's tables to their size, then empty them.
-        for (int i = 0; i < balls; ++i)
-            table.Balls().DropPlinkoBallAtPosition(
-                Vector3(200.0f + 2.0f * static_cast<float>(i % 50), 200.0f + 2.0f * static_cast<float>(i / 50), 0));
+        dropGrid();
         table.w.RunFrames(30);
         table.Balls().ResetBalls();
         table.w.RunFrames(3);
         malloc_trim(0);
         const size_t before = HeapInUse();
-        for (int i = 0; i < balls; ++i)
-            table.Balls().DropPlinkoBallAtPosition(
-                Vector3(200.0f + 2.0f * static_cast<float>(i % 50), 200.0f + 2.0f * static_cast<float>(i / 50), 0));
+        dropGrid();
         // Trails emit from the tenth step and keep 0.3 s of points.
         table.w.RunFrames(60);
         const size_t after = HeapInUse();

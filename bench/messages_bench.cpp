@@ -16,7 +16,7 @@ public:
 
 void RegisterBenchTypes(platform::TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
-    reg.type<Target>("Bench.Target").method("Hit", &Target::Hit);
+    reg.type<Target>("Bench.Target").method<&Target::Hit>("Hit");
 }
 
 struct Stage {

@@ -90,7 +90,7 @@ void RegisterAnagramsTypes(platform::TypeRegistry& reg) {
         .field("m_AnagramTextFile", &CAnagrams::m_AnagramTextFile)
         .field("m_WordsWithAnagramsCount", &CAnagrams::m_WordsWithAnagramsCount)
         .field("m_Anagrams", &CAnagrams::m_Anagrams)
-        .method("Load", &CAnagrams::Load)
-        .method("Save", &CAnagrams::Save)
-        .method("DeleteFile", &CAnagrams::DeleteFile);
+        .method<&CAnagrams::Load>("Load")
+        .method<&CAnagrams::Save>("Save")
+        .method<&CAnagrams::DeleteFile>("DeleteFile");
 }

@@ -174,6 +174,6 @@ void RegisterCategoriesTypes(platform::TypeRegistry& reg) {
         .field("m_UsedCategories", &CCategories::m_UsedCategories)
         .field("m_CurrentCategory", &CCategories::m_CurrentCategory)
         .field("m_Initialsied", &CCategories::m_Initialsied)
-        .method("SelectCategory", &CCategories::SelectCategory)
-        .method("ResetWords", &CCategories::ResetWords);
+        .method<&CCategories::SelectCategory>("SelectCategory")
+        .method<&CCategories::ResetWords>("ResetWords");
 }

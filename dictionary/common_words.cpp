@@ -270,8 +270,8 @@ void RegisterCommonWordsTypes(platform::TypeRegistry& reg) {
         .field("m_CommonTextData", &CCommonWords::m_CommonTextData)
         .field("m_InternalTimer", &CCommonWords::m_InternalTimer)
         .field("m_Words", &CCommonWords::m_Words)
-        .method("AddDictionaryWordsIfPossible", &CCommonWords::AddDictionaryWordsIfPossible)
-        .method("AddCommonWordsToDictionary", &CCommonWords::AddCommonWordsToDictionary)
-        .method("CountWords", &CCommonWords::CountWords)
-        .method("LoadDictionary", &CCommonWords::LoadDictionary);
+        .method<&CCommonWords::AddDictionaryWordsIfPossible>("AddDictionaryWordsIfPossible")
+        .method<&CCommonWords::AddCommonWordsToDictionary>("AddCommonWordsToDictionary")
+        .method<&CCommonWords::CountWords>("CountWords")
+        .method<&CCommonWords::LoadDictionary>("LoadDictionary");
 }

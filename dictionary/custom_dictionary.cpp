@@ -93,8 +93,8 @@ void RegisterCustomDictionaryTypes(platform::TypeRegistry& reg) {
         .field("m_FileName", &CCustomDictionary::m_FileName)
         .field("m_HasLoaded", &CCustomDictionary::m_HasLoaded)
         .field("m_Words", &CCustomDictionary::m_Words)
-        .method("Load", &CCustomDictionary::Load)
-        .method("Save", &CCustomDictionary::Save)
-        .method("Add", &CCustomDictionary::Add)
-        .method("DeleteWord", &CCustomDictionary::DeleteWord);
+        .method<&CCustomDictionary::Load>("Load")
+        .method<&CCustomDictionary::Save>("Save")
+        .method<&CCustomDictionary::Add>("Add")
+        .method<&CCustomDictionary::DeleteWord>("DeleteWord");
 }

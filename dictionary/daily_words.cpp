@@ -72,5 +72,5 @@ void RegisterDailyWordsTypes(platform::TypeRegistry& reg) {
         .field("m_Initialised", &CDailyWords::m_Initialised)
         .field("m_Words", &CDailyWords::m_Words)
         .field("m_InvalidChars", &CDailyWords::m_InvalidChars)
-        .method("LoadWords", &CDailyWords::LoadWords);
+        .method<&CDailyWords::LoadWords>("LoadWords");
 }

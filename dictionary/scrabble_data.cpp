@@ -117,5 +117,5 @@ void RegisterScrabbleDataTypes(platform::TypeRegistry& reg) {
         .field("m_ColourData", &CScrabbleData::m_ColourData)
         .field("m_Word", &CScrabbleData::m_Word)
         .field("m_WordScore", &CScrabbleData::m_WordScore)
-        .method("GenerateColorArray", &CScrabbleData::GenerateColorArray);
+        .method<&CScrabbleData::GenerateColorArray>("GenerateColorArray");
 }

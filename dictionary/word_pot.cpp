@@ -72,7 +72,7 @@ void RegisterWordPotTypes(platform::TypeRegistry& reg) {
         .field("m_MaxWordsInPot", &CWordPot::m_MaxWordsInPot)
         .field("m_Words", &CWordPot::m_Words)
         .field("m_Initialised", &CWordPot::m_Initialised)
-        .method("Add", &CWordPot::Add)
-        .method("Save", &CWordPot::Save)
-        .method("Load", &CWordPot::Load);
+        .method<&CWordPot::Add>("Add")
+        .method<&CWordPot::Save>("Save")
+        .method<&CWordPot::Load>("Load");
 }

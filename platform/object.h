@@ -105,7 +105,8 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
-    void SendMessage(std::string_view method, const Arg& arg = {}) const;
+    void SendMessage(std::string_view method) const;
+    void SendMessage(std::string_view method, const Arg& arg) const;
     bool CompareTag(std::string_view tag) const noexcept;
 
     // The engine's moments. Overriding one is enough for the engine to call it.
@@ -314,8 +315,10 @@ public:
     /// Sends a method by name to every component of this object that registered it (not its children), whether
     /// or not the object is active or the component enabled. No receiver is no error. A mismatched argument or a
     /// fault in the called method reaches the caller as an exception.
-    void SendMessage(std::string_view method, const Arg& arg = {});
-    void SendMessage(MethodId method, const Arg& arg = {});
+    void SendMessage(std::string_view method);
+    void SendMessage(std::string_view method, const Arg& arg);
+    void SendMessage(MethodId method);
+    void SendMessage(MethodId method, const Arg& arg);
 
 private:
     friend class World;

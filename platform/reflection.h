@@ -5,7 +5,7 @@
 //   reg.type<CSprite>("marlint.UI.CSprite")
 //       .base<CBaseGraphic>()
 //       .field("m_Misc", &CSprite::m_Misc)
-//       .method("UpdateResource", &CSprite::UpdateResource);
+//       .method<&CSprite::UpdateResource>("UpdateResource");
 
 #include "platform/arg.h"
 #include "platform/object.h"
@@ -46,7 +46,7 @@ struct FieldInfo {
 };
 
 /// One registered message method. A call goes through a plain function (no std::function): `call` is the typed
-/// caller made at registration, and `fn` holds the member function it calls.
+/// caller made at registration, which calls the member function it was made for directly.
 struct MethodInfo {
     MethodId id = 0;
     ParamKind param = ParamKind::None;
@@ -54,7 +54,6 @@ struct MethodInfo {
     std::string name;
     using Caller = void (*)(const MethodInfo& self, Component* receiver, const Arg& arg);
     Caller call = nullptr;
-    alignas(void*) unsigned char fn[2 * sizeof(void*)] = {};
 
     void invoke(Component* receiver, const Arg& arg) const { call(*this, receiver, arg); }
 };
@@ -191,18 +190,52 @@ template <class P> struct ParamTraits {
     }
 };
 
-/// Equal texts of `size` bytes, compared a word at a time (method names are short; no library call).
-inline bool SameText(const char* a, const char* b, size_t size) noexcept {
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) return false;
+/// The parameters and class of a member function type.
+template <class... P> struct MemberParams {};
+template <class F> struct MemberFunction {
+    static constexpr bool valid = false;
+};
+template <class C, class R, class... P> struct MemberFunction<R (C::*)(P...)> {
+    static constexpr bool valid = true;
+    using Class = C;
+    using Params = MemberParams<P...>;
+};
+template <class C, class R, class... P>
+struct MemberFunction<R (C::*)(P...) const> : MemberFunction<R (C::*)(P...)> {};
+template <class C, class R, class... P>
+struct MemberFunction<R (C::*)(P...) noexcept> : MemberFunction<R (C::*)(P...)> {};
+template <class C, class R, class... P>
+struct MemberFunction<R (C::*)(P...) const noexcept> : MemberFunction<R (C::*)(P...)> {};
+
+template <size_t N> inline uint64_t LoadBytes(const char* p) noexcept {
+    if constexpr (N == 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return v;
+    } else if constexpr (N == 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
     }
-    for (; i < size; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+}
+
+/// Equal texts of `size` bytes, compared a word at a time (method names are short; no library call). The last
+/// word overlaps the one before it, so no byte is read past either text.
+inline bool SameText(const char* a, const char* b, size_t size) noexcept {
+    if (size >= 8) {
+        for (size_t i = 0; i + 8 < size; i += 8)
+            if (LoadBytes<8>(a + i) != LoadBytes<8>(b + i)) return false;
+        return LoadBytes<8>(a + size - 8) == LoadBytes<8>(b + size - 8);
+    }
+    if (size >= 4)
+        return ((LoadBytes<4>(a) ^ LoadBytes<4>(b)) | (LoadBytes<4>(a + size - 4) ^ LoadBytes<4>(b + size - 4))) == 0;
+    if (size >= 2)
+        return ((LoadBytes<2>(a) ^ LoadBytes<2>(b)) | (LoadBytes<2>(a + size - 2) ^ LoadBytes<2>(b + size - 2))) == 0;
+    return size == 0 || a[0] == b[0];
 }
 
 } // namespace detail
@@ -250,8 +283,9 @@ public:
         return *this;
     }
     /// A method reachable by name (send by name, message lists, timed calls).
-    template <class C, class R, class... P> TypeBuilder& method(std::string_view name, R (C::*fn)(P...));
-    template <class C, class R, class... P> TypeBuilder& method(std::string_view name, R (C::*fn)(P...) const);
+    /// `.method<&C::F>("F")`; an overloaded member is named with its type:
+    /// `.method<static_cast<void (C::*)(float)>(&C::F)>("F")`.
+    template <auto F> TypeBuilder& method(std::string_view name);
     /// Runs earlier (negative) or later (positive) than other components within each moment.
     TypeBuilder& order(int slot) {
         m_info.m_order = slot;
@@ -259,7 +293,7 @@ public:
     }
 
 private:
-    template <class Fn, class... P> void addMethod(std::string_view name, Fn fn);
+    template <auto F, class... P> void addMethod(std::string_view name, detail::MemberParams<P...>);
     TypeRegistry& m_registry;
     TypeInfo& m_info;
 };
@@ -393,22 +427,23 @@ template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
 }
 
 template <class T>
-template <class Fn, class... P>
-void TypeBuilder<T>::addMethod(std::string_view name, Fn fn) {
+template <auto F, class... P>
+void TypeBuilder<T>::addMethod(std::string_view name, detail::MemberParams<P...>) {
     static_assert(std::is_base_of_v<Component, T>, "only components receive messages");
     static_assert(sizeof...(P) <= 1, "a message method takes no parameter or one");
     MethodInfo info;
     info.id = m_registry.Intern(name);
     info.name = std::string(name);
-    static_assert(sizeof(Fn) <= sizeof(info.fn) && std::is_trivially_copyable_v<Fn>);
-    std::memcpy(info.fn, &fn, sizeof(Fn));
     if constexpr (sizeof...(P) == 0) info.param = ParamKind::None;
     else info.param = detail::ParamTraits<P...>::kind;
     info.call = [](const MethodInfo& self, Component* receiver, const Arg& arg) {
-        Fn member;
-        std::memcpy(&member, self.fn, sizeof(Fn));
-        if constexpr (sizeof...(P) == 0) (static_cast<T*>(receiver)->*member)();
-        else (static_cast<T*>(receiver)->*member)(detail::ParamTraits<P...>::Convert(arg, self.name));
+        if constexpr (sizeof...(P) == 0) {
+            static_cast<void>(self);
+            static_cast<void>(arg);
+            static_cast<void>((static_cast<T*>(receiver)->*F)());
+        } else {
+            static_cast<void>((static_cast<T*>(receiver)->*F)(detail::ParamTraits<P...>::Convert(arg, self.name)));
+        }
     };
     ++m_registry.m_generation;
     auto& overloads = m_info.m_methods[info.id];
@@ -420,19 +455,11 @@ void TypeBuilder<T>::addMethod(std::string_view name, Fn fn) {
     overloads.push_back(std::move(info));
 }
 
-template <class T>
-template <class C, class R, class... P>
-TypeBuilder<T>& TypeBuilder<T>::method(std::string_view name, R (C::*fn)(P...)) {
-    static_assert(std::is_base_of_v<C, T>, "the method must belong to the type or a base");
-    addMethod<decltype(fn), P...>(name, fn);
-    return *this;
-}
-
-template <class T>
-template <class C, class R, class... P>
-TypeBuilder<T>& TypeBuilder<T>::method(std::string_view name, R (C::*fn)(P...) const) {
-    static_assert(std::is_base_of_v<C, T>, "the method must belong to the type or a base");
-    addMethod<decltype(fn), P...>(name, fn);
+template <class T> template <auto F> TypeBuilder<T>& TypeBuilder<T>::method(std::string_view name) {
+    using Member = detail::MemberFunction<decltype(F)>;
+    static_assert(Member::valid, "a message method is a member function");
+    static_assert(std::is_base_of_v<typename Member::Class, T>, "the method must belong to the type or a base");
+    addMethod<F>(name, typename Member::Params{});
     return *this;
 }
 

@@ -73,5 +73,5 @@ void RegisterAchievementCompTypes(platform::TypeRegistry& reg) {
         .field("m_TotalAchievements", &T::m_TotalAchievements)
         .field("m_TotalPoints", &T::m_TotalPoints)
         .field("m_CompletedPoints", &T::m_CompletedPoints)
-        .method("PreCalcAchievements", &T::PreCalcAchievements);
+        .method<&T::PreCalcAchievements>("PreCalcAchievements");
 }

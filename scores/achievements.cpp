@@ -381,5 +381,5 @@ void RegisterAchievementsTypes(platform::TypeRegistry& reg) {
         .field("m_UnlockText", &B::m_UnlockText)
         .field("m_Points", &B::m_Points)
         .field("m_Icon", &B::m_Icon)
-        .method("UpdateIcon", &B::UpdateIcon);
+        .method<&B::UpdateIcon>("UpdateIcon");
 }

@@ -149,5 +149,5 @@ void RegisterChatTypes(platform::TypeRegistry& reg) {
         .field("m_LineCount", &C::m_LineCount)
         .field("m_ScreenHeight", &C::m_ScreenHeight)
         .field("m_MaxVisibleLines", &C::m_MaxVisibleLines)
-        .method("AddChatMessage", static_cast<void (C::*)(const std::string&)>(&C::AddChatMessage));
+        .method<static_cast<void (C::*)(const std::string&)>(&C::AddChatMessage)>("AddChatMessage");
 }

@@ -272,12 +272,12 @@ void RegisterFacebookInitialiseTypes(platform::TypeRegistry& reg) {
         .field("m_FacebookInitialised", &F::m_FacebookInitialised)
         .field("m_GraphURL", &F::m_GraphURL)
         .field("m_GraphTimeOut", &F::m_GraphTimeOut)
-        .method("LoadFriendProfileImages", &F::LoadFriendProfileImages)
-        .method("UpdateIcon", &F::UpdateIcon)
-        .method("UpdateFriendIcons", &F::UpdateFriendIcons)
-        .method("UpdatePlayerQuad", &F::UpdatePlayerQuad)
-        .method("GetUserId", &F::GetUserId)
-        .method("OnInitCompleteCallback", &F::OnInitCompleteCallback)
-        .method("ShowInviteAllPanel", &F::ShowInviteAllPanel)
-        .method("IsLoggedIn", &F::IsLoggedIn);
+        .method<&F::LoadFriendProfileImages>("LoadFriendProfileImages")
+        .method<&F::UpdateIcon>("UpdateIcon")
+        .method<&F::UpdateFriendIcons>("UpdateFriendIcons")
+        .method<&F::UpdatePlayerQuad>("UpdatePlayerQuad")
+        .method<&F::GetUserId>("GetUserId")
+        .method<&F::OnInitCompleteCallback>("OnInitCompleteCallback")
+        .method<&F::ShowInviteAllPanel>("ShowInviteAllPanel")
+        .method<&F::IsLoggedIn>("IsLoggedIn");
 }

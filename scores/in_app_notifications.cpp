@@ -80,7 +80,7 @@ void RegisterInAppNotificationsTypes(platform::TypeRegistry& reg) {
         .field("m_AndroidChannels", &N::m_AndroidChannels)
         .field("m_OnInAppNotificationsReceived", &N::m_OnInAppNotificationsReceived)
         .field("m_NotificationIds", &N::m_NotificationIds)
-        .method("SetNotification", static_cast<void (N::*)(const std::string&)>(&N::SetNotification))
-        .method("CheckAndProcessAndroidNotifications", &N::CheckAndProcessAndroidNotifications)
-        .method("CancelAllNotifications", &N::CancelAllNotifications);
+        .method<static_cast<void (N::*)(const std::string&)>(&N::SetNotification)>("SetNotification")
+        .method<&N::CheckAndProcessAndroidNotifications>("CheckAndProcessAndroidNotifications")
+        .method<&N::CancelAllNotifications>("CancelAllNotifications");
 }

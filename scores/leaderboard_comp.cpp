@@ -59,5 +59,5 @@ void RegisterLeaderboardCompTypes(platform::TypeRegistry& reg) {
         .field("m_LocalLeaderboardButton", &T::m_LocalLeaderboardButton)
         .field("m_GlobalLeaderboardButton", &T::m_GlobalLeaderboardButton)
         .field("m_DiscToggleTimer", &T::m_DiscToggleTimer)
-        .method("UpdateLeaderboardButtons", &T::UpdateLeaderboardButtons);
+        .method<&T::UpdateLeaderboardButtons>("UpdateLeaderboardButtons");
 }

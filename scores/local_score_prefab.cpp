@@ -68,7 +68,7 @@ void RegisterLocalScorePrefabTypes(platform::TypeRegistry& reg) {
         .field("m_LevelValueLabel", &T::m_LevelValueLabel)
         .field("m_FadeComp", &T::m_FadeComp)
         .field("m_CompletionIcon", &T::m_CompletionIcon)
-        .method("SetDate", &T::SetDate)
-        .method("SetCompleted", &T::SetCompleted)
-        .method("FadeOff", &T::FadeOff);
+        .method<&T::SetDate>("SetDate")
+        .method<&T::SetCompleted>("SetCompleted")
+        .method<&T::FadeOff>("FadeOff");
 }

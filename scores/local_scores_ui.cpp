@@ -92,7 +92,7 @@ void RegisterLocalScoresUITypes(platform::TypeRegistry& reg) {
         .field("m_Prefabs", &T::m_Prefabs)
         .field("m_ScreenHeight", &T::m_ScreenHeight)
         .field("m_ItemHeight", &T::m_ItemHeight)
-        .method("Show", &T::Show)
-        .method("BuildScoreList", &T::BuildScoreList)
-        .method("DeletePrefabs", &T::DeletePrefabs);
+        .method<&T::Show>("Show")
+        .method<&T::BuildScoreList>("BuildScoreList")
+        .method<&T::DeletePrefabs>("DeletePrefabs");
 }

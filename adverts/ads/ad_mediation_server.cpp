@@ -215,11 +215,11 @@ void RegisterAdMediationServerTypes(platform::TypeRegistry& reg) {
         .field("AdvertsInitialised", &M::AdvertsInitialised)
         .field("m_PreInitCheck", &M::m_PreInitCheck)
         .field("m_ResetOpenAtStartAdvert", &M::m_ResetOpenAtStartAdvert)
-        .method("ForceShowFullscreen", &M::ForceShowFullscreen)
-        .method("CheckAndShowFullscreen", &M::CheckAndShowFullscreen)
-        .method("ShowRewardedVideo", &M::ShowRewardedVideo)
-        .method("ShowBanner", &M::ShowBanner)
-        .method("HideBanner", &M::HideBanner)
-        .method("HideAll", &M::HideAll)
-        .method("ForceLoadFullscreenAdvert", &M::ForceLoadFullscreenAdvert);
+        .method<&M::ForceShowFullscreen>("ForceShowFullscreen")
+        .method<&M::CheckAndShowFullscreen>("CheckAndShowFullscreen")
+        .method<&M::ShowRewardedVideo>("ShowRewardedVideo")
+        .method<&M::ShowBanner>("ShowBanner")
+        .method<&M::HideBanner>("HideBanner")
+        .method<&M::HideAll>("HideAll")
+        .method<&M::ForceLoadFullscreenAdvert>("ForceLoadFullscreenAdvert");
 }

@@ -35,5 +35,5 @@ void RegisterAnalyticsTypes(platform::TypeRegistry& reg) {
     using A = Analytics::CAnalytics;
     RegisterSingleton<A>(reg, "Analytics.CAnalytics")
         .field("m_AnalyticsComps", &A::m_AnalyticsComps)
-        .method("LogCustomEvent", &A::LogCustomEvent);
+        .method<&A::LogCustomEvent>("LogCustomEvent");
 }

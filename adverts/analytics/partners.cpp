@@ -74,7 +74,7 @@ void RegisterDorvinAnalyticsTypes(platform::TypeRegistry& reg) {
         .base<Analytics::CBaseAnalytics>()
         .field("m_InitFacebook", &D::m_InitFacebook)
         .field("m_InitGameAnalytics", &D::m_InitGameAnalytics)
-        .method("SendProgressionStartEvent", &D::SendProgressionStartEvent)
-        .method("SendProgressionCompleteEvent", &D::SendProgressionCompleteEvent)
-        .method("FBInitCallback", &D::FBInitCallback);
+        .method<&D::SendProgressionStartEvent>("SendProgressionStartEvent")
+        .method<&D::SendProgressionCompleteEvent>("SendProgressionCompleteEvent")
+        .method<&D::FBInitCallback>("FBInitCallback");
 }

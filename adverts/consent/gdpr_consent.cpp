@@ -710,7 +710,7 @@ void RegisterGDPRConsentTypes(platform::TypeRegistry& reg) {
         .field("m_IsConsentRequried", &G::m_IsConsentRequried)
         .field("m_FormBeenShown", &G::m_FormBeenShown)
         .field("m_AdMobPublisherId", &G::m_AdMobPublisherId)
-        .method("ResetConsentForm", &G::ResetConsentForm)
-        .method("ClearNotesDisplayedValue", &G::ClearNotesDisplayedValue)
-        .method("DebugReset", &G::DebugReset);
+        .method<&G::ResetConsentForm>("ResetConsentForm")
+        .method<&G::ClearNotesDisplayedValue>("ClearNotesDisplayedValue")
+        .method<&G::DebugReset>("DebugReset");
 }

@@ -34,5 +34,5 @@ void RegisterBankDemoTypes(platform::TypeRegistry& reg) {
         .field("m_CoinsLabel", &CBankDemo::m_CoinsLabel)
         .field("m_PotLabel", &CBankDemo::m_PotLabel)
         .field("m_PotName", &CBankDemo::m_PotName)
-        .method("Refresh", &CBankDemo::Refresh);
+        .method<&CBankDemo::Refresh>("Refresh");
 }

@@ -142,6 +142,6 @@ void RegisterWordsDemoTypes(platform::TypeRegistry& reg) {
         .field("m_Letters", &CWordsDemo::m_Letters)
         .field("m_FoundWords", &CWordsDemo::m_FoundWords)
         .field("m_LongestWord", &CWordsDemo::m_LongestWord)
-        .method("NewLetters", &CWordsDemo::NewLetters)
-        .method("Keep", &CWordsDemo::Keep);
+        .method<&CWordsDemo::NewLetters>("NewLetters")
+        .method<&CWordsDemo::Keep>("Keep");
 }

@@ -566,13 +566,13 @@ void RegisterGameTypes(platform::TypeRegistry& reg) {
         .field("m_2DCameraCount", &Game::m_2DCameraCount)
         .field("m_3DCameraCount", &Game::m_3DCameraCount)
         .field("m_LogSize", &Game::m_LogSize)
-        .method("CheckOrientation", &Game::CheckOrientation)
-        .method("ResetCameraOrientation", &Game::ResetCameraOrientation)
-        .method("DisableClickTimer", &Game::DisableClickTimer)
-        .method("DebugMessage", &Game::DebugMessage)
-        .method("ClearAllStashel", &Game::ClearAllStashel)
-        .method("DestroyAssets", &Game::DestroyAssets)
-        .method("CheckAndUpdateGamePlayerCounter", &Game::CheckAndUpdateGamePlayerCounter)
-        .method("CheckAndUpdateTimeAchievements", &Game::CheckAndUpdateTimeAchievements)
-        .method("CheckGamePlayerAchievements", &Game::CheckGamePlayerAchievements);
+        .method<&Game::CheckOrientation>("CheckOrientation")
+        .method<&Game::ResetCameraOrientation>("ResetCameraOrientation")
+        .method<&Game::DisableClickTimer>("DisableClickTimer")
+        .method<&Game::DebugMessage>("DebugMessage")
+        .method<&Game::ClearAllStashel>("ClearAllStashel")
+        .method<&Game::DestroyAssets>("DestroyAssets")
+        .method<&Game::CheckAndUpdateGamePlayerCounter>("CheckAndUpdateGamePlayerCounter")
+        .method<&Game::CheckAndUpdateTimeAchievements>("CheckAndUpdateTimeAchievements")
+        .method<&Game::CheckGamePlayerAchievements>("CheckGamePlayerAchievements");
 }

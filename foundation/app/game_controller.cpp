@@ -272,7 +272,7 @@ void RegisterControllerTypes(platform::TypeRegistry& reg) {
         .field("m_ClickedPosition", &C::m_ClickedPosition)
         .field("m_ConvertedPos", &C::m_ConvertedPos)
         .field("m_Released", &C::m_Released)
-        .method("MouseInput", &C::MouseInput)
-        .method("Enable", &C::Enable)
-        .method("ClearAndDisable", &C::ClearAndDisable);
+        .method<&C::MouseInput>("MouseInput")
+        .method<&C::Enable>("Enable")
+        .method<&C::ClearAndDisable>("ClearAndDisable");
 }

@@ -14,5 +14,5 @@ void RegisterBaseQuorinTypes(platform::TypeRegistry& reg) {
     reg.type<CBaseQuorin>("CBaseQuorin")
         .field("m_OnEnableMessages", &CBaseQuorin::m_OnEnableMessages)
         .field("m_OnDisableMessages", &CBaseQuorin::m_OnDisableMessages)
-        .method("ForceUpdate", &CBaseQuorin::ForceUpdate);
+        .method<&CBaseQuorin::ForceUpdate>("ForceUpdate");
 }

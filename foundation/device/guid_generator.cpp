@@ -32,5 +32,5 @@ void CGuidGenerator::Generate() {
 void RegisterGuidGeneratorTypes(platform::TypeRegistry& reg) {
     reg.type<CGuidGenerator>("CGuidGenerator")
         .field("m_GUID", &CGuidGenerator::m_GUID)
-        .method("Generate", &CGuidGenerator::Generate);
+        .method<&CGuidGenerator::Generate>("Generate");
 }

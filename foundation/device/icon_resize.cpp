@@ -14,5 +14,5 @@ void RegisterIconResizeTypes(platform::TypeRegistry& reg) {
     reg.type<CIconResize>("CIconResize")
         .field("ICONSIZES", &CIconResize::ICONSIZES)
         .field("m_IconTexture", &CIconResize::m_IconTexture)
-        .method("Process", &CIconResize::Process);
+        .method<&CIconResize::Process>("Process");
 }

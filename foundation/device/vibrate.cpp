@@ -134,8 +134,8 @@ void RegisterVibrateTypes(platform::TypeRegistry& reg) {
         .field("m_VibrateAllowed", &CVibrate::m_VibrateAllowed)
         .field("m_Patterns", &CVibrate::m_Patterns)
         .field("m_Initialised", &CVibrate::m_Initialised)
-        .method("EnableVibrate", &CVibrate::EnableVibrate)
-        .method("Vibrate", &CVibrate::Vibrate)
-        .method("VibratePattern", &CVibrate::VibratePattern)
-        .method("Cancel", &CVibrate::Cancel);
+        .method<&CVibrate::EnableVibrate>("EnableVibrate")
+        .method<&CVibrate::Vibrate>("Vibrate")
+        .method<&CVibrate::VibratePattern>("VibratePattern")
+        .method<&CVibrate::Cancel>("Cancel");
 }

@@ -343,15 +343,15 @@ void RegisterPoolManagerTypes(platform::TypeRegistry& reg) {
         .field("m_BuildTimer", &Self::m_BuildTimer)
         .field("m_BuildOffsetId", &Self::m_BuildOffsetId)
         .field("m_TempPoolItem", &Self::m_TempPoolItem)
-        .method("GetPrefabByName", &Self::GetPrefabByName)
-        .method("FindGroup", &Self::FindGroup)
-        .method("GetNextAvaibleItemFromGroup", static_cast<std::shared_ptr<CPoolItem> (Self::*)(const std::string&)>(
-                                                   &Self::GetNextAvaibleItemFromGroup))
-        .method("GetNextAvaibleItemFromGroup",
-                static_cast<std::shared_ptr<CPoolItem> (Self::*)(Object)>(&Self::GetNextAvaibleItemFromGroup))
-        .method("HideAll", &Self::HideAll)
-        .method("FindPoolItemViaGameObject", &Self::FindPoolItemViaGameObject)
-        .method("GetFirstVisiblePoolItem", &Self::GetFirstVisiblePoolItem)
-        .method("AnyPrefabsVisible", &Self::AnyPrefabsVisible)
-        .method("AnyItemsVisible", &Self::AnyItemsVisible);
+        .method<&Self::GetPrefabByName>("GetPrefabByName")
+        .method<&Self::FindGroup>("FindGroup")
+        .method<static_cast<std::shared_ptr<CPoolItem> (Self::*)(const std::string&)>(
+            &Self::GetNextAvaibleItemFromGroup)>("GetNextAvaibleItemFromGroup")
+        .method<static_cast<std::shared_ptr<CPoolItem> (Self::*)(Object)>(&Self::GetNextAvaibleItemFromGroup)>(
+            "GetNextAvaibleItemFromGroup")
+        .method<&Self::HideAll>("HideAll")
+        .method<&Self::FindPoolItemViaGameObject>("FindPoolItemViaGameObject")
+        .method<&Self::GetFirstVisiblePoolItem>("GetFirstVisiblePoolItem")
+        .method<&Self::AnyPrefabsVisible>("AnyPrefabsVisible")
+        .method<&Self::AnyItemsVisible>("AnyItemsVisible");
 }

@@ -121,6 +121,6 @@ void RegisterMobileNameEntryTypes(platform::TypeRegistry& reg) {
         .field("m_FinishEntryMessages", &CMobileNameEntry::m_FinishEntryMessages)
         .field("m_Initialised", &CMobileNameEntry::m_Initialised)
         .field("m_StoredId", &CMobileNameEntry::m_StoredId)
-        .method("EnterText", &CMobileNameEntry::EnterText)
-        .method("CallMessages", &CMobileNameEntry::CallMessages);
+        .method<&CMobileNameEntry::EnterText>("EnterText")
+        .method<&CMobileNameEntry::CallMessages>("CallMessages");
 }

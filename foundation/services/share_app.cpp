@@ -76,6 +76,6 @@ void RegisterShareAppTypes(platform::TypeRegistry& reg) {
         .field("m_DefaultLink", &CShareApp::m_DefaultLink)
         .field("m_LocaleShareData", &CShareApp::m_LocaleShareData)
         .field("m_ScreenShotPath", &CShareApp::m_ScreenShotPath)
-        .method("BuildAppStoreURL", &CShareApp::BuildAppStoreURL)
-        .method("Share", &CShareApp::Share);
+        .method<&CShareApp::BuildAppStoreURL>("BuildAppStoreURL")
+        .method<&CShareApp::Share>("Share");
 }

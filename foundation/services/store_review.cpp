@@ -59,6 +59,6 @@ void RegisterStoreReviewTypes(platform::TypeRegistry& reg) {
         .field("m_MajorCountReset", &CStoreReview::m_MajorCountReset)
         .field("m_Stashel", &CStoreReview::m_Stashel)
         .field("m_CurrentCount", &CStoreReview::m_CurrentCount)
-        .method("RateItClicked", &CStoreReview::RateItClicked)
-        .method("BuildAppStoreURL", &CStoreReview::BuildAppStoreURL);
+        .method<&CStoreReview::RateItClicked>("RateItClicked")
+        .method<&CStoreReview::BuildAppStoreURL>("BuildAppStoreURL");
 }

@@ -94,7 +94,7 @@ void RegisterThemeManagerTypes(platform::TypeRegistry& reg) {
         .field("m_OnInitialLoadMessages", &T::m_OnInitialLoadMessages)
         .field("m_Stashel", &T::m_Stashel)
         .field("m_SelectedTheme", &T::m_SelectedTheme)
-        .method("SetTheme", &T::SetTheme)
-        .method("HideAllThemes", &T::HideAllThemes)
-        .method("ShowTheme", &T::ShowTheme);
+        .method<&T::SetTheme>("SetTheme")
+        .method<&T::HideAllThemes>("HideAllThemes")
+        .method<&T::ShowTheme>("ShowTheme");
 }

@@ -448,11 +448,11 @@ void RegisterXMLStorageTypes(platform::TypeRegistry& reg) {
         .field("m_Groups", &Self::m_Groups)
         .field("m_OnDataLoadedMessages", &Self::m_OnDataLoadedMessages)
         .field("m_IsDataLoaded", &Self::m_IsDataLoaded)
-        .method("CreateLoadXMLFile", &Self::CreateLoadXMLFile)
-        .method("CheckAndCreateRoot", &Self::CheckAndCreateRoot)
-        .method("CheckAndCreateRootNode", &Self::CheckAndCreateRootNode)
-        .method("CheckAndCreateGroupNodes", &Self::CheckAndCreateGroupNodes)
-        .method("SaveLoadData", &Self::SaveLoadData)
-        .method("ChildCount", &Self::ChildCount)
-        .method("DoesGroupFileExist", &Self::DoesGroupFileExist);
+        .method<&Self::CreateLoadXMLFile>("CreateLoadXMLFile")
+        .method<&Self::CheckAndCreateRoot>("CheckAndCreateRoot")
+        .method<&Self::CheckAndCreateRootNode>("CheckAndCreateRootNode")
+        .method<&Self::CheckAndCreateGroupNodes>("CheckAndCreateGroupNodes")
+        .method<&Self::SaveLoadData>("SaveLoadData")
+        .method<&Self::ChildCount>("ChildCount")
+        .method<&Self::DoesGroupFileExist>("DoesGroupFileExist");
 }

@@ -27,5 +27,5 @@ void RegisterTimerTypes(platform::TypeRegistry& reg) {
         .field("m_Timer", &CTimer::m_Timer)
         .field("m_OnTimeOutMessages", &CTimer::m_OnTimeOutMessages)
         .field("m_InternalTimer", &CTimer::m_InternalTimer)
-        .method("ResetTimer", &CTimer::ResetTimer);
+        .method<&CTimer::ResetTimer>("ResetTimer");
 }

@@ -356,13 +356,13 @@ void RegisterDialogManagerTypes(platform::TypeRegistry& reg) {
         .field("m_InternalDialogCount", &M::m_InternalDialogCount)
         .field("m_DialogToOpenNext", &M::m_DialogToOpenNext)
         .field("m_ShowDialogTimer", &M::m_ShowDialogTimer)
-        .method("ShowDialog", &M::ShowDialog)
-        .method("HideDialog", &M::HideDialog)
-        .method("HideDialogViaName", &M::HideDialogViaName)
-        .method("ForceRemoveDialogFromList", &M::ForceRemoveDialogFromList)
-        .method("DisableDialogObjects", &M::DisableDialogObjects)
-        .method("DisableAndShow", &M::DisableAndShow)
-        .method("FireAndForget", &M::FireAndForget)
-        .method("CheckStashelSettings", &M::CheckStashelSettings)
-        .method("ClearOpenDialogList", &M::ClearOpenDialogList);
+        .method<&M::ShowDialog>("ShowDialog")
+        .method<&M::HideDialog>("HideDialog")
+        .method<&M::HideDialogViaName>("HideDialogViaName")
+        .method<&M::ForceRemoveDialogFromList>("ForceRemoveDialogFromList")
+        .method<&M::DisableDialogObjects>("DisableDialogObjects")
+        .method<&M::DisableAndShow>("DisableAndShow")
+        .method<&M::FireAndForget>("FireAndForget")
+        .method<&M::CheckStashelSettings>("CheckStashelSettings")
+        .method<&M::ClearOpenDialogList>("ClearOpenDialogList");
 }

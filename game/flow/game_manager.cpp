@@ -140,12 +140,12 @@ void RegisterGameManagerTypes(platform::TypeRegistry& reg) {
         .field("m_GameOverTimer", &M::m_GameOverTimer)
         .field("m_InitTimer", &M::m_InitTimer)
         .field("m_ShowAdvertOnMainThread", &M::m_ShowAdvertOnMainThread)
-        .method("SetState", &M::SetState)
-        .method("CheckAndResetStateOnDialogClose", &M::CheckAndResetStateOnDialogClose)
-        .method("GameOver", &M::GameOver)
-        .method("AreButtonsAllowed", &M::AreButtonsAllowed)
-        .method("EnterNameCompleted", &M::EnterNameCompleted)
-        .method("ClearGameSettings", &M::ClearGameSettings)
-        .method("IncrementConcurrentGames", &M::IncrementConcurrentGames)
-        .method("ShowAdvertisingObjectUsingMainThread", &M::ShowAdvertisingObjectUsingMainThread);
+        .method<&M::SetState>("SetState")
+        .method<&M::CheckAndResetStateOnDialogClose>("CheckAndResetStateOnDialogClose")
+        .method<&M::GameOver>("GameOver")
+        .method<&M::AreButtonsAllowed>("AreButtonsAllowed")
+        .method<&M::EnterNameCompleted>("EnterNameCompleted")
+        .method<&M::ClearGameSettings>("ClearGameSettings")
+        .method<&M::IncrementConcurrentGames>("IncrementConcurrentGames")
+        .method<&M::ShowAdvertisingObjectUsingMainThread>("ShowAdvertisingObjectUsingMainThread");
 }

@@ -119,12 +119,12 @@ void RegisterHelpManagerTypes(platform::TypeRegistry& reg) {
         .field("m_OpenDialog", &CHelpManager::m_OpenDialog)
         .field("m_OnOpenMessages", &CHelpManager::m_OnOpenMessages)
         .field("m_OnCloseMessages", &CHelpManager::m_OnCloseMessages)
-        .method("ShowDialog", &CHelpManager::ShowDialog)
-        .method("HideDialog", &CHelpManager::HideDialog)
-        .method("IsDialogOpen", static_cast<bool (CHelpManager::*)() const>(&CHelpManager::IsDialogOpen))
-        .method("IsDialogOpen",
-                static_cast<bool (CHelpManager::*)(const std::string&) const>(&CHelpManager::IsDialogOpen))
-        .method("DisableDialog", &CHelpManager::DisableDialog)
-        .method("ResetDialogs", &CHelpManager::ResetDialogs)
-        .method("IsDialogAllowed", &CHelpManager::IsDialogAllowed);
+        .method<&CHelpManager::ShowDialog>("ShowDialog")
+        .method<&CHelpManager::HideDialog>("HideDialog")
+        .method<static_cast<bool (CHelpManager::*)() const>(&CHelpManager::IsDialogOpen)>("IsDialogOpen")
+        .method<static_cast<bool (CHelpManager::*)(const std::string&) const>(&CHelpManager::IsDialogOpen)>(
+            "IsDialogOpen")
+        .method<&CHelpManager::DisableDialog>("DisableDialog")
+        .method<&CHelpManager::ResetDialogs>("ResetDialogs")
+        .method<&CHelpManager::IsDialogAllowed>("IsDialogAllowed");
 }

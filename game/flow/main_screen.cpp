@@ -152,11 +152,11 @@ void RegisterMainScreenTypes(platform::TypeRegistry& reg) {
         .field("m_IsPaused", &CMain::m_IsPaused)
         .field("m_Initialised", &CMain::m_Initialised)
         .field("m_InitTimer", &CMain::m_InitTimer)
-        .method("FadeOff", &CMain::FadeOff)
-        .method("AskShowVideoDialog", &CMain::AskShowVideoDialog)
-        .method("ShowThemeDialog", &CMain::ShowThemeDialog)
-        .method("ThemeDialogAnimFinished", &CMain::ThemeDialogAnimFinished)
-        .method("SetTableOverlay", &CMain::SetTableOverlay)
-        .method("CheckShowThemeButton", &CMain::CheckShowThemeButton)
-        .method("ResetGameData", &CMain::ResetGameData);
+        .method<&CMain::FadeOff>("FadeOff")
+        .method<&CMain::AskShowVideoDialog>("AskShowVideoDialog")
+        .method<&CMain::ShowThemeDialog>("ShowThemeDialog")
+        .method<&CMain::ThemeDialogAnimFinished>("ThemeDialogAnimFinished")
+        .method<&CMain::SetTableOverlay>("SetTableOverlay")
+        .method<&CMain::CheckShowThemeButton>("CheckShowThemeButton")
+        .method<&CMain::ResetGameData>("ResetGameData");
 }

@@ -129,10 +129,10 @@ void RegisterTitleTypes(platform::TypeRegistry& reg) {
         .field("m_EnableCounter", &T::m_EnableCounter)
         .field("m_TableTypeSelected", &T::m_TableTypeSelected)
         .field("m_AdvertsInitialised", &T::m_AdvertsInitialised)
-        .method("ButtonClicked", &T::ButtonClicked)
-        .method("AreButtonsAllowed", &T::AreButtonsAllowed)
-        .method("CheckAddHighScoreStashel", &T::CheckAddHighScoreStashel)
-        .method("CheckUpdateUI", &T::CheckUpdateUI)
-        .method("EnableClickLists", &T::EnableClickLists)
-        .method("CheckForAdvert", &T::CheckForAdvert);
+        .method<&T::ButtonClicked>("ButtonClicked")
+        .method<&T::AreButtonsAllowed>("AreButtonsAllowed")
+        .method<&T::CheckAddHighScoreStashel>("CheckAddHighScoreStashel")
+        .method<&T::CheckUpdateUI>("CheckUpdateUI")
+        .method<&T::EnableClickLists>("EnableClickLists")
+        .method<&T::CheckForAdvert>("CheckForAdvert");
 }

@@ -48,6 +48,6 @@ void RegisterTutorialTypes(platform::TypeRegistry& reg) {
         .field("m_TutorialPages", &CTutorialManager::m_TutorialPages)
         .field("m_InternalTimer", &CTutorialManager::m_InternalTimer)
         .field("m_NextPage", &CTutorialManager::m_NextPage)
-        .method("ShowPage", &CTutorialManager::ShowPage)
-        .method("ClearAllStashel", &CTutorialManager::ClearAllStashel);
+        .method<&CTutorialManager::ShowPage>("ShowPage")
+        .method<&CTutorialManager::ClearAllStashel>("ClearAllStashel");
 }

@@ -79,12 +79,12 @@ void RegisterLastDroppedTypes(platform::TypeRegistry& reg) {
         .field("m_MoveAnimComp", &L::m_MoveAnimComp)
         .field("m_ArrowRotateAnimComp", &L::m_ArrowRotateAnimComp)
         .field("m_Scores", &L::m_Scores)
-        .method("AddScore", &L::AddScore)
-        .method("ClearScoreArray", &L::ClearScoreArray)
-        .method("UpdateArrayUI", &L::UpdateArrayUI)
-        .method("IsValueInList", &L::IsValueInList)
-        .method("FadeOff", &L::FadeOff)
-        .method("CheckAnimTab", &L::CheckAnimTab)
-        .method("TabAnimFinished", &L::TabAnimFinished);
+        .method<&L::AddScore>("AddScore")
+        .method<&L::ClearScoreArray>("ClearScoreArray")
+        .method<&L::UpdateArrayUI>("UpdateArrayUI")
+        .method<&L::IsValueInList>("IsValueInList")
+        .method<&L::FadeOff>("FadeOff")
+        .method<&L::CheckAnimTab>("CheckAnimTab")
+        .method<&L::TabAnimFinished>("TabAnimFinished");
     reg.type<CLastDrawnBallsComp>("CLastDrawnBallsComp");
 }

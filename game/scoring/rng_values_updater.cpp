@@ -210,6 +210,6 @@ void RegisterRNGValuesUpdaterTypes(platform::TypeRegistry& reg) {
         .field("m_ValueItemCount", &R::m_ValueItemCount)
         .field("m_DeltaTime", &R::m_DeltaTime)
         .field("m_TempRandomNumbers", &R::m_TempRandomNumbers)
-        .method("isValueAlreadyOnScreen", &R::isValueAlreadyOnScreen)
-        .method("isValueAllowed", &R::isValueAllowed);
+        .method<&R::isValueAlreadyOnScreen>("isValueAlreadyOnScreen")
+        .method<&R::isValueAllowed>("isValueAllowed");
 }

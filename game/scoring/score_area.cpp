@@ -213,12 +213,12 @@ void RegisterScoreAreaTypes(platform::TypeRegistry& reg) {
         .field("m_CurrentBallCount", &S::m_CurrentBallCount)
         .field("m_ScoreDifference", &S::m_ScoreDifference)
         .field("m_IncrementScoreTimer", &S::m_IncrementScoreTimer)
-        .method("ResetUI", &S::ResetUI)
-        .method("SetInitialBallCount", &S::SetInitialBallCount)
-        .method("DeductBall", &S::DeductBall)
-        .method("AnyBallsLeft", &S::AnyBallsLeft)
-        .method("FadeOff", &S::FadeOff)
-        .method("AddToSingleValue", &S::AddToSingleValue)
-        .method("AddValueToSingleCounter", &S::AddValueToSingleCounter)
-        .method("ResetSingleValueLabels", &S::ResetSingleValueLabels);
+        .method<&S::ResetUI>("ResetUI")
+        .method<&S::SetInitialBallCount>("SetInitialBallCount")
+        .method<&S::DeductBall>("DeductBall")
+        .method<&S::AnyBallsLeft>("AnyBallsLeft")
+        .method<&S::FadeOff>("FadeOff")
+        .method<&S::AddToSingleValue>("AddToSingleValue")
+        .method<&S::AddValueToSingleCounter>("AddValueToSingleCounter")
+        .method<&S::ResetSingleValueLabels>("ResetSingleValueLabels");
 }

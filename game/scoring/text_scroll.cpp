@@ -56,5 +56,5 @@ void RegisterTextScrollTypes(platform::TypeRegistry& reg) {
         .field("m_TotalStringWidth", &T::m_TotalStringWidth)
         .field("m_PrePostSpaces", &T::m_PrePostSpaces)
         .field("m_TextToScroll", &T::m_TextToScroll)
-        .method("SetAndResetName", &T::SetAndResetName);
+        .method<&T::SetAndResetName>("SetAndResetName");
 }

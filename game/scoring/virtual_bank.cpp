@@ -201,8 +201,8 @@ void RegisterVirtualBankTypes(platform::TypeRegistry& reg) {
         .field("m_VirtualCurrencies", &B::m_VirtualCurrencies)
         .field("m_Pots", &B::m_Pots)
         .field("m_OnUpdateMessages", &B::m_OnUpdateMessages)
-        .method("AddCreditToPots", &B::AddCreditToPots)
-        .method("CollectPot", &B::CollectPot)
-        .method("AddCurrency", &B::AddCurrency)
-        .method("CanTriggerPot", &B::CanTriggerPotRule);
+        .method<&B::AddCreditToPots>("AddCreditToPots")
+        .method<&B::CollectPot>("CollectPot")
+        .method<&B::AddCurrency>("AddCurrency")
+        .method<&B::CanTriggerPotRule>("CanTriggerPot");
 }

@@ -99,7 +99,7 @@ void RegisterKitControlTypes(platform::TypeRegistry& reg) {
         .field("m_OnReleaseMessages", &CPowerButton::m_OnReleaseMessages)
         .field("m_OffsetId", &CPowerButton::m_OffsetId)
         .field("m_InternalTimer", &CPowerButton::m_InternalTimer)
-        .method("StartPressing", &CPowerButton::StartPressing);
+        .method<&CPowerButton::StartPressing>("StartPressing");
     reg.type<CFlipperButton>("CFlipperButton")
         .field("m_IsEnabled", &CFlipperButton::m_IsEnabled)
         .field("m_AnimOnObject", &CFlipperButton::m_AnimOnObject);

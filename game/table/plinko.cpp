@@ -72,8 +72,8 @@ void RegisterPlinkoTypes(platform::TypeRegistry& reg) {
         .field("m_ColourLerpObject", &CPlinko::m_ColourLerpObject)
         .field("m_TableOverlay", &CPlinko::m_TableOverlay)
         .field("m_BallPits", &CPlinko::m_BallPits)
-        .method("SetTableOverlay", &CPlinko::SetTableOverlay)
-        .method("FadeOff", &CPlinko::FadeOff)
-        .method("ResetBallPits", &CPlinko::ResetBallPits)
-        .method("DeductFromBallCounter", &CPlinko::DeductFromBallCounter);
+        .method<&CPlinko::SetTableOverlay>("SetTableOverlay")
+        .method<&CPlinko::FadeOff>("FadeOff")
+        .method<&CPlinko::ResetBallPits>("ResetBallPits")
+        .method<&CPlinko::DeductFromBallCounter>("DeductFromBallCounter");
 }

@@ -210,9 +210,9 @@ void RegisterControllersCameraLookAtTypes(platform::TypeRegistry& reg) {
         .field("CurrentDirection", &T::CurrentDirection)
         .field("CurrentPresses", &T::CurrentPresses)
         .field("FirstDoublePress", &T::FirstDoublePress)
-        .method("Enabled", &T::Enabled)
-        .method("ResetDoubleTapValues", &T::ResetDoubleTapValues)
-        .method("CalculateZoomMoveMultiplier", &T::CalculateZoomMoveMultiplier)
-        .method("IsWithinUIBlocker", &T::IsWithinUIBlocker)
-        .method("TransformUpdate", &T::TransformUpdate);
+        .method<&T::Enabled>("Enabled")
+        .method<&T::ResetDoubleTapValues>("ResetDoubleTapValues")
+        .method<&T::CalculateZoomMoveMultiplier>("CalculateZoomMoveMultiplier")
+        .method<&T::IsWithinUIBlocker>("IsWithinUIBlocker")
+        .method<&T::TransformUpdate>("TransformUpdate");
 }

@@ -69,7 +69,7 @@ void RegisterPanPinchZoomControllerTypes(platform::TypeRegistry& reg) {
         .field("m_ObjectsToMove", &T::m_ObjectsToMove)
         .field("m_ObjectCount", &T::m_ObjectCount)
         .field("m_TempObject", &T::m_TempObject)
-        .method("SetOriginalObjectPositions", &T::SetOriginalObjectPositions)
-        .method("UpdateFromInspectorObjectPosition", &T::UpdateFromInspectorObjectPosition)
-        .method("AllowMovement", &T::AllowMovement);
+        .method<&T::SetOriginalObjectPositions>("SetOriginalObjectPositions")
+        .method<&T::UpdateFromInspectorObjectPosition>("UpdateFromInspectorObjectPosition")
+        .method<&T::AllowMovement>("AllowMovement");
 }

@@ -227,6 +227,6 @@ void RegisterTouchControllerTrackerTypes(platform::TypeRegistry& reg) {
         .field("InitialPosition", &T::InitialPosition)
         .field("m_CalculatedPosition", &T::m_CalculatedPosition)
         .field("m_ScreenSize", &T::m_ScreenSize)
-        .method("StartTracking", &T::StartTracking)
-        .method("StopTracking", &T::StopTracking);
+        .method<&T::StartTracking>("StartTracking")
+        .method<&T::StopTracking>("StopTracking");
 }

@@ -19,5 +19,5 @@ void RegisterTouchControllerManagerTypes(platform::TypeRegistry& reg) {
     reg.type<T>("Controllers.CTouchControllerManager")
         .field("m_ClickList", &T::m_ClickList)
         .field("m_TouchControllers", &T::m_TouchControllers)
-        .method("SwapHands", &T::SwapHands);
+        .method<&T::SwapHands>("SwapHands");
 }

@@ -176,13 +176,13 @@ void RegisterGridLayoutTypes(platform::TypeRegistry& reg) {
         .field("m_ActualObjects", &G::m_ActualObjects)
         .field("m_SelectedItems", &G::m_SelectedItems)
         .field("m_InternalRenderAreaRect", &G::m_InternalRenderAreaRect)
-        .method("ClearItems", &G::ClearItems)
-        .method("AddItem", &G::AddItem)
-        .method("UpdateGrid", &G::UpdateGrid)
-        .method("AddItemToClickList", &G::AddItemToClickList)
-        .method("CheckItemsOutsideBounds", &G::CheckItemsOutsideBounds);
+        .method<&G::ClearItems>("ClearItems")
+        .method<&G::AddItem>("AddItem")
+        .method<&G::UpdateGrid>("UpdateGrid")
+        .method<&G::AddItemToClickList>("AddItemToClickList")
+        .method<&G::CheckItemsOutsideBounds>("CheckItemsOutsideBounds");
     reg.type<I>("marlint.UI.Widgets.CBaseGridItem")
         .field("m_Items", &I::m_Items)
         .field("m_GridLayoutComp", &I::m_GridLayoutComp)
-        .method("Clicked", &I::Clicked);
+        .method<&I::Clicked>("Clicked");
 }

@@ -46,7 +46,7 @@ void RegisterScrollViewItemTypes(platform::TypeRegistry& reg) {
         .field("m_ScrollViewer", &I::m_ScrollViewer)
         .field("m_Items", &I::m_Items)
         .field("m_ActualObject", &I::m_ActualObject)
-        .method("Clicked", &I::Clicked)
-        .method("StartDrag", &I::StartDrag)
-        .method("EditName", &I::EditName);
+        .method<&I::Clicked>("Clicked")
+        .method<&I::StartDrag>("StartDrag")
+        .method<&I::EditName>("EditName");
 }

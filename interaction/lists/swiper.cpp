@@ -558,17 +558,17 @@ void RegisterSwiperTypes(platform::TypeRegistry& reg) {
         .field("m_CalculatedSwipeArea", &S::m_CalculatedSwipeArea)
         .field("m_TotalMovedDistance", &S::m_TotalMovedDistance)
         .field("m_DisableSwiperTimer", &S::m_DisableSwiperTimer)
-        .method("SetMaxLimits", static_cast<void (S::*)(const platform::Vector3&)>(&S::SetMaxLimits))
-        .method("SetMaxLimits", static_cast<void (S::*)(const std::string&)>(&S::SetMaxLimits))
-        .method("SetMinLimits", &S::SetMinLimits)
-        .method("SetOffsetPosition", static_cast<void (S::*)(const platform::Vector3&)>(&S::SetOffsetPosition))
-        .method("SetOffsetPosition", static_cast<void (S::*)(const std::string&)>(&S::SetOffsetPosition))
-        .method("AddToPosition", static_cast<void (S::*)(const platform::Vector3&)>(&S::AddToPosition))
-        .method("AddToPosition", static_cast<void (S::*)(const std::string&)>(&S::AddToPosition))
-        .method("EnableSwiping", &S::EnableSwiping)
-        .method("ForceUpdate", &S::ForceUpdate)
-        .method("Reset", &S::Reset)
-        .method("ProcessGenericClicks", &S::ProcessGenericClicks);
+        .method<static_cast<void (S::*)(const platform::Vector3&)>(&S::SetMaxLimits)>("SetMaxLimits")
+        .method<static_cast<void (S::*)(const std::string&)>(&S::SetMaxLimits)>("SetMaxLimits")
+        .method<&S::SetMinLimits>("SetMinLimits")
+        .method<static_cast<void (S::*)(const platform::Vector3&)>(&S::SetOffsetPosition)>("SetOffsetPosition")
+        .method<static_cast<void (S::*)(const std::string&)>(&S::SetOffsetPosition)>("SetOffsetPosition")
+        .method<static_cast<void (S::*)(const platform::Vector3&)>(&S::AddToPosition)>("AddToPosition")
+        .method<static_cast<void (S::*)(const std::string&)>(&S::AddToPosition)>("AddToPosition")
+        .method<&S::EnableSwiping>("EnableSwiping")
+        .method<&S::ForceUpdate>("ForceUpdate")
+        .method<&S::Reset>("Reset")
+        .method<&S::ProcessGenericClicks>("ProcessGenericClicks");
 
     using M = CSwiperMaxScrollArea;
     reg.type<M>("marlint.UI.Widgets.CSwiperMaxScrollArea")
@@ -580,6 +580,6 @@ void RegisterSwiperTypes(platform::TypeRegistry& reg) {
         .field("m_CheckCounter", &M::m_CheckCounter)
         .field("m_Distance", &M::m_Distance)
         .field("m_MaximumScrollArea", &M::m_MaximumScrollArea)
-        .method("SetItemCount", &M::SetItemCount)
-        .method("SetMaxScrollHeight", &M::SetMaxScrollHeight);
+        .method<&M::SetItemCount>("SetItemCount")
+        .method<&M::SetMaxScrollHeight>("SetMaxScrollHeight");
 }

@@ -208,17 +208,17 @@ void RegisterClickListTypes(platform::TypeRegistry& reg) {
         .field("m_EnableTimer", &CGenericClickList::m_EnableTimer)
         .field("m_StoredEnable", &CGenericClickList::m_StoredEnable)
         .field("m_HasClicked", &CGenericClickList::m_HasClicked)
-        .method("ProcessGenericClicks", &CGenericClickList::ProcessGenericClicks)
-        .method("Enable", &CGenericClickList::Enable)
-        .method("DisableTime", &CGenericClickList::DisableTime)
-        .method("Add", &CGenericClickList::Add)
-        .method("Remove", &CGenericClickList::Remove)
-        .method("Clear", &CGenericClickList::Clear);
+        .method<&CGenericClickList::ProcessGenericClicks>("ProcessGenericClicks")
+        .method<&CGenericClickList::Enable>("Enable")
+        .method<&CGenericClickList::DisableTime>("DisableTime")
+        .method<&CGenericClickList::Add>("Add")
+        .method<&CGenericClickList::Remove>("Remove")
+        .method<&CGenericClickList::Clear>("Clear");
     reg.type<CGenericClickMessages>("marlint.UI.Modifiers.CGenericClickMessages")
         .field("m_AllowClick", &CGenericClickMessages::m_AllowClick)
         .field("m_ClickTimer", &CGenericClickMessages::m_ClickTimer)
         .field("m_Rules", &CGenericClickMessages::m_Rules)
         .field("m_OnClickMessages", &CGenericClickMessages::m_OnClickMessages)
         .field("m_InternalClickTimer", &CGenericClickMessages::m_InternalClickTimer)
-        .method("AllowClick", &CGenericClickMessages::AllowClick);
+        .method<&CGenericClickMessages::AllowClick>("AllowClick");
 }

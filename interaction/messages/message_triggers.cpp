@@ -198,8 +198,8 @@ void RegisterMessageTriggerTypes(platform::TypeRegistry& reg) {
         .field("m_Messages", &CSendMessages::m_Messages)
         .field("m_StartProcessing", &CSendMessages::m_StartProcessing)
         .field("m_InternalTimer", &CSendMessages::m_InternalTimer)
-        .method("ProcessMessages", &CSendMessages::ProcessMessages)
-        .method("ForceProcessMessages", &CSendMessages::ForceProcessMessages);
+        .method<&CSendMessages::ProcessMessages>("ProcessMessages")
+        .method<&CSendMessages::ForceProcessMessages>("ForceProcessMessages");
     reg.type<CSendMessagesV2>("marlint.UI.Messages.CSendMessagesV2")
         .base<marlint::CBaseComp>()
         .field("m_DisableCompOnProcess", &CSendMessagesV2::m_DisableCompOnProcess)
@@ -209,15 +209,15 @@ void RegisterMessageTriggerTypes(platform::TypeRegistry& reg) {
         .field("m_Messages", &CSendMessagesV2::m_Messages)
         .field("m_StartProcessing", &CSendMessagesV2::m_StartProcessing)
         .field("m_InternalTimer", &CSendMessagesV2::m_InternalTimer)
-        .method("ProcessMessages", &CSendMessagesV2::ProcessMessages)
-        .method("ForceProcessMessages", &CSendMessagesV2::ForceProcessMessages);
+        .method<&CSendMessagesV2::ProcessMessages>("ProcessMessages")
+        .method<&CSendMessagesV2::ForceProcessMessages>("ForceProcessMessages");
     reg.type<CSendMessageToggle>("marlint.UI.Messages.CSendMessageToggle")
         .field("m_InitialBool", &CSendMessageToggle::m_InitialBool)
         .field("m_EnableAutoToggle", &CSendMessageToggle::m_EnableAutoToggle)
         .field("m_OnMessages", &CSendMessageToggle::m_OnMessages)
         .field("m_OffMessages", &CSendMessageToggle::m_OffMessages)
-        .method("Toggle", &CSendMessageToggle::Toggle)
-        .method("SetToggle", &CSendMessageToggle::SetToggle);
+        .method<&CSendMessageToggle::Toggle>("Toggle")
+        .method<&CSendMessageToggle::SetToggle>("SetToggle");
     using Value = CSendMessageUsingValue::CValueMessage;
     reg.record<Value>("marlint.UI.Messages.CSendMessageUsingValue.CValueMessage")
         .field("m_Description", &Value::m_Description)
@@ -228,7 +228,7 @@ void RegisterMessageTriggerTypes(platform::TypeRegistry& reg) {
         .field("m_Rules", &CSendMessageUsingValue::m_Rules)
         .field("m_CommonMessages", &CSendMessageUsingValue::m_CommonMessages)
         .field("m_Messages", &CSendMessageUsingValue::m_Messages)
-        .method("SetValue", &CSendMessageUsingValue::SetValue)
-        .method("SetAndProcess", &CSendMessageUsingValue::SetAndProcess)
-        .method("ProcessMessages", &CSendMessageUsingValue::ProcessMessages);
+        .method<&CSendMessageUsingValue::SetValue>("SetValue")
+        .method<&CSendMessageUsingValue::SetAndProcess>("SetAndProcess")
+        .method<&CSendMessageUsingValue::ProcessMessages>("ProcessMessages");
 }

@@ -137,6 +137,6 @@ void RegisterAnchorPositionTypes(platform::TypeRegistry& reg) {
         .field("m_Updated", &T::m_Updated)
         .field("m_AnchorPosition", &T::m_AnchorPosition)
         .field("m_UpdatePosition", &T::m_UpdatePosition)
-        .method("UpdatePosition", &T::UpdatePosition)
-        .method("ForceUpdate", &T::ForceUpdate);
+        .method<&T::UpdatePosition>("UpdatePosition")
+        .method<&T::ForceUpdate>("ForceUpdate");
 }

@@ -242,6 +242,6 @@ void RegisterArrayScatterTypes(platform::TypeRegistry& reg) {
         .field("m_CirclePosition", &H::m_CirclePosition)
         .field("m_TempPositions", &H::m_TempPositions)
         .field("m_TempRect", &H::m_TempRect)
-        .method("ProcessGenericClicks", &H::ProcessGenericClicks)
-        .method("Enabled", &H::Enabled);
+        .method<&H::ProcessGenericClicks>("ProcessGenericClicks")
+        .method<&H::Enabled>("Enabled");
 }

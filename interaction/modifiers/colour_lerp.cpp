@@ -79,5 +79,5 @@ void RegisterColourLerpTypes(platform::TypeRegistry& reg) {
         .field("m_SourceColour", &CColourLerp::m_SourceColour)
         .field("m_DestinationColour", &CColourLerp::m_DestinationColour)
         .field("m_CalculatedColour", &CColourLerp::m_CalculatedColour)
-        .method("Play", &CColourLerp::Play);
+        .method<&CColourLerp::Play>("Play");
 }

@@ -48,5 +48,5 @@ void RegisterEnableCounterTypes(platform::TypeRegistry& reg) {
         .field("m_OnEnableAllowedMessages", &C::m_OnEnableAllowedMessages)
         .field("m_OnEnableDisallowedMessages", &C::m_OnEnableDisallowedMessages)
         .field("m_InternalCount", &C::m_InternalCount)
-        .method("ResetStashel", &C::ResetStashel);
+        .method<&C::ResetStashel>("ResetStashel");
 }

@@ -84,7 +84,7 @@ void RegisterEnableModifierTypes(platform::TypeRegistry& reg) {
     using namespace marlint::UI::Modifiers;
     reg.type<CEnableDisableFromMessage>("marlint.UI.Modifiers.CEnableDisableFromMessage")
         .field("m_Objects", &CEnableDisableFromMessage::m_Objects)
-        .method("ProcessMessages", &CEnableDisableFromMessage::ProcessMessages);
+        .method<&CEnableDisableFromMessage::ProcessMessages>("ProcessMessages");
     using Objects = CEnableDisableToggle::CObjects;
     reg.record<Objects>("marlint.UI.Modifiers.CEnableDisableToggle.CObjects")
         .field("m_Enable", &Objects::m_Enable)
@@ -92,7 +92,7 @@ void RegisterEnableModifierTypes(platform::TypeRegistry& reg) {
     reg.type<CEnableDisableToggle>("marlint.UI.Modifiers.CEnableDisableToggle")
         .field("m_OnMessage", &CEnableDisableToggle::m_OnMessage)
         .field("m_OffMessage", &CEnableDisableToggle::m_OffMessage)
-        .method("ProcessMessages", &CEnableDisableToggle::ProcessMessages);
+        .method<&CEnableDisableToggle::ProcessMessages>("ProcessMessages");
     using DeviceObject = CEnableDisableViaAppStore::CDeviceObject;
     reg.record<DeviceObject>("marlint.UI.Modifiers.CEnableDisableViaAppStore.CDeviceObject")
         .field("m_Type", &DeviceObject::m_Type)

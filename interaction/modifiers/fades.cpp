@@ -382,34 +382,34 @@ void RegisterFadeTypes(platform::TypeRegistry& reg) {
         .field("m_OnFadeIn", &F::m_OnFadeIn)
         .field("m_OnFadeOut", &F::m_OnFadeOut)
         .field("m_BaseGraphic", &F::m_BaseGraphic)
-        .method("Fade", &F::Fade)
-        .method("FadeOn", &F::FadeOn)
-        .method("FadeOff", &F::FadeOff)
-        .method("Stop", &F::Stop)
-        .method("Reset", &F::Reset)
-        .method("ResetAndPlay", &F::ResetAndPlay)
-        .method("SetFade", &F::SetFade)
-        .method("SetInitialAlpha", &F::SetInitialAlpha)
-        .method("GetCurrentFadeValue", &F::GetCurrentFadeValue)
-        .method("ScanChildrenAndPropagateArrays", &F::ScanChildrenAndPropagateArrays)
-        .method("ClearArray", &F::ClearArray)
-        .method("ScanRemoveNullObjects", &F::ScanRemoveNullObjects)
-        .method("DisableComponent", &F::DisableComponent)
-        .method("GetMaxTime", &F::GetMaxTime);
+        .method<&F::Fade>("Fade")
+        .method<&F::FadeOn>("FadeOn")
+        .method<&F::FadeOff>("FadeOff")
+        .method<&F::Stop>("Stop")
+        .method<&F::Reset>("Reset")
+        .method<&F::ResetAndPlay>("ResetAndPlay")
+        .method<&F::SetFade>("SetFade")
+        .method<&F::SetInitialAlpha>("SetInitialAlpha")
+        .method<&F::GetCurrentFadeValue>("GetCurrentFadeValue")
+        .method<&F::ScanChildrenAndPropagateArrays>("ScanChildrenAndPropagateArrays")
+        .method<&F::ClearArray>("ClearArray")
+        .method<&F::ScanRemoveNullObjects>("ScanRemoveNullObjects")
+        .method<&F::DisableComponent>("DisableComponent")
+        .method<&F::GetMaxTime>("GetMaxTime");
 
     reg.type<CSetMaxAlpha>("marlint.UI.Modifiers.CSetMaxAlpha")
         .field("m_Quads", &CSetMaxAlpha::m_Quads)
         .field("m_Fonts", &CSetMaxAlpha::m_Fonts)
         .field("m_OnEnableValue", &CSetMaxAlpha::m_OnEnableValue)
         .field("m_OnDisableValue", &CSetMaxAlpha::m_OnDisableValue)
-        .method("SetAlpha", &CSetMaxAlpha::SetAlpha);
+        .method<&CSetMaxAlpha::SetAlpha>("SetAlpha");
 
     reg.type<CObjectFadeManager>("marlint.UI.Modifiers.CObjectFadeManager")
         .field("m_ObjectsToFade", &CObjectFadeManager::m_ObjectsToFade)
         .field("m_ObjectCount", &CObjectFadeManager::m_ObjectCount)
         .field("quad", &CObjectFadeManager::quad)
         .field("font", &CObjectFadeManager::font)
-        .method("AddObject", &CObjectFadeManager::AddObject);
+        .method<&CObjectFadeManager::AddObject>("AddObject");
 
     reg.type<CFadeViaVariable>("marlint.UI.Modifiers.CFadeViaVariable")
         .field("m_Quad", &CFadeViaVariable::m_Quad)

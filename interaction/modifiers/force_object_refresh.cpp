@@ -49,5 +49,5 @@ void RegisterForceObjectRefreshTypes(platform::TypeRegistry& reg) {
         .field("m_GameObjects", &T::m_GameObjects)
         .field("m_GraphicObjects", &T::m_GraphicObjects)
         .field("m_Anchors", &T::m_Anchors)
-        .method("CheckAutoAddItems", &T::CheckAutoAddItems);
+        .method<&T::CheckAutoAddItems>("CheckAutoAddItems");
 }

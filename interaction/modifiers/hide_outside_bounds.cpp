@@ -60,6 +60,6 @@ void RegisterHideOutsideBoundsTypes(platform::TypeRegistry& reg) {
         .field("m_IgnoreString", &T::m_IgnoreString)
         .field("m_ObjectsToCheck", &T::m_ObjectsToCheck)
         .field("m_ObjectCount", &T::m_ObjectCount)
-        .method("Enable", &T::Enable)
-        .method("ScanForObjects", &T::ScanForObjects);
+        .method<&T::Enable>("Enable")
+        .method<&T::ScanForObjects>("ScanForObjects");
 }

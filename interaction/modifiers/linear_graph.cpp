@@ -181,6 +181,6 @@ void RegisterLinearGraphTypes(platform::TypeRegistry& reg) {
         .field("m_SpeedMultiplier", &U::m_SpeedMultiplier)
         .field("m_GraphData", &U::m_GraphData)
         .field("m_CalculatedPoint", &U::m_CalculatedPoint)
-        .method("Clear", &U::Clear)
-        .method("Play", &U::Play);
+        .method<&U::Clear>("Clear")
+        .method<&U::Play>("Play");
 }

@@ -330,10 +330,10 @@ void RegisterMoverTypes(platform::TypeRegistry& reg) {
         .field("m_Direction", &T::m_Direction)
         .field("m_Finished", &T::m_Finished)
         .field("m_AnimStartedMessagesPlayed", &T::m_AnimStartedMessagesPlayed)
-        .method("Play", &T::Play)
-        .method("Reset", &T::Reset)
-        .method("Clear", &T::Clear)
-        .method("ResetPosition", &T::ResetPosition);
+        .method<&T::Play>("Play")
+        .method<&T::Reset>("Reset")
+        .method<&T::Clear>("Clear")
+        .method<&T::ResetPosition>("ResetPosition");
 
     reg.type<CMoveToPosition>("marlint.UI.Modifiers.CMoveToPosition")
         .field("m_ObjectToMove", &CMoveToPosition::m_ObjectToMove)
@@ -350,8 +350,8 @@ void RegisterMoverTypes(platform::TypeRegistry& reg) {
         .field("m_CurveValue", &CMoveToPosition::m_CurveValue)
         .field("m_VectorDistance", &CMoveToPosition::m_VectorDistance)
         .field("m_TempPosition", &CMoveToPosition::m_TempPosition)
-        .method("Play", &CMoveToPosition::Play)
-        .method("AreWeAnimating", &CMoveToPosition::AreWeAnimating);
+        .method<&CMoveToPosition::Play>("Play")
+        .method<&CMoveToPosition::AreWeAnimating>("AreWeAnimating");
 
     reg.record<CMoveToOverPath::CKeyData>("marlint.UI.Modifiers.CMoveToOverPath.CKeyData")
         .field("m_Time", &CMoveToOverPath::CKeyData::m_Time)
@@ -372,7 +372,7 @@ void RegisterMoverTypes(platform::TypeRegistry& reg) {
         .field("m_YCurve", &CMoveToOverPath::m_YCurve)
         .field("m_ZCurve", &CMoveToOverPath::m_ZCurve)
         .field("m_CalculatedPoint", &CMoveToOverPath::m_CalculatedPoint)
-        .method("Play", &CMoveToOverPath::Play)
-        .method("Clear", &CMoveToOverPath::Clear)
-        .method("AddPoint", &CMoveToOverPath::AddPoint);
+        .method<&CMoveToOverPath::Play>("Play")
+        .method<&CMoveToOverPath::Clear>("Clear")
+        .method<&CMoveToOverPath::AddPoint>("AddPoint");
 }

@@ -69,7 +69,7 @@ void RegisterOpenURLTypes(platform::TypeRegistry& reg) {
         .field("m_DefaultURL", &COpenURL::m_DefaultURL)
         .field("m_UrlData", &COpenURL::m_UrlData)
         .field("m_EmailData", &COpenURL::m_EmailData)
-        .method("OpenURL", static_cast<void (COpenURL::*)()>(&COpenURL::OpenURL))
-        .method("OpenURL", static_cast<void (COpenURL::*)(platform::Ref<platform::GameObject>)>(&COpenURL::OpenURL))
-        .method("SetURL", &COpenURL::SetURL);
+        .method<static_cast<void (COpenURL::*)()>(&COpenURL::OpenURL)>("OpenURL")
+        .method<static_cast<void (COpenURL::*)(platform::Ref<platform::GameObject>)>(&COpenURL::OpenURL)>("OpenURL")
+        .method<&COpenURL::SetURL>("SetURL");
 }

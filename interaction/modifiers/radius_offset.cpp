@@ -49,6 +49,6 @@ void RegisterRadiusOffsetTypes(platform::TypeRegistry& reg) {
         .field("m_AutoUpdate", &T::m_AutoUpdate)
         .field("m_Position", &T::m_Position)
         .field("m_Initialised", &T::m_Initialised)
-        .method("UpdateAngle", &T::UpdateAngle)
-        .method("ForceUpdate", &T::ForceUpdate);
+        .method<&T::UpdateAngle>("UpdateAngle")
+        .method<&T::ForceUpdate>("ForceUpdate");
 }

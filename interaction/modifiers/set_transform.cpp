@@ -77,5 +77,5 @@ void RegisterSetTransformTypes(platform::TypeRegistry& reg) {
         .field("m_SetAlpha", &T::m_SetAlpha)
         .field("m_MaxAlpha", &T::m_MaxAlpha)
         .field("m_Color", &T::m_Color)
-        .method("Process", &T::Process);
+        .method<&T::Process>("Process");
 }

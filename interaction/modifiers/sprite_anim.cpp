@@ -230,9 +230,9 @@ void RegisterSpriteAnimTypes(platform::TypeRegistry& reg) {
         .field("m_FrameID", &A::m_FrameID)
         .field("m_ActualFrameCount", &A::m_ActualFrameCount)
         .field("m_OriginalPosition", &A::m_OriginalPosition)
-        .method("Play", &A::Play)
-        .method("Reset", &A::Reset)
-        .method("Pause", &A::Pause);
+        .method<&A::Play>("Play")
+        .method<&A::Reset>("Reset")
+        .method<&A::Pause>("Pause");
     reg.type<U>("marlint.UI.Modifiers.CSpriteUVManipulation")
         .field("m_Quad", &U::m_Quad)
         .field("m_UAnimate", &U::m_UAnimate)
@@ -252,9 +252,9 @@ void RegisterSpriteAnimTypes(platform::TypeRegistry& reg) {
         .field("m_TimerThroughVerticalAnim", &U::m_TimerThroughVerticalAnim)
         .field("m_AnimStarted", &U::m_AnimStarted)
         .field("m_UV", &U::m_UV)
-        .method("Play", &U::Play)
-        .method("Reset", &U::Reset)
-        .method("Pause", &U::Pause);
+        .method<&U::Play>("Play")
+        .method<&U::Reset>("Reset")
+        .method<&U::Pause>("Pause");
     reg.type<Q>("marlint.UI.Modifiers.CSetSpriteQuadInfo")
         .field("m_QuadList", &Q::m_QuadList)
         .field("m_SetTransformPos", &Q::m_SetTransformPos)
@@ -265,5 +265,5 @@ void RegisterSpriteAnimTypes(platform::TypeRegistry& reg) {
         .field("m_Scale", &Q::m_Scale)
         .field("m_ResetAlpha", &Q::m_ResetAlpha)
         .field("m_Alpha", &Q::m_Alpha)
-        .method("Reset", &Q::Reset);
+        .method<&Q::Reset>("Reset");
 }

@@ -615,14 +615,14 @@ void RegisterTransformAnimatorTypes(platform::TypeRegistry& reg) {
         .field("m_Rules", &CTransformAnimate::m_Rules)
         .field("m_OnFinishedAnim", &CTransformAnimate::m_OnFinishedAnim)
         .field("m_Initialised", &CTransformAnimate::m_Initialised)
-        .method("Play", &CTransformAnimate::Play)
-        .method("ResetAndPlay", &CTransformAnimate::ResetAndPlay)
-        .method("Reset", &CTransformAnimate::Reset)
-        .method("Stop", &CTransformAnimate::Stop)
-        .method("ResetToStart", &CTransformAnimate::ResetToStart)
-        .method("UpdateOriginalPosition", &CTransformAnimate::UpdateOriginalPosition)
-        .method("SetOriginalPosition", &CTransformAnimate::SetOriginalPosition)
-        .method("SetScale", &CTransformAnimate::SetScale);
+        .method<&CTransformAnimate::Play>("Play")
+        .method<&CTransformAnimate::ResetAndPlay>("ResetAndPlay")
+        .method<&CTransformAnimate::Reset>("Reset")
+        .method<&CTransformAnimate::Stop>("Stop")
+        .method<&CTransformAnimate::ResetToStart>("ResetToStart")
+        .method<&CTransformAnimate::UpdateOriginalPosition>("UpdateOriginalPosition")
+        .method<&CTransformAnimate::SetOriginalPosition>("SetOriginalPosition")
+        .method<&CTransformAnimate::SetScale>("SetScale");
 
     reg.type<CRotateTransformAnimate>("marlint.UI.Modifiers.CRotateTransformAnimate")
         .base<Sorvane::Components::CRotationNode>()
@@ -653,11 +653,11 @@ void RegisterTransformAnimatorTypes(platform::TypeRegistry& reg) {
         .field("m_Finished", &CRotateTransformAnimate::m_Finished)
         .field("m_OnFinishedAnim", &CRotateTransformAnimate::m_OnFinishedAnim)
         .field("m_StoredAngle", &CRotateTransformAnimate::m_StoredAngle)
-        .method("Play", &CRotateTransformAnimate::Play)
-        .method("Loop", &CRotateTransformAnimate::Loop)
-        .method("Reset", &CRotateTransformAnimate::Reset)
-        .method("ResetToStart", &CRotateTransformAnimate::ResetToStart)
-        .method("UpdateTransform", &CRotateTransformAnimate::UpdateTransform);
+        .method<&CRotateTransformAnimate::Play>("Play")
+        .method<&CRotateTransformAnimate::Loop>("Loop")
+        .method<&CRotateTransformAnimate::Reset>("Reset")
+        .method<&CRotateTransformAnimate::ResetToStart>("ResetToStart")
+        .method<&CRotateTransformAnimate::UpdateTransform>("UpdateTransform");
 
     reg.type<CScaleTransformAnimate>("marlint.UI.Modifiers.CScaleTransformAnimate")
         .base<Sorvane::Components::CRotationNode>()
@@ -686,9 +686,9 @@ void RegisterTransformAnimatorTypes(platform::TypeRegistry& reg) {
         .field("m_AnimStarted", &CScaleTransformAnimate::m_AnimStarted)
         .field("m_InternalTimer", &CScaleTransformAnimate::m_InternalTimer)
         .field("m_Finished", &CScaleTransformAnimate::m_Finished)
-        .method("Play", &CScaleTransformAnimate::Play)
-        .method("Reset", &CScaleTransformAnimate::Reset)
-        .method("SetToEnd", &CScaleTransformAnimate::SetToEnd);
+        .method<&CScaleTransformAnimate::Play>("Play")
+        .method<&CScaleTransformAnimate::Reset>("Reset")
+        .method<&CScaleTransformAnimate::SetToEnd>("SetToEnd");
 
     reg.type<CScaleAnim>("marlint.UI.Modifiers.CScaleAnim")
         .field("m_Quad", &CScaleAnim::m_Quad)
@@ -706,9 +706,9 @@ void RegisterTransformAnimatorTypes(platform::TypeRegistry& reg) {
         .field("m_TransformScale", &CScaleAnim::m_TransformScale)
         .field("m_AnimStarted", &CScaleAnim::m_AnimStarted)
         .field("m_InternalTimer", &CScaleAnim::m_InternalTimer)
-        .method("Play", &CScaleAnim::Play)
-        .method("Reset", &CScaleAnim::Reset)
-        .method("SetScale", &CScaleAnim::SetScale);
+        .method<&CScaleAnim::Play>("Play")
+        .method<&CScaleAnim::Reset>("Reset")
+        .method<&CScaleAnim::SetScale>("SetScale");
 
     using CurveData = CBaseTransformAnimComp::CAnimCurveData;
     reg.record<CurveData>("marlint.UI.Modifiers.CBaseTransformAnimComp.CAnimCurveData")
@@ -728,6 +728,6 @@ void RegisterTransformAnimatorTypes(platform::TypeRegistry& reg) {
         .field("m_TimerThroughAnim", &CBaseTransformAnimComp::m_TimerThroughAnim)
         .field("m_AnimStarted", &CBaseTransformAnimComp::m_AnimStarted)
         .field("m_Finished", &CBaseTransformAnimComp::m_Finished)
-        .method("Play", &CBaseTransformAnimComp::Play)
-        .method("EnableMessages", &CBaseTransformAnimComp::EnableMessages);
+        .method<&CBaseTransformAnimComp::Play>("Play")
+        .method<&CBaseTransformAnimComp::EnableMessages>("EnableMessages");
 }

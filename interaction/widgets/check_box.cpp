@@ -124,9 +124,9 @@ void RegisterCheckBoxTypes(platform::TypeRegistry& reg) {
         .field("m_OnUnCheckedMessages", &CCheckBox::m_OnUnCheckedMessages)
         .field("m_OnToggleMessages", &CCheckBox::m_OnToggleMessages)
         .field("m_Initialised", &CCheckBox::m_Initialised)
-        .method("Toggle", &CCheckBox::Toggle)
-        .method("SetToggle", &CCheckBox::SetToggle)
-        .method("IsChecked", &CCheckBox::IsChecked)
-        .method("ForceLoad", &CCheckBox::ForceLoad);
+        .method<&CCheckBox::Toggle>("Toggle")
+        .method<&CCheckBox::SetToggle>("SetToggle")
+        .method<&CCheckBox::IsChecked>("IsChecked")
+        .method<&CCheckBox::ForceLoad>("ForceLoad");
     reg.type<CRadioButton>("CRadioButton").field("m_CheckBoxArray", &CRadioButton::m_CheckBoxArray);
 }

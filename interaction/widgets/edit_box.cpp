@@ -199,10 +199,10 @@ void RegisterEditBoxTypes(platform::TypeRegistry& reg) {
         .field("m_OnEmptyFinishStringMessages", &CEditBox::m_OnEmptyFinishStringMessages)
         .field("m_OriginalText", &CEditBox::m_OriginalText)
         .field("m_Initialised", &CEditBox::m_Initialised)
-        .method("Edit", &CEditBox::Edit)
-        .method("SetText", &CEditBox::SetText)
-        .method("ClearEditBox", &CEditBox::ClearEditBox)
-        .method("ForceOnFinishMessagesMessages", &CEditBox::ForceOnFinishMessagesMessages)
-        .method("ForceLoad", &CEditBox::ForceLoad)
-        .method("isEnabled", &CEditBox::isEnabled);
+        .method<&CEditBox::Edit>("Edit")
+        .method<&CEditBox::SetText>("SetText")
+        .method<&CEditBox::ClearEditBox>("ClearEditBox")
+        .method<&CEditBox::ForceOnFinishMessagesMessages>("ForceOnFinishMessagesMessages")
+        .method<&CEditBox::ForceLoad>("ForceLoad")
+        .method<&CEditBox::isEnabled>("isEnabled");
 }

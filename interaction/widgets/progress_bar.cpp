@@ -579,21 +579,21 @@ void RegisterProgressBarTypes(platform::TypeRegistry& reg) {
         .field("m_SentMaxMessages", &CProgressBar::m_SentMaxMessages)
         .field("m_Initialised", &CProgressBar::m_Initialised)
         .field("m_PreviousSize", &CProgressBar::m_PreviousSize)
-        .method("ResetValue", &CProgressBar::ResetValue)
-        .method("Deduct", &CProgressBar::Deduct)
-        .method("Add", &CProgressBar::Add)
-        .method("Set", &CProgressBar::Set)
-        .method("SetLabel", &CProgressBar::SetLabel)
-        .method("SetValueAndMinMaxValues",
-                static_cast<void (CProgressBar::*)(const std::string&)>(&CProgressBar::SetValueAndMinMaxValues))
-        .method("Enabled", &CProgressBar::Enabled)
-        .method("Reset", &CProgressBar::Reset)
-        .method("ResetTimer", &CProgressBar::ResetTimer)
-        .method("ResetMessagesFlag", &CProgressBar::ResetMessagesFlag)
-        .method("SetSpeed", &CProgressBar::SetSpeed)
-        .method("ForceLoad", &CProgressBar::ForceLoad)
-        .method("ForceUpdate", &CProgressBar::ForceUpdate)
-        .method("UpdateSize", &CProgressBar::UpdateSize);
+        .method<&CProgressBar::ResetValue>("ResetValue")
+        .method<&CProgressBar::Deduct>("Deduct")
+        .method<&CProgressBar::Add>("Add")
+        .method<&CProgressBar::Set>("Set")
+        .method<&CProgressBar::SetLabel>("SetLabel")
+        .method<static_cast<void (CProgressBar::*)(const std::string&)>(&CProgressBar::SetValueAndMinMaxValues)>(
+            "SetValueAndMinMaxValues")
+        .method<&CProgressBar::Enabled>("Enabled")
+        .method<&CProgressBar::Reset>("Reset")
+        .method<&CProgressBar::ResetTimer>("ResetTimer")
+        .method<&CProgressBar::ResetMessagesFlag>("ResetMessagesFlag")
+        .method<&CProgressBar::SetSpeed>("SetSpeed")
+        .method<&CProgressBar::ForceLoad>("ForceLoad")
+        .method<&CProgressBar::ForceUpdate>("ForceUpdate")
+        .method<&CProgressBar::UpdateSize>("UpdateSize");
 
     reg.record<CDiscTimer::CTimerSettings>("marlint.UI.Widgets.CDiscTimer.CTimerSettings")
         .field("m_Enabled", &CDiscTimer::CTimerSettings::m_Enabled)
@@ -610,16 +610,16 @@ void RegisterProgressBarTypes(platform::TypeRegistry& reg) {
         .field("m_OnFinishMessages", &CDiscTimer::m_OnFinishMessages)
         .field("m_ForceUpdate", &CDiscTimer::m_ForceUpdate)
         .field("m_RotateDiv", &CDiscTimer::m_RotateDiv)
-        .method("ResetTimer", &CDiscTimer::ResetTimer)
-        .method("SetTime", static_cast<void (CDiscTimer::*)(const std::string&)>(&CDiscTimer::SetTime))
-        .method("Paused", static_cast<void (CDiscTimer::*)(const std::string&)>(&CDiscTimer::Paused))
-        .method("Paused", static_cast<void (CDiscTimer::*)(bool)>(&CDiscTimer::Paused))
-        .method("AddTime", &CDiscTimer::AddTime)
-        .method("GetCurrentValue", &CDiscTimer::GetCurrentValue)
-        .method("StartTimer", &CDiscTimer::StartTimer)
-        .method("Restart", &CDiscTimer::Restart)
-        .method("HideOverlayBars", &CDiscTimer::HideOverlayBars)
-        .method("IsPaused", &CDiscTimer::IsPaused);
+        .method<&CDiscTimer::ResetTimer>("ResetTimer")
+        .method<static_cast<void (CDiscTimer::*)(const std::string&)>(&CDiscTimer::SetTime)>("SetTime")
+        .method<static_cast<void (CDiscTimer::*)(const std::string&)>(&CDiscTimer::Paused)>("Paused")
+        .method<static_cast<void (CDiscTimer::*)(bool)>(&CDiscTimer::Paused)>("Paused")
+        .method<&CDiscTimer::AddTime>("AddTime")
+        .method<&CDiscTimer::GetCurrentValue>("GetCurrentValue")
+        .method<&CDiscTimer::StartTimer>("StartTimer")
+        .method<&CDiscTimer::Restart>("Restart")
+        .method<&CDiscTimer::HideOverlayBars>("HideOverlayBars")
+        .method<&CDiscTimer::IsPaused>("IsPaused");
 
     reg.type<CRotationTimer>("marlint.UI.Widgets.CRotationTimer")
         .field("m_AnimateToValue", &CRotationTimer::m_AnimateToValue)
@@ -631,9 +631,9 @@ void RegisterProgressBarTypes(platform::TypeRegistry& reg) {
         .field("m_AngleDiv", &CRotationTimer::m_AngleDiv)
         .field("m_AnimateValue", &CRotationTimer::m_AnimateValue)
         .field("m_AnimateValueDiv", &CRotationTimer::m_AnimateValueDiv)
-        .method("Zero", &CRotationTimer::Zero)
-        .method("Recalc", &CRotationTimer::Recalc)
-        .method("UpdateUI", &CRotationTimer::UpdateUI);
+        .method<&CRotationTimer::Zero>("Zero")
+        .method<&CRotationTimer::Recalc>("Recalc")
+        .method<&CRotationTimer::UpdateUI>("UpdateUI");
 
     reg.type<CDistanceBar>("marlint.UI.Widgets.CDistanceBar")
         .field("m_StartPosition", &CDistanceBar::m_StartPosition)
@@ -646,9 +646,9 @@ void RegisterProgressBarTypes(platform::TypeRegistry& reg) {
         .field("m_ProcessFrameCounter", &CDistanceBar::m_ProcessFrameCounter)
         .field("m_MaxValueDivide", &CDistanceBar::m_MaxValueDivide)
         .field("m_TempPosition", &CDistanceBar::m_TempPosition)
-        .method("Reset", &CDistanceBar::Reset)
-        .method("SetMaxValue", &CDistanceBar::SetMaxValue)
-        .method("SetCurrentPosition", &CDistanceBar::SetCurrentPosition);
+        .method<&CDistanceBar::Reset>("Reset")
+        .method<&CDistanceBar::SetMaxValue>("SetMaxValue")
+        .method<&CDistanceBar::SetCurrentPosition>("SetCurrentPosition");
 
     reg.record<CItemHeaderData>("marlint.UI.Widgets.CItemHeaderData").field("m_ItemName", &CItemHeaderData::m_ItemName);
     reg.type<CItemHeader>("marlint.UI.Widgets.CItemHeader").field("m_Data", &CItemHeader::m_Data);

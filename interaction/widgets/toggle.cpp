@@ -160,8 +160,8 @@ void RegisterToggleTypes(platform::TypeRegistry& reg) {
         .field("m_TempPositon", &CToggle::m_TempPositon)
         .field("m_InternalTimer", &CToggle::m_InternalTimer)
         .field("m_SetCounter", &CToggle::m_SetCounter)
-        .method("Toggle", &CToggle::Toggle)
-        .method("Set", &CToggle::Set)
-        .method("ForceLoad", &CToggle::ForceLoad)
-        .method("isEnabled", &CToggle::isEnabled);
+        .method<&CToggle::Toggle>("Toggle")
+        .method<&CToggle::Set>("Set")
+        .method<&CToggle::ForceLoad>("ForceLoad")
+        .method<&CToggle::isEnabled>("isEnabled");
 }

@@ -150,10 +150,10 @@ namespace {
 
 /// Calls the receivers of a binding that is current. A called method may destroy components: their memory stays
 /// until the pass ends, and a destroyed one is skipped. One that is added is not called by this send.
-inline void Deliver(World& world, const SendEntry& e, const Arg& arg) {
+inline void Deliver(World& world, const SendEntry& e, const Arg& arg, size_t kind) {
     if (e.count == 1) [[likely]] {
         Component* c = e.first.component;
-        const MethodInfo* m = e.first.byKind[static_cast<size_t>(arg.kind())];
+        const MethodInfo* m = e.first.byKind[kind];
         if (c->isDead()) return;
         if (!m) ThrowNoOverload(world, *c, e.method, arg);
         ObjectTable::Pass pass(WorldInternals::objects(world));
@@ -163,13 +163,16 @@ inline void Deliver(World& world, const SendEntry& e, const Arg& arg) {
     if (e.count == 0) return;
     DeliverToMany(world, e, arg);
 }
+
+/// The argument of a send without one.
+constinit const Arg kNoArg;
 } // namespace
 
-void GameObject::SendMessage(std::string_view method, const Arg& arg) {
-    if (isDead()) [[unlikely]] ThrowDeadTarget();
-    World& w = world();
-    SendEntry* e = m_sends.get();
-    SendEntry* const end = e + m_sendCount;
+inline void Messenger::Send(GameObject& object, std::string_view method, const Arg& arg, size_t kind) {
+    if (object.isDead()) [[unlikely]] ThrowDeadTarget();
+    World& w = object.world();
+    SendEntry* e = object.m_sends.get();
+    SendEntry* const end = e + object.m_sendCount;
     // A name sent before from where its text lies now: its text is compared with the interned one.
     for (; e != end; ++e)
         if (e->nameData == method.data() && e->nameSize == method.size() &&
@@ -178,31 +181,45 @@ void GameObject::SendMessage(std::string_view method, const Arg& arg) {
     if (e == end) {
         const MethodId id = w.types().KnownMethodId(method);
         if (!id) return; // no type registered such a method: nobody receives it
-        for (e = m_sends.get(); e != end; ++e)
+        for (e = object.m_sends.get(); e != end; ++e)
             if (e->method == id) break;
-        if (e == end || e->stamp != m_componentStamp || e->generation != w.types().generation())
-            e = &Messenger::Bind(*this, id, e == end ? nullptr : e);
+        if (e == end || e->stamp != object.m_componentStamp || e->generation != w.types().generation())
+            e = &Bind(object, id, e == end ? nullptr : e);
         if (method.size() < SendEntry::kNoName) {
             e->nameData = method.data();
             e->nameSize = static_cast<uint32_t>(method.size());
         }
-    } else if (e->stamp != m_componentStamp || e->generation != w.types().generation()) [[unlikely]] {
-        e = &Messenger::Bind(*this, e->method, e);
+    } else if (e->stamp != object.m_componentStamp || e->generation != w.types().generation()) [[unlikely]] {
+        e = &Bind(object, e->method, e);
     }
-    Deliver(w, *e, arg);
+    Deliver(w, *e, arg, kind);
 }
 
-void GameObject::SendMessage(MethodId method, const Arg& arg) {
-    if (isDead()) [[unlikely]] ThrowDeadTarget();
-    World& w = world();
-    SendEntry* e = m_sends.get();
-    SendEntry* const end = e + m_sendCount;
+inline void Messenger::Send(GameObject& object, MethodId method, const Arg& arg, size_t kind) {
+    if (object.isDead()) [[unlikely]] ThrowDeadTarget();
+    World& w = object.world();
+    SendEntry* e = object.m_sends.get();
+    SendEntry* const end = e + object.m_sendCount;
     for (; e != end; ++e)
         if (e->method == method) break;
-    if (e == end || e->stamp != m_componentStamp || e->generation != w.types().generation()) [[unlikely]]
-        e = &Messenger::Bind(*this, method, e == end ? nullptr : e);
-    Deliver(w, *e, arg);
+    if (e == end || e->stamp != object.m_componentStamp || e->generation != w.types().generation()) [[unlikely]]
+        e = &Bind(object, method, e == end ? nullptr : e);
+    Deliver(w, *e, arg, kind);
 }
+
+void GameObject::SendMessage(std::string_view method) { Messenger::Send(*this, method, kNoArg, 0); }
+
+void GameObject::SendMessage(std::string_view method, const Arg& arg) {
+    Messenger::Send(*this, method, arg, static_cast<size_t>(arg.kind()));
+}
+
+void GameObject::SendMessage(MethodId method) { Messenger::Send(*this, method, kNoArg, 0); }
+
+void GameObject::SendMessage(MethodId method, const Arg& arg) {
+    Messenger::Send(*this, method, arg, static_cast<size_t>(arg.kind()));
+}
+
+void Component::SendMessage(std::string_view method) const { m_gameObject->SendMessage(method); }
 
 // --- timed calls ----------------------------------------------------------------------------------------------------
 

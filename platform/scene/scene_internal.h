@@ -148,6 +148,10 @@ public:
     /// Binds the object's receivers of `method` into `entry` (one of its entries), or into a new entry when
     /// `entry` is nullptr.
     static SendEntry& Bind(GameObject& object, MethodId method, SendEntry* entry);
+    /// GameObject::SendMessage: the object's current entry of the method, then its receivers. `kind` is the kind
+    /// of `arg`. Defined and used in the messenger's own source only.
+    static inline void Send(GameObject& object, MethodId method, const Arg& arg, size_t kind);
+    static inline void Send(GameObject& object, std::string_view method, const Arg& arg, size_t kind);
 
     void Invoke(Behaviour& owner, std::string_view method, float delay, float repeat);
     void CancelCalls(const ObjectHandle& owner, std::optional<MethodId> method);

@@ -272,7 +272,7 @@ void CStandInView::Choose(const std::string& choice) {
 void RegisterStandInTypes(TypeRegistry& registry) {
     registry.type<CStandInView>("platform.CStandInView")
         .field("view", &CStandInView::view)
-        .method("Choose", &CStandInView::Choose);
+        .method<&CStandInView::Choose>("Choose");
 }
 
 } // namespace platform

@@ -339,8 +339,8 @@ void RegisterAtlasManagerTypes(platform::TypeRegistry& reg) {
         .field("m_SheetFilename", &CAtlasManager::m_SheetFilename)
         .field("m_Filenames", &CAtlasManager::m_Filenames)
         .field("m_LoadingFromBundle", &CAtlasManager::m_LoadingFromBundle)
-        .method("LoadAtlasData", &CAtlasManager::LoadAtlasData)
-        .method("LoadSheetData", &CAtlasManager::LoadSheetData)
-        .method("LoadTexturesFromAssetBundleManager", &CAtlasManager::LoadTexturesFromAssetBundleManager)
-        .method("RefreshGameObjects", &CAtlasManager::RefreshGameObjects);
+        .method<&CAtlasManager::LoadAtlasData>("LoadAtlasData")
+        .method<&CAtlasManager::LoadSheetData>("LoadSheetData")
+        .method<&CAtlasManager::LoadTexturesFromAssetBundleManager>("LoadTexturesFromAssetBundleManager")
+        .method<&CAtlasManager::RefreshGameObjects>("RefreshGameObjects");
 }

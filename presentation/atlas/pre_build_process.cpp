@@ -30,6 +30,6 @@ void RegisterPreBuildProcessTypes(platform::TypeRegistry& reg) {
         .field("m_BuildFolder", &CPreBuildProcess::m_BuildFolder)
         .field("m_Filename", &CPreBuildProcess::m_Filename)
         .field("m_EnableOnPreBuild", &CPreBuildProcess::m_EnableOnPreBuild)
-        .method("Show", &CPreBuildProcess::Show)
-        .method("Hide", &CPreBuildProcess::Hide);
+        .method<&CPreBuildProcess::Show>("Show")
+        .method<&CPreBuildProcess::Hide>("Hide");
 }

@@ -63,7 +63,7 @@ void RegisterAudioCheckTypes(platform::TypeRegistry& reg) {
         .field("m_AudioOnButtonOn", &CAudioCheck::m_AudioOnButtonOn)
         .field("m_AudioOnButtonOff", &CAudioCheck::m_AudioOnButtonOff)
         .field("m_Initialised", &CAudioCheck::m_Initialised)
-        .method("CheckAudio", &CAudioCheck::CheckAudio)
-        .method("SetAudioVolume", &CAudioCheck::SetAudioVolume)
-        .method("ShowAudioButtons", &CAudioCheck::ShowAudioButtons);
+        .method<&CAudioCheck::CheckAudio>("CheckAudio")
+        .method<&CAudioCheck::SetAudioVolume>("SetAudioVolume")
+        .method<&CAudioCheck::ShowAudioButtons>("ShowAudioButtons");
 }

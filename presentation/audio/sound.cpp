@@ -52,5 +52,5 @@ void RegisterSoundTypes(platform::TypeRegistry& reg) {
         .field("m_TimeBeforePlay", &CSound::m_TimeBeforePlay)
         .field("m_StartAudio", &CSound::m_StartAudio)
         .field("m_InternalTimer", &CSound::m_InternalTimer)
-        .method("Play", &CSound::Play);
+        .method<&CSound::Play>("Play");
 }

@@ -107,6 +107,6 @@ void RegisterCameraModifierTypes(platform::TypeRegistry& reg) {
         .field("m_OriginalPosition", &T::m_OriginalPosition)
         .field("m_TempVector", &T::m_TempVector)
         .field("m_TempModifier", &T::m_TempModifier)
-        .method("Play", &T::Play)
-        .method("Reset", &T::Reset);
+        .method<&T::Play>("Play")
+        .method<&T::Reset>("Reset");
 }

@@ -53,5 +53,5 @@ void RegisterCameraTrackerTypes(platform::TypeRegistry& reg) {
         .field("m_PlayerObject", &T::m_PlayerObject)
         .field("m_TrackObject", &T::m_TrackObject)
         .field("m_TempPosition", &T::m_TempPosition)
-        .method("SetPlayerObject", &T::SetPlayerObject);
+        .method<&T::SetPlayerObject>("SetPlayerObject");
 }

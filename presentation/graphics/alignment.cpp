@@ -100,5 +100,5 @@ void RegisterAlignmentTypes(platform::TypeRegistry& reg) {
         .field("m_DestinationPosition", &T::m_DestinationPosition)
         .field("m_RenderRect", &T::m_RenderRect)
         .field("m_OriginalZOffset", &T::m_OriginalZOffset)
-        .method("UpdateFromMessage", &T::UpdateFromMessage);
+        .method<&T::UpdateFromMessage>("UpdateFromMessage");
 }

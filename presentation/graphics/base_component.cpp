@@ -10,5 +10,5 @@ void RegisterBaseComponentTypes(platform::TypeRegistry& reg) {
     reg.type<Sorvane::Components::CBaseComponent>("Sorvane.Components.CBaseComponent")
         .base<CBaseQuorin>()
         .field("m_ActualComponent", &Sorvane::Components::CBaseComponent::m_ActualComponent)
-        .method("PreRun", &Sorvane::Components::CBaseComponent::PreRun);
+        .method<&Sorvane::Components::CBaseComponent::PreRun>("PreRun");
 }

@@ -236,6 +236,6 @@ void RegisterBaseGraphicTypes(platform::TypeRegistry& reg) {
         .field("m_Modifiers", &CBaseGraphic::m_Modifiers)
         .field("m_OnUpdateMessages", &CBaseGraphic::m_OnUpdateMessages)
         .field("m_OriginOffset", &CBaseGraphic::m_OriginOffset)
-        .method("SetAlpha", static_cast<void (CBaseGraphic::*)(const std::string&)>(&CBaseGraphic::SetAlpha))
-        .method("Show", &CBaseGraphic::Show);
+        .method<static_cast<void (CBaseGraphic::*)(const std::string&)>(&CBaseGraphic::SetAlpha)>("SetAlpha")
+        .method<&CBaseGraphic::Show>("Show");
 }

@@ -349,7 +349,7 @@ void RegisterVectorShapeTypes(platform::TypeRegistry& reg) {
         .field("m_Texture", &CVectorShapes::m_Texture)
         .field("m_Filename", &CVectorShapes::m_Filename)
         .field("m_SelectedTextureIndex", &CVectorShapes::m_SelectedTextureIndex)
-        .method("Dirty", &CVectorShapes::Dirty)
-        .method("ForceUpdate", &CVectorShapes::ForceUpdate)
-        .method("SetRadius", &CVectorShapes::SetRadius);
+        .method<&CVectorShapes::Dirty>("Dirty")
+        .method<&CVectorShapes::ForceUpdate>("ForceUpdate")
+        .method<&CVectorShapes::SetRadius>("SetRadius");
 }

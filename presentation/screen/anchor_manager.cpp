@@ -64,6 +64,6 @@ void RegisterAnchorManagerTypes(platform::TypeRegistry& reg) {
         .field("m_DeviceMarginComps", &T::m_DeviceMarginComps)
         .field("m_DeviceTransforms", &T::m_DeviceTransforms)
         .field("m_UpdateCounter", &T::m_UpdateCounter)
-        .method("Refresh", &T::Refresh)
-        .method("Scan", &T::Scan);
+        .method<&T::Refresh>("Refresh")
+        .method<&T::Scan>("Scan");
 }

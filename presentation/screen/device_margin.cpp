@@ -27,5 +27,5 @@ void RegisterDeviceMarginTypes(platform::TypeRegistry& reg) {
         .field("m_DefaultMargin", &T::m_DefaultMargin)
         .field("m_AppleMargin", &T::m_AppleMargin)
         .field("m_UpdateCounter", &T::m_UpdateCounter)
-        .method("ForceUpdate", &T::ForceUpdate);
+        .method<&T::ForceUpdate>("ForceUpdate");
 }

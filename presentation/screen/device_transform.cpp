@@ -27,5 +27,5 @@ void RegisterDeviceTransformTypes(platform::TypeRegistry& reg) {
         .field("m_AppleTransformPosition", &T::m_AppleTransformPosition)
         .field("m_AppleTransformScale", &T::m_AppleTransformScale)
         .field("m_UpdateCounter", &T::m_UpdateCounter)
-        .method("ForceUpdate", &T::ForceUpdate);
+        .method<&T::ForceUpdate>("ForceUpdate");
 }

@@ -577,5 +577,5 @@ void RegisterBitmapFontTypes(platform::TypeRegistry& reg) {
         .field("m_TempLetter", &CBaseBitmapFont::m_TempLetter)
         .field("m_PreviousLetter", &CBaseBitmapFont::m_PreviousLetter)
         .field("m_FitToScaleScale", &CBaseBitmapFont::m_FitToScaleScale)
-        .method("SetText", static_cast<void (CBaseBitmapFont::*)(const std::string&)>(&CBaseBitmapFont::SetText));
+        .method<static_cast<void (CBaseBitmapFont::*)(const std::string&)>(&CBaseBitmapFont::SetText)>("SetText");
 }

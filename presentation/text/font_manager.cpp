@@ -126,12 +126,12 @@ void RegisterFontManagerTypes(platform::TypeRegistry& reg) {
         .field("m_InitialFontList", &CFontManager::m_InitialFontList)
         .field("m_FontNames", &CFontManager::m_FontNames)
         .field("m_ScanViaInspector", &CFontManager::m_ScanViaInspector)
-        .method("ScanAndBuild", static_cast<void (CFontManager::*)(const std::string&)>(&CFontManager::ScanAndBuild))
-        .method("ScanAndBuild", static_cast<void (CFontManager::*)()>(&CFontManager::ScanAndBuild))
-        .method("LoadLibrary", &CFontManager::LoadLibrary)
-        .method("RefreshGameObjects", &CFontManager::RefreshGameObjects)
-        .method("ScanAndRefreshObjectsFromInspector", &CFontManager::ScanAndRefreshObjectsFromInspector)
-        .method("Destroy", &CFontManager::Destroy);
+        .method<static_cast<void (CFontManager::*)(const std::string&)>(&CFontManager::ScanAndBuild)>("ScanAndBuild")
+        .method<static_cast<void (CFontManager::*)()>(&CFontManager::ScanAndBuild)>("ScanAndBuild")
+        .method<&CFontManager::LoadLibrary>("LoadLibrary")
+        .method<&CFontManager::RefreshGameObjects>("RefreshGameObjects")
+        .method<&CFontManager::ScanAndRefreshObjectsFromInspector>("ScanAndRefreshObjectsFromInspector")
+        .method<&CFontManager::Destroy>("Destroy");
 
     using Settings = CFontCreation::CFontData;
     reg.record<Settings>("marlint.UI.Font.CFontCreation.CFontData")

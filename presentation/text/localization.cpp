@@ -386,5 +386,5 @@ void RegisterLocalizationTypes(platform::TypeRegistry& reg) {
         .field("m_GeoData", &L::m_GeoData)
         .field("m_DataLoaded", &L::m_DataLoaded)
         .field("m_GeoLocationHost", &L::m_GeoLocationHost)
-        .method("SetLanguageCode", &L::SetLanguageCode);
+        .method<&L::SetLanguageCode>("SetLanguageCode");
 }

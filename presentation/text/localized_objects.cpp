@@ -86,7 +86,7 @@ void RegisterLocalizedObjectsTypes(platform::TypeRegistry& reg) {
         .field("m_IsEnabled", &CLocalizedObjects::m_IsEnabled)
         .field("m_Groups", &CLocalizedObjects::m_Groups)
         .field("m_IsInitialised", &CLocalizedObjects::m_IsInitialised)
-        .method("CheckAndUpdateLocalizedObjects", &CLocalizedObjects::CheckAndUpdateLocalizedObjects)
-        .method("HideAllLocalizedObjects", &CLocalizedObjects::HideAllLocalizedObjects)
-        .method("HideDefaultGroup", &CLocalizedObjects::HideDefaultGroup);
+        .method<&CLocalizedObjects::CheckAndUpdateLocalizedObjects>("CheckAndUpdateLocalizedObjects")
+        .method<&CLocalizedObjects::HideAllLocalizedObjects>("HideAllLocalizedObjects")
+        .method<&CLocalizedObjects::HideDefaultGroup>("HideDefaultGroup");
 }

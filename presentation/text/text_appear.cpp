@@ -108,6 +108,6 @@ void RegisterTextAppearTypes(platform::TypeRegistry& reg) {
         .field("m_CalculatedString", &T::m_CalculatedString)
         .field("m_TextOffset", &T::m_TextOffset)
         .field("m_Words", &T::m_Words)
-        .method("SetText", &T::SetText)
-        .method("Pause", &T::Pause);
+        .method<&T::SetText>("SetText")
+        .method<&T::Pause>("Pause");
 }

@@ -64,11 +64,11 @@ void RegisterAll(TypeRegistry& reg) {
     reg.type<ShellProbe>("Test.ShellProbe")
         .field("m_DragTarget", &ShellProbe::m_DragTarget)
         .field("m_Fails", &ShellProbe::m_Fails)
-        .method("ProcessGenericClicks", &ShellProbe::ProcessGenericClicks)
-        .method("StartDrag", &ShellProbe::StartDrag)
-        .method("ReleaseDrag", &ShellProbe::ReleaseDrag)
-        .method("LostFocus", &ShellProbe::LostFocus)
-        .method("GainedFocus", &ShellProbe::GainedFocus);
+        .method<&ShellProbe::ProcessGenericClicks>("ProcessGenericClicks")
+        .method<&ShellProbe::StartDrag>("StartDrag")
+        .method<&ShellProbe::ReleaseDrag>("ReleaseDrag")
+        .method<&ShellProbe::LostFocus>("LostFocus")
+        .method<&ShellProbe::GainedFocus>("GainedFocus");
 }
 
 /// A message list entry of scene JSON that sends `method` to the probe on `object`.

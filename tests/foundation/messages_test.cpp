@@ -82,12 +82,12 @@ public:
 void RegisterTestTypes(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     reg.type<Recorder>("Test.Recorder")
-        .method("Take", &Recorder::Take)
-        .method("Other", &Recorder::Other)
-        .method("Throws", &Recorder::Throws)
-        .method("Allow", &Recorder::Allow)
-        .method("Deny", &Recorder::Deny)
-        .method("ChangeList", &Recorder::ChangeList);
+        .method<&Recorder::Take>("Take")
+        .method<&Recorder::Other>("Other")
+        .method<&Recorder::Throws>("Throws")
+        .method<&Recorder::Allow>("Allow")
+        .method<&Recorder::Deny>("Deny")
+        .method<&Recorder::ChangeList>("ChangeList");
     reg.type<Node>("Test.Node").base<Sorvane::Components::CBaseComponent>();
 }
 

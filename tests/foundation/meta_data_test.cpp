@@ -36,7 +36,7 @@ public:
 
 void RegisterTestTypes(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
-    reg.type<LoadedProbe>("Test.LoadedProbe").method("Loaded", &LoadedProbe::Loaded);
+    reg.type<LoadedProbe>("Test.LoadedProbe").method<&LoadedProbe::Loaded>("Loaded");
 }
 
 /// A scene with a shell that logs category General, a probe, and the object "Registry" with a CMetaData of these

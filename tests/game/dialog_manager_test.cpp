@@ -47,7 +47,7 @@ public:
 
 void RegisterAll(TypeRegistry& reg) {
     pegfall::testing::RegisterEverySubsystemAndRecorders(reg);
-    reg.type<Rule>("Test.Rule").field("m_Answer", &Rule::m_Answer).method("Allow", &Rule::Allow);
+    reg.type<Rule>("Test.Rule").field("m_Answer", &Rule::m_Answer).method<&Rule::Allow>("Allow");
 }
 
 /// A rule entry asking the object "Yes" or "No"; `enabled` false or no receiver makes it one that is not asked.

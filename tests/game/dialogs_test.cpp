@@ -81,8 +81,8 @@ void RegisterAll(TypeRegistry& reg) {
     pegfall::testing::RegisterEverySubsystem(reg);
     reg.type<FakeFacade>("Test.FakeFacade")
         .base<Advertising::CAdMediationServer>()
-        .method("ShowRewardedVideo", &FakeFacade::ShowRewardedVideo)
-        .method("ForceShowFullscreen", &FakeFacade::ForceShowFullscreen);
+        .method<&FakeFacade::ShowRewardedVideo>("ShowRewardedVideo")
+        .method<&FakeFacade::ForceShowFullscreen>("ForceShowFullscreen");
 }
 
 // --- scene text ------------------------------------------------------------------------------------------------------

@@ -61,7 +61,7 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
-    reg.type<Recorder>("Test.Recorder").method("Finished", &Recorder::Finished).method("Allowed", &Recorder::Allowed);
+    reg.type<Recorder>("Test.Recorder").method<&Recorder::Finished>("Finished").method<&Recorder::Allowed>("Allowed");
     reg.type<CountingAnimComp>("Test.CountingAnimComp").base<CBaseTransformAnimComp>();
 }
 

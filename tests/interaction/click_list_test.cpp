@@ -65,9 +65,9 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
     reg.type<ClickProbe>("Test.ClickProbe")
-        .method("ProcessGenericClicks", &ClickProbe::ProcessGenericClicks)
-        .method("Clicked", &ClickProbe::Clicked)
-        .method("Allowed", &ClickProbe::Allowed);
+        .method<&ClickProbe::ProcessGenericClicks>("ProcessGenericClicks")
+        .method<&ClickProbe::Clicked>("Clicked")
+        .method<&ClickProbe::Allowed>("Allowed");
 }
 
 /// The shell with one world unit per pixel, the touch controller, an atlas of two button images and a probe.

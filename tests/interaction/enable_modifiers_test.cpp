@@ -57,7 +57,7 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
     pegfall::testing::RegisterRecorders(reg);
-    reg.type<ValueReader>("Test.ValueReader").method("Read", &ValueReader::Read);
+    reg.type<ValueReader>("Test.ValueReader").method<&ValueReader::Read>("Read");
 }
 
 std::vector<Ref<GameObject>> Refs(std::initializer_list<GameObject*> objects) {

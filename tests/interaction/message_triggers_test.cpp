@@ -55,8 +55,8 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
     pegfall::testing::RegisterRecorders(reg);
-    reg.type<RuleProbe>("Test.RuleProbe").method("Allowed", &RuleProbe::Allowed);
-    reg.type<ValueClearer>("Test.ValueClearer").method("Clear", &ValueClearer::Clear);
+    reg.type<RuleProbe>("Test.RuleProbe").method<&RuleProbe::Allowed>("Allowed");
+    reg.type<ValueClearer>("Test.ValueClearer").method<&ValueClearer::Clear>("Clear");
 }
 
 class TriggerWorld : public ::testing::Test {

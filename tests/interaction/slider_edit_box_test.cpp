@@ -67,10 +67,10 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
     reg.type<Probe>("Test.Probe")
-        .method("Changed", &Probe::Changed)
-        .method("Edited", &Probe::Edited)
-        .method("Finished", &Probe::Finished)
-        .method("Empty", &Probe::Empty);
+        .method<&Probe::Changed>("Changed")
+        .method<&Probe::Edited>("Edited")
+        .method<&Probe::Finished>("Finished")
+        .method<&Probe::Empty>("Empty");
 }
 
 std::optional<std::string> Stored(const std::string& key) {

@@ -63,10 +63,10 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterPresentationTypes(reg);
     RegisterInteractionTypes(reg);
     reg.type<Recorder>("Test.Recorder")
-        .method("Started", &Recorder::Started)
-        .method("Released", &Recorder::Released)
-        .method("Snapped", &Recorder::Snapped)
-        .method("Swiped", &Recorder::Swiped);
+        .method<&Recorder::Started>("Started")
+        .method<&Recorder::Released>("Released")
+        .method<&Recorder::Snapped>("Snapped")
+        .method<&Recorder::Swiped>("Swiped");
     reg.type<StepCounter>("Test.StepCounter");
 }
 

@@ -53,14 +53,14 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     RegisterInteractionTypes(reg);
     reg.type<WidgetProbe>("Test.WidgetProbe")
-        .method("Value", &WidgetProbe::Value)
-        .method("Checked", &WidgetProbe::Checked)
-        .method("Unchecked", &WidgetProbe::Unchecked)
-        .method("Toggled", &WidgetProbe::Toggled)
-        .method("On", &WidgetProbe::On)
-        .method("Off", &WidgetProbe::Off)
-        .method("Any", &WidgetProbe::Any)
-        .method("TakesObject", &WidgetProbe::TakesObject);
+        .method<&WidgetProbe::Value>("Value")
+        .method<&WidgetProbe::Checked>("Checked")
+        .method<&WidgetProbe::Unchecked>("Unchecked")
+        .method<&WidgetProbe::Toggled>("Toggled")
+        .method<&WidgetProbe::On>("On")
+        .method<&WidgetProbe::Off>("Off")
+        .method<&WidgetProbe::Any>("Any")
+        .method<&WidgetProbe::TakesObject>("TakesObject");
 }
 
 // --- scene pieces (JSON) ----------------------------------------------------------------------------------------

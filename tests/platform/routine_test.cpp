@@ -58,7 +58,7 @@ public:
     }
 };
 
-void RegisterTestTypes(TypeRegistry& reg) { reg.type<Timed>("Timed").method("Fire", &Timed::Fire); }
+void RegisterTestTypes(TypeRegistry& reg) { reg.type<Timed>("Timed").method<&Timed::Fire>("Fire"); }
 
 } // namespace
 

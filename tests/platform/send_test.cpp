@@ -35,18 +35,18 @@ public:
 
 void RegisterTestTypes(TypeRegistry& reg) {
     reg.type<Receiver>("Receiver")
-        .method("NoArg", &Receiver::NoArg)
-        .method("Text", &Receiver::Text)
-        .method("Obj", &Receiver::Obj)
-        .method("Int", &Receiver::Int)
-        .method("Float", &Receiver::Float)
-        .method("Bool", &Receiver::Bool)
-        .method("Vec", &Receiver::Vec)
-        .method("Over", &Receiver::OverNone)
-        .method("Over", &Receiver::OverText)
-        .method("Over", &Receiver::OverInt)
-        .method("Throws", &Receiver::Throws);
-    reg.type<Second>("Second").method("NoArg", &Second::NoArg);
+        .method<&Receiver::NoArg>("NoArg")
+        .method<&Receiver::Text>("Text")
+        .method<&Receiver::Obj>("Obj")
+        .method<&Receiver::Int>("Int")
+        .method<&Receiver::Float>("Float")
+        .method<&Receiver::Bool>("Bool")
+        .method<&Receiver::Vec>("Vec")
+        .method<&Receiver::OverNone>("Over")
+        .method<&Receiver::OverText>("Over")
+        .method<&Receiver::OverInt>("Over")
+        .method<&Receiver::Throws>("Throws");
+    reg.type<Second>("Second").method<&Second::NoArg>("NoArg");
 }
 
 struct SendCase {
@@ -130,7 +130,7 @@ TEST(SendByName, MethodsAreInheritedAndResolvedOnce) {
     };
     TestWorld w([](TypeRegistry& reg) {
         RegisterTestTypes(reg);
-        reg.type<Derived>("Derived").base<Receiver>().method("Text", &Derived::Text);
+        reg.type<Derived>("Derived").base<Receiver>().method<&Derived::Text>("Text");
     });
     auto* d = w.Create("D")->AddComponent<Derived>();
     d->gameObject().SendMessage("Text", Arg("x"));
@@ -170,8 +170,8 @@ public:
 TEST(SendByName, BoundReceiversFollowComponentChanges) {
     TestWorld w([](TypeRegistry& reg) {
         RegisterTestTypes(reg);
-        reg.type<Changer>("Changer").method("NoArg", &Changer::NoArg);
-        reg.type<Logger>("Logger").method("NoArg", &Logger::NoArg);
+        reg.type<Changer>("Changer").method<&Changer::NoArg>("NoArg");
+        reg.type<Logger>("Logger").method<&Logger::NoArg>("NoArg");
     });
     std::vector<std::string> log;
     GameObject* target = w.Create("Target");
@@ -245,7 +245,7 @@ TEST(SendByName, ManyMethodsToOneObject) {
     };
     TestWorld w([&](TypeRegistry& reg) {
         auto t = reg.type<Counter>("Counter");
-        for (const auto& n : names) t.method(n, &Counter::Count);
+        for (const auto& n : names) t.method<&Counter::Count>(n);
     });
     auto* c = w.Create("Target")->AddComponent<Counter>();
     for (int round = 0; round < 2; ++round)
@@ -273,9 +273,9 @@ TEST(SendByName, SendsFromInsideASendThatBindManyMethods) {
     };
     TestWorld w([&](TypeRegistry& reg) {
         auto t = reg.type<Spreader>("Spreader");
-        t.method("Spread", &Spreader::Spread);
-        for (const auto& n : names) t.method(n, &Spreader::Count);
-        reg.type<Tail>("Tail").method("Spread", &Tail::Spread);
+        t.method<&Spreader::Spread>("Spread");
+        for (const auto& n : names) t.method<&Spreader::Count>(n);
+        reg.type<Tail>("Tail").method<&Tail::Spread>("Spread");
     });
     for (const bool withTail : {false, true}) {
         SCOPED_TRACE(withTail ? "two receivers" : "one receiver");

@@ -42,8 +42,8 @@ void RegisterAll(TypeRegistry& reg) {
     if (!reg.Find("ostrik.CAtlasManager")) RegisterAtlasTypes(reg);
     if (!reg.Find("marlint.UI.CFontManager")) RegisterFontManagerTypes(reg);
     reg.type<RegistryProbe>("Test.RegistryProbe")
-        .method("PreLoaded", &RegistryProbe::PreLoaded)
-        .method("BundlesLoaded", &RegistryProbe::BundlesLoaded);
+        .method<&RegistryProbe::PreLoaded>("PreLoaded")
+        .method<&RegistryProbe::BundlesLoaded>("BundlesLoaded");
 }
 
 std::string ToProbe(const std::string& method) {

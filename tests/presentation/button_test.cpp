@@ -55,9 +55,9 @@ void RegisterAll(TypeRegistry& reg) {
     RegisterFoundationTypes(reg);
     RegisterPresentationTypes(reg);
     reg.type<Recorder>("Test.Recorder")
-        .method("Clicked", &Recorder::Clicked)
-        .method("Released", &Recorder::Released)
-        .method("Allowed", &Recorder::Allowed);
+        .method<&Recorder::Clicked>("Clicked")
+        .method<&Recorder::Released>("Released")
+        .method<&Recorder::Allowed>("Allowed");
 }
 
 class ButtonWorld : public ::testing::Test {

@@ -486,7 +486,7 @@ public:
 };
 
 TEST_F(LabelTest, SetTextRunsItsMessagesWithTheText) {
-    w.types().type<TextProbe>("Test.TextProbe").method("Got", &TextProbe::Got);
+    w.types().type<TextProbe>("Test.TextProbe").method<&TextProbe::Got>("Got");
     auto* probe = w.Create("Probe")->AddComponent<TextProbe>();
     CBaseBitmapFont* label = MakeLabel();
     ComponentMessenger::MessageData message;

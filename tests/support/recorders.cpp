@@ -11,8 +11,8 @@ int NoteTaker::Count(const std::string& text) const {
 }
 
 void RegisterRecorders(platform::TypeRegistry& registry) {
-    registry.type<NoteTaker>("Test.NoteTaker").method("Note", &NoteTaker::Note);
-    registry.type<CallCounter>("Test.CallCounter").method("Called", &CallCounter::Called);
+    registry.type<NoteTaker>("Test.NoteTaker").method<&NoteTaker::Note>("Note");
+    registry.type<CallCounter>("Test.CallCounter").method<&CallCounter::Called>("Called");
 }
 
 void RegisterEverySubsystemAndRecorders(platform::TypeRegistry& registry) {

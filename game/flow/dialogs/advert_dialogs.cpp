@@ -62,8 +62,8 @@ void RegisterAdvertDialogTypes(platform::TypeRegistry& reg) {
         .field("m_BlockedUpClickListComp", &CWatchVideoDialog::m_BlockedUpClickListComp)
         .field("m_FadeComp", &CWatchVideoDialog::m_FadeComp)
         .field("m_ShowVideo", &CWatchVideoDialog::m_ShowVideo)
-        .method("ShowRewardedVideo", &CWatchVideoDialog::ShowRewardedVideo)
-        .method("ReturnToGameOver", &CWatchVideoDialog::ReturnToGameOver);
+        .method<&CWatchVideoDialog::ShowRewardedVideo>("ShowRewardedVideo")
+        .method<&CWatchVideoDialog::ReturnToGameOver>("ReturnToGameOver");
     reg.type<CCheckShowAdvert>("CCheckShowAdvert")
         .field("m_AdvertAfterAmountCounter", &CCheckShowAdvert::m_AdvertAfterAmountCounter)
         .field("m_InternalCounter", &CCheckShowAdvert::m_InternalCounter);

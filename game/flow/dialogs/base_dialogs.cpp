@@ -50,7 +50,7 @@ void RegisterBaseDialogTypes(platform::TypeRegistry& reg) {
     reg.type<CBaseDialog>("CBaseDialog")
         .field("m_FadeComp", &CBaseDialog::m_FadeComp)
         .field("m_ClickLists", &CBaseDialog::m_ClickLists)
-        .method("FadeOff", &CBaseDialog::FadeOff);
+        .method<&CBaseDialog::FadeOff>("FadeOff");
     reg.type<CClickToDropDIalog>("CClickToDropDIalog");
     reg.type<CRebuildEveryFewFrames>("CRebuildEveryFewFrames")
         .field("m_Text", &CRebuildEveryFewFrames::m_Text)

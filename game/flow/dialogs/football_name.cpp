@@ -64,7 +64,7 @@ void RegisterFootBallNameTypes(platform::TypeRegistry& reg) {
         .field("m_FadeComp", &N::m_FadeComp)
         .field("m_EditBox", &N::m_EditBox)
         .field("m_Initialised", &N::m_Initialised)
-        .method("UpdateTeamName", &N::UpdateTeamName)
-        .method("FadeOut", &N::FadeOut)
-        .method("ToggleNameObject", &N::ToggleNameObject);
+        .method<&N::UpdateTeamName>("UpdateTeamName")
+        .method<&N::FadeOut>("FadeOut")
+        .method<&N::ToggleNameObject>("ToggleNameObject");
 }

@@ -201,13 +201,13 @@ void RegisterScaleDialogTypes(platform::TypeRegistry& reg) {
         .field("m_NoNotchMultiplier", &S::m_NoNotchMultiplier)
         .field("m_DoWeHaveNotch", &S::m_DoWeHaveNotch)
         .field("m_Initialised", &S::m_Initialised)
-        .method("CheckFadePreDialog", &S::CheckFadePreDialog)
-        .method("HideTable", &S::HideTable)
-        .method("CheckSetAudio", &S::CheckSetAudio);
+        .method<&S::CheckFadePreDialog>("CheckFadePreDialog")
+        .method<&S::HideTable>("HideTable")
+        .method<&S::CheckSetAudio>("CheckSetAudio");
     reg.type<CClickWithScaledCamera>("CClickWithScaledCamera")
         .field("m_CameraComp", &CClickWithScaledCamera::m_CameraComp)
         .field("m_ClickObject", &CClickWithScaledCamera::m_ClickObject)
-        .method("ProcessGenericClicks", &CClickWithScaledCamera::ProcessGenericClicks);
+        .method<&CClickWithScaledCamera::ProcessGenericClicks>("ProcessGenericClicks");
     reg.type<CDarkUnderlay>("CDarkUnderlay")
         .field("m_CheckBoxComp", &CDarkUnderlay::m_CheckBoxComp)
         .field("m_PivotOffsetObject", &CDarkUnderlay::m_PivotOffsetObject)

@@ -233,8 +233,8 @@ void RegisterScoreDialogTypes(platform::TypeRegistry& reg) {
         .field("m_ScoreAreaInitialised", &A::m_ScoreAreaInitialised)
         .field("m_UpdateTimer", &A::m_UpdateTimer)
         .field("m_TempPosition", &A::m_TempPosition)
-        .method("QuitToTableSelection", &A::QuitToTableSelection)
-        .method("FadeOff", &A::FadeOff);
+        .method<&A::QuitToTableSelection>("QuitToTableSelection")
+        .method<&A::FadeOff>("FadeOff");
     using P = CPauseDialog;
     reg.type<P>("CPauseDialog")
         .field("m_BallCountLabel", &P::m_BallCountLabel)
@@ -248,7 +248,7 @@ void RegisterScoreDialogTypes(platform::TypeRegistry& reg) {
         .field("m_ScoreAreaInitialised", &P::m_ScoreAreaInitialised)
         .field("m_QuitToTableSelection", &P::m_QuitToTableSelection)
         .field("m_UpdateTimer", &P::m_UpdateTimer)
-        .method("QuitToTableSelection", &P::QuitToTableSelection)
-        .method("FadeOff", &P::FadeOff)
-        .method("CheckSetAudio", &P::CheckSetAudio);
+        .method<&P::QuitToTableSelection>("QuitToTableSelection")
+        .method<&P::FadeOff>("FadeOff")
+        .method<&P::CheckSetAudio>("CheckSetAudio");
 }

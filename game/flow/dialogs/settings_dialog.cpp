@@ -48,5 +48,5 @@ void RegisterSettingsDialogTypes(platform::TypeRegistry& reg) {
         .field("m_FadeComp", &CSettings::m_FadeComp)
         .field("m_ConsentButton", &CSettings::m_ConsentButton)
         .field("m_GDPRConsentComp", &CSettings::m_GDPRConsentComp)
-        .method("Close", &CSettings::Close);
+        .method<&CSettings::Close>("Close");
 }

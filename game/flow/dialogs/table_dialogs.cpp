@@ -42,7 +42,7 @@ void RegisterTableDialogTypes(platform::TypeRegistry& reg) {
         .field("m_FadeComp", &T::m_FadeComp)
         .field("m_DisableClickLists", &T::m_DisableClickLists)
         .field("m_TableButtonId", &T::m_TableButtonId)
-        .method("TableButtonClicked", &T::TableButtonClicked);
+        .method<&T::TableButtonClicked>("TableButtonClicked");
     reg.type<CDropRateSliderCheck>("CDropRateSliderCheck")
         .field("m_SliderComp", &CDropRateSliderCheck::m_SliderComp)
         .field("m_ToggleComp", &CDropRateSliderCheck::m_ToggleComp)

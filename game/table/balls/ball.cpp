@@ -93,6 +93,6 @@ void RegisterBallTypes(platform::TypeRegistry& reg) {
         .field("m_FrameCounter", &CBall::m_FrameCounter)
         .field("m_Colour", &CBall::m_Colour)
         .field("m_BallAlpha", &CBall::m_BallAlpha)
-        .method("SetCollisionMessageEnabled", &CBall::SetCollisionMessageEnabled)
-        .method("IsWithinBallPit", &CBall::IsWithinBallPit);
+        .method<&CBall::SetCollisionMessageEnabled>("SetCollisionMessageEnabled")
+        .method<&CBall::IsWithinBallPit>("IsWithinBallPit");
 }

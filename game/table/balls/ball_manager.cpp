@@ -142,11 +142,11 @@ void RegisterBallManagerTypes(platform::TypeRegistry& reg) {
         .field("m_BallMultiplierData", &CBallManager::m_BallMultiplierData)
         .field("m_DroppedCounter", &CBallManager::m_DroppedCounter)
         .field("m_BallCount", &CBallManager::m_BallCount)
-        .method("AddPlinkoBall", &CBallManager::AddPlinkoBall)
-        .method("DropPlinkoBall", &CBallManager::DropPlinkoBall)
-        .method("DropPlinkoBallAtPosition", &CBallManager::DropPlinkoBallAtPosition)
-        .method("AddInitialBall", &CBallManager::AddInitialBall)
-        .method("MoveBallToInitialStartPosition", &CBallManager::MoveBallToInitialStartPosition)
-        .method("ResetBalls", &CBallManager::ResetBalls)
-        .method("ResetData", &CBallManager::ResetData);
+        .method<&CBallManager::AddPlinkoBall>("AddPlinkoBall")
+        .method<&CBallManager::DropPlinkoBall>("DropPlinkoBall")
+        .method<&CBallManager::DropPlinkoBallAtPosition>("DropPlinkoBallAtPosition")
+        .method<&CBallManager::AddInitialBall>("AddInitialBall")
+        .method<&CBallManager::MoveBallToInitialStartPosition>("MoveBallToInitialStartPosition")
+        .method<&CBallManager::ResetBalls>("ResetBalls")
+        .method<&CBallManager::ResetData>("ResetData");
 }

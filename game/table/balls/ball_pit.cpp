@@ -65,6 +65,6 @@ void RegisterBallPitTypes(platform::TypeRegistry& reg) {
         .field("m_BallManagerComp", &CBallPit::m_BallManagerComp)
         .field("m_PlinkoSelectionComp", &CBallPit::m_PlinkoSelectionComp)
         .field("m_RemovedBallCounter", &CBallPit::m_RemovedBallCounter)
-        .method("ResetBallCount", &CBallPit::ResetBallCount)
-        .method("DeductFromBallCount", &CBallPit::DeductFromBallCount);
+        .method<&CBallPit::ResetBallCount>("ResetBallCount")
+        .method<&CBallPit::DeductFromBallCount>("DeductFromBallCount");
 }

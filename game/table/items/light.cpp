@@ -156,9 +156,9 @@ void RegisterLightTypes(platform::TypeRegistry& reg) {
         .field("m_LightOnResourceFile", &CLight::m_LightOnResourceFile)
         .field("m_OnHitMessages", &CLight::m_OnHitMessages)
         .field("m_InternalResetTimer", &CLight::m_InternalResetTimer)
-        .method("ToggleLight", &CLight::ToggleLight)
-        .method("SetLightState", static_cast<void (CLight::*)(bool)>(&CLight::SetLightState))
-        .method("SetLightState", static_cast<void (CLight::*)(const std::string&)>(&CLight::SetLightState));
+        .method<&CLight::ToggleLight>("ToggleLight")
+        .method<static_cast<void (CLight::*)(bool)>(&CLight::SetLightState)>("SetLightState")
+        .method<static_cast<void (CLight::*)(const std::string&)>(&CLight::SetLightState)>("SetLightState");
     reg.type<CLightGroup>("CLightGroup")
         .base<CBaseItem>()
         .field("m_IsActive", &CLightGroup::m_IsActive)

@@ -180,7 +180,7 @@ void RegisterPhysicsItemTypes(platform::TypeRegistry& reg) {
         .base<CBaseItem>()
         .field("m_State", &CPhysicsFlipper::m_State)
         .field("m_HingeMotor", &CPhysicsFlipper::m_HingeMotor)
-        .method("StartButtonPress", &CPhysicsFlipper::StartButtonPress);
+        .method<&CPhysicsFlipper::StartButtonPress>("StartButtonPress");
     reg.type<CInitialStartPosition>("CInitialStartPosition").base<CBaseItem>();
     reg.type<CPhysicsObjectRotation>("CPhysicsObjectRotation")
         .field("m_Speed", &CPhysicsObjectRotation::m_Speed)

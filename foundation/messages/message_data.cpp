@@ -114,7 +114,9 @@ bool MessageData::Perform(Ref<Component> sentComponent, Ref<GameObject> target) 
                     if (!presence.present()) return false;
                 } else if (!m_Methods.empty() && m_SelectedID < static_cast<int>(m_Methods.size())) {
                     MethodId method = SelectedMethodId(receiver.world());
-                    receiver.SendMessage(method, !m_Arguments.empty() ? Arg(m_Arguments) : ObjectArg(m_Object));
+                    if (!m_Arguments.empty()) receiver.SendMessage(method, Arg(m_Arguments));
+                    else if (m_Object) receiver.SendMessage(method, Arg(Ref<platform::Object>(m_Object)));
+                    else receiver.SendMessage(method);
                     if (!presence.present()) return false;
                 }
             }

@@ -73,6 +73,10 @@ bool Messenger::CallMethod(Component& component, MethodId method, const Arg& arg
     return true;
 }
 
+inline uint64_t Messenger::KeyOf(const GameObject& object, const TypeRegistry& types) noexcept {
+    return object.m_componentStamp + types.generation();
+}
+
 SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry) {
     TypeRegistry& types = object.world().types();
     if (!entry) {
@@ -96,8 +100,7 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
     SendEntry& e = *entry;
     e.method = method;
     e.text = types.MethodName(method).c_str();
-    e.stamp = object.m_componentStamp;
-    e.generation = 0; // not current until every receiver is bound
+    e.key = 0; // not current until every receiver is bound
     e.count = 0;
     e.more.clear();
     for (Component* c : object.m_components) {
@@ -110,7 +113,7 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
         for (size_t kind = 0; kind < SendEntry::kArgKinds; ++kind)
             r.byKind[kind] = ChooseOverload(*overloads, static_cast<Arg::Kind>(kind));
     }
-    e.generation = types.generation();
+    e.key = Messenger::KeyOf(object, types);
     return e;
 }
 
@@ -152,11 +155,13 @@ namespace {
 /// until the pass ends, and a destroyed one is skipped. One that is added is not called by this send.
 inline void Deliver(World& world, const SendEntry& e, const Arg& arg, size_t kind) {
     if (e.count == 1) [[likely]] {
+        // A current binding holds no destroyed component: destroying one raises the object's stamp.
         Component* c = e.first.component;
         const MethodInfo* m = e.first.byKind[kind];
-        if (c->isDead()) return;
         if (!m) ThrowNoOverload(world, *c, e.method, arg);
-        ObjectTable::Pass pass(WorldInternals::objects(world));
+        ObjectTable& objects = WorldInternals::objects(world);
+        if (objects.inPass()) return m->invoke(c, arg); // the running pass keeps destroyed memory
+        ObjectTable::Pass pass(objects);
         m->invoke(c, arg);
         return;
     }
@@ -183,13 +188,12 @@ inline void Messenger::Send(GameObject& object, std::string_view method, const A
         if (!id) return; // no type registered such a method: nobody receives it
         for (e = object.m_sends.get(); e != end; ++e)
             if (e->method == id) break;
-        if (e == end || e->stamp != object.m_componentStamp || e->generation != w.types().generation())
-            e = &Bind(object, id, e == end ? nullptr : e);
+        if (e == end || e->key != KeyOf(object, w.types())) e = &Bind(object, id, e == end ? nullptr : e);
         if (method.size() < SendEntry::kNoName) {
             e->nameData = method.data();
             e->nameSize = static_cast<uint32_t>(method.size());
         }
-    } else if (e->stamp != object.m_componentStamp || e->generation != w.types().generation()) [[unlikely]] {
+    } else if (e->key != KeyOf(object, w.types())) [[unlikely]] {
         e = &Bind(object, e->method, e);
     }
     Deliver(w, *e, arg, kind);
@@ -202,7 +206,7 @@ inline void Messenger::Send(GameObject& object, MethodId method, const Arg& arg,
     SendEntry* const end = e + object.m_sendCount;
     for (; e != end; ++e)
         if (e->method == method) break;
-    if (e == end || e->stamp != object.m_componentStamp || e->generation != w.types().generation()) [[unlikely]]
+    if (e == end || e->key != KeyOf(object, w.types())) [[unlikely]]
         e = &Bind(object, method, e == end ? nullptr : e);
     Deliver(w, *e, arg, kind);
 }

@@ -78,6 +78,8 @@ public:
         bool m_outermost;
     };
 
+    /// Whether a pass is running (a call made now needs no pass of its own).
+    bool inPass() const noexcept { return m_inPass; }
     bool destroyingEverything() const noexcept { return m_destroyingEverything; }
     void setDestroyingEverything(bool value) noexcept { m_destroyingEverything = value; }
 
@@ -109,9 +111,10 @@ private:
 };
 
 /// The receivers of one method sent to one object: each component that registered it, with the overload chosen
-/// for each kind of argument (nullptr: that argument fits none). Valid while the object's component stamp and the
-/// registry's generation are the ones it was bound at. A send copies the receivers it calls before the first call,
-/// so an entry may be bound anew (or moved) while a send that read it is still running.
+/// for each kind of argument (nullptr: that argument fits none). Valid while `key` equals the object's component
+/// stamp plus the registry's generation (both only grow, so their sum changes whenever either does). A send copies
+/// the receivers it calls before the first call, so an entry may be bound anew (or moved) while a send that read it
+/// is still running.
 struct SendEntry {
     static constexpr size_t kArgKinds = 7;
     /// No name: `nameSize` of an entry not yet sent by name.
@@ -120,17 +123,17 @@ struct SendEntry {
         Component* component = nullptr;
         const MethodInfo* byKind[kArgKinds] = {};
     };
+    /// The stamp plus the generation it was bound at; 0 (never current) while it is being bound.
+    uint64_t key = 0;
+    MethodId method = 0;
+    /// How many receivers: the first is kept here (most methods have one), the others in `more`.
+    uint32_t count = 0;
     /// Where the text of the name last sent by name lay, and its length; a send from the same place is found by
     /// comparing the text with the interned one.
     const char* nameData = nullptr;
     uint32_t nameSize = kNoName;
-    MethodId method = 0;
     /// The interned name.
     const char* text = nullptr;
-    uint32_t stamp = 0;
-    /// How many receivers: the first is kept here (most methods have one), the others in `more`.
-    uint32_t count = 0;
-    uint64_t generation = 0;
     Receiver first;
     std::vector<Receiver> more;
 };
@@ -152,6 +155,8 @@ public:
     /// of `arg`. Defined and used in the messenger's own source only.
     static inline void Send(GameObject& object, MethodId method, const Arg& arg, size_t kind);
     static inline void Send(GameObject& object, std::string_view method, const Arg& arg, size_t kind);
+    /// The key of the object's entries that are current.
+    static inline uint64_t KeyOf(const GameObject& object, const TypeRegistry& types) noexcept;
 
     void Invoke(Behaviour& owner, std::string_view method, float delay, float repeat);
     void CancelCalls(const ObjectHandle& owner, std::optional<MethodId> method);

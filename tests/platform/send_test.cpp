@@ -100,6 +100,13 @@ TEST(SendByName, ArgumentKindsAndOverloads) {
         } else {
             EXPECT_TRUE(r->got.empty()) << c.what;
         }
+        if (!c.arg.empty() || c.faults) continue;
+        // Sends without an argument, by name and by id, deliver as one with an empty argument.
+        r->got.clear();
+        target->SendMessage(c.method);
+        target->SendMessage(w.types().Intern(c.method));
+        const auto expected = c.received ? std::vector<std::string>{c.received, c.received} : std::vector<std::string>{};
+        EXPECT_EQ(r->got, expected) << c.what;
     }
 }
 
@@ -289,6 +296,105 @@ TEST(SendByName, SendsFromInsideASendThatBindManyMethods) {
         EXPECT_EQ(spreader->counted, 200);
         if (tail) {
             EXPECT_EQ(tail->spread, 2);
+        }
+    }
+}
+
+// Registrations made after a send was bound reach the next send.
+TEST(SendByName, RegistrationsAfterASendReachTheNextOne) {
+    TestWorld w(RegisterTestTypes);
+    struct Late : Behaviour {
+        int calls = 0;
+        void NoArg() { ++calls; }
+    };
+    GameObject* target = w.Create("Target");
+    auto* r = target->AddComponent<Receiver>();
+    auto* late = target->AddComponent<Late>();
+    target->SendMessage("NoArg");
+    w.types().type<Late>("Late").method<&Late::NoArg>("NoArg");
+    target->SendMessage("NoArg");
+    target->SendMessage(w.types().Intern("NoArg"));
+    EXPECT_EQ(r->got.size(), 3u);
+    EXPECT_EQ(late->calls, 2);
+}
+
+namespace {
+// A receiver that destroys itself (or its object) and looks whether its memory is still there.
+class SelfDestroyer : public Behaviour {
+public:
+    static inline int s_alive = 0;
+    static inline bool s_heldInCall = false;
+    bool wholeObject = false;
+    SelfDestroyer() { ++s_alive; }
+    ~SelfDestroyer() override { --s_alive; }
+    void Go() {
+        const int before = s_alive;
+        if (wholeObject) Object::DestroyImmediate(&gameObject());
+        else Object::DestroyImmediate(this);
+        s_heldInCall = s_alive == before;
+    }
+};
+class Forwarder : public Behaviour {
+public:
+    Ref<GameObject> next;
+    bool stillHeld = false;
+    void Go() {
+        const int before = SelfDestroyer::s_alive;
+        next->SendMessage("Go");
+        stillHeld = SelfDestroyer::s_alive == before;
+    }
+};
+} // namespace
+
+// A receiver destroyed during a send keeps its memory until the outermost send returns, whether it was the only
+// receiver, one of several, or reached from inside another send.
+TEST(SendByName, DestroyedReceiversKeepTheirMemoryUntilTheOutermostSendEnds) {
+    TestWorld w([](TypeRegistry& reg) {
+        RegisterTestTypes(reg);
+        reg.type<SelfDestroyer>("SelfDestroyer").method<&SelfDestroyer::Go>("Go");
+        reg.type<Forwarder>("Forwarder").method<&Forwarder::Go>("Go");
+        reg.type<Second>("Second").method<&Second::NoArg>("Go");
+    });
+    for (const bool wholeObject : {false, true})
+        for (const bool withSecond : {false, true})
+            for (const bool nested : {false, true}) {
+                SCOPED_TRACE(std::string(wholeObject ? "object" : "component") + (withSecond ? ", two receivers" : "") +
+                             (nested ? ", nested" : ""));
+                GameObject* target = w.Create("Target");
+                auto* victim = target->AddComponent<SelfDestroyer>();
+                victim->wholeObject = wholeObject;
+                if (withSecond) target->AddComponent<Second>();
+                const int alive = SelfDestroyer::s_alive;
+                SelfDestroyer::s_heldInCall = false;
+                bool held = true;
+                if (nested) {
+                    auto* forwarder = w.Create("Forwarder")->AddComponent<Forwarder>();
+                    forwarder->next = Ref<GameObject>(target);
+                    forwarder->gameObject().SendMessage("Go");
+                    held = forwarder->stillHeld;
+                    Object::DestroyImmediate(&forwarder->gameObject());
+                } else {
+                    Ref<SelfDestroyer> ref(victim);
+                    target->SendMessage("Go");
+                    EXPECT_FALSE(ref);
+                }
+                EXPECT_TRUE(SelfDestroyer::s_heldInCall);
+                EXPECT_TRUE(held) << "held while the outer send runs";
+                EXPECT_EQ(SelfDestroyer::s_alive, alive - 1) << "released once the outermost send ended";
+                if (!wholeObject) Object::DestroyImmediate(target);
+            }
+}
+
+TEST(SendByName, TextsAreComparedWholeAtEveryLength) {
+    for (size_t size = 0; size <= 24; ++size) {
+        std::string a(size, 'x');
+        for (size_t i = 0; i < size; ++i) a[i] = static_cast<char>('a' + i);
+        const std::string b = a;
+        EXPECT_TRUE(detail::SameText(a.data(), b.data(), size)) << size;
+        for (size_t i = 0; i < size; ++i) {
+            std::string c = a;
+            c[i] = '#';
+            EXPECT_FALSE(detail::SameText(a.data(), c.data(), size)) << size << " differing at " << i;
         }
     }
 }

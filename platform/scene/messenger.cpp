@@ -173,30 +173,40 @@ inline void Deliver(World& world, const SendEntry& e, const Arg& arg, size_t kin
 constinit const Arg kNoArg;
 } // namespace
 
-inline void Messenger::Send(GameObject& object, std::string_view method, const Arg& arg, size_t kind) {
-    if (object.isDead()) [[unlikely]] ThrowDeadTarget();
-    World& w = object.world();
+SendEntry* Messenger::EntryByName(GameObject& object, std::string_view method) {
+    TypeRegistry& types = object.world().types();
     SendEntry* e = object.m_sends.get();
     SendEntry* const end = e + object.m_sendCount;
-    // A name sent before from where its text lies now: its text is compared with the interned one.
     for (; e != end; ++e)
         if (e->nameData == method.data() && e->nameSize == method.size() &&
             detail::SameText(e->text, method.data(), method.size()))
             break;
-    if (e == end) {
-        const MethodId id = w.types().KnownMethodId(method);
-        if (!id) return; // no type registered such a method: nobody receives it
-        for (e = object.m_sends.get(); e != end; ++e)
-            if (e->method == id) break;
-        if (e == end || e->key != KeyOf(object, w.types())) e = &Bind(object, id, e == end ? nullptr : e);
-        if (method.size() < SendEntry::kNoName) {
-            e->nameData = method.data();
-            e->nameSize = static_cast<uint32_t>(method.size());
-        }
-    } else if (e->key != KeyOf(object, w.types())) [[unlikely]] {
-        e = &Bind(object, e->method, e);
+    if (e != end) return e->key == KeyOf(object, types) ? e : &Bind(object, e->method, e);
+    const MethodId id = types.KnownMethodId(method);
+    if (!id) return nullptr; // no type registered such a method: nobody receives it
+    for (e = object.m_sends.get(); e != end; ++e)
+        if (e->method == id) break;
+    if (e == end || e->key != KeyOf(object, types)) e = &Bind(object, id, e == end ? nullptr : e);
+    if (method.size() < SendEntry::kNoName) {
+        e->nameData = method.data();
+        e->nameSize = static_cast<uint32_t>(method.size());
     }
-    Deliver(w, *e, arg, kind);
+    return e;
+}
+
+inline void Messenger::Send(GameObject& object, std::string_view method, const Arg& arg, size_t kind) {
+    if (object.isDead()) [[unlikely]] ThrowDeadTarget();
+    // The common case: the entry last sent from where the name lies, holding the same text, and current.
+    SendEntry* e = object.m_sends.get();
+    SendEntry* const end = e + object.m_sendCount;
+    for (; e != end; ++e)
+        if (e->nameData == method.data() && e->nameSize == method.size()) break;
+    if (e == end || !detail::SameText(e->text, method.data(), method.size()) ||
+        e->key != KeyOf(object, object.world().types())) [[unlikely]] {
+        e = EntryByName(object, method);
+        if (!e) return;
+    }
+    Deliver(object.world(), *e, arg, kind);
 }
 
 inline void Messenger::Send(GameObject& object, MethodId method, const Arg& arg, size_t kind) {

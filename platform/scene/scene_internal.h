@@ -61,21 +61,21 @@ public:
     /// such as sends, does not wait on).
     class Pass {
     public:
-        explicit Pass(ObjectTable& table) : m_table(table), m_outermost(!table.m_inPass) {
-            if (m_outermost) m_table.m_inPass = true;
+        explicit Pass(ObjectTable& table) noexcept : m_outermost(table.m_inPass ? nullptr : &table) {
+            if (m_outermost) m_outermost->m_inPass = true;
         }
         ~Pass() {
             if (m_outermost) {
-                m_table.m_inPass = false;
-                m_table.ReleaseDead();
+                m_outermost->m_inPass = false;
+                if (!m_outermost->m_graveyard.empty()) [[unlikely]] m_outermost->ReleaseDead();
             }
         }
         Pass(const Pass&) = delete;
         Pass& operator=(const Pass&) = delete;
 
     private:
-        ObjectTable& m_table;
-        bool m_outermost;
+        /// The table when this is the outermost pass, else nullptr.
+        ObjectTable* m_outermost;
     };
 
     /// Whether a pass is running (a call made now needs no pass of its own).
@@ -89,7 +89,7 @@ private:
         uint32_t generation = 1;
     };
 
-    void ReleaseDead() { m_graveyard.clear(); }
+    [[gnu::noinline]] void ReleaseDead() { m_graveyard.clear(); }
     /// Moves the object's memory to the graveyard and frees its slot for a later generation.
     void Bury(Object& object);
     void DestroyTreeNow(GameObject& root);
@@ -153,8 +153,11 @@ public:
     static SendEntry& Bind(GameObject& object, MethodId method, SendEntry* entry);
     /// GameObject::SendMessage: the object's current entry of the method, then its receivers. `kind` is the kind
     /// of `arg`. Defined and used in the messenger's own source only.
-    static inline void Send(GameObject& object, MethodId method, const Arg& arg, size_t kind);
-    static inline void Send(GameObject& object, std::string_view method, const Arg& arg, size_t kind);
+    [[gnu::always_inline]] static inline void Send(GameObject& object, MethodId method, const Arg& arg, size_t kind);
+    [[gnu::always_inline]] static inline void Send(GameObject& object, std::string_view method, const Arg& arg,
+                                                   size_t kind);
+    /// The object's current entry of a method sent by name, bound when it was not; nullptr when no type has it.
+    [[gnu::noinline]] static SendEntry* EntryByName(GameObject& object, std::string_view method);
     /// The key of the object's entries that are current.
     static inline uint64_t KeyOf(const GameObject& object, const TypeRegistry& types) noexcept;
 

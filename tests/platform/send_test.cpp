@@ -242,6 +242,39 @@ TEST(SendByName, NamesAreComparedNotOnlyWhereTheyLie) {
     EXPECT_EQ(r->got, (std::vector<std::string>{"NoArg()"}));
 }
 
+// Names of every length sent from one buffer: a name that differs from the bound one in any single byte is not
+// delivered as it.
+TEST(SendByName, NamesOfEveryLengthDifferingInOneByteAreTold) {
+    std::vector<std::string> names;
+    for (size_t size = 1; size <= 20; ++size) {
+        std::string name(size, ' ');
+        for (size_t i = 0; i < size; ++i) name[i] = static_cast<char>('A' + i);
+        names.push_back(name);
+    }
+    struct Counter : Behaviour {
+        int calls = 0;
+        void Count() { ++calls; }
+    };
+    TestWorld w([&](TypeRegistry& reg) {
+        auto t = reg.type<Counter>("Counter");
+        for (const auto& n : names) t.method<&Counter::Count>(n);
+    });
+    auto* c = w.Create("Target")->AddComponent<Counter>();
+    for (const auto& name : names) {
+        std::string buffer = name;
+        for (size_t at = 0; at < name.size(); ++at) {
+            buffer = name;
+            c->calls = 0;
+            c->gameObject().SendMessage(std::string_view(buffer));
+            buffer[at] = '#';
+            c->gameObject().SendMessage(std::string_view(buffer));
+            buffer[at] = name[at];
+            c->gameObject().SendMessage(std::string_view(buffer));
+            EXPECT_EQ(c->calls, 2) << name << " changed at " << at;
+        }
+    }
+}
+
 // An object sent many different methods keeps delivering each one right.
 TEST(SendByName, ManyMethodsToOneObject) {
     std::vector<std::string> names;

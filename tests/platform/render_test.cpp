@@ -292,6 +292,74 @@ TEST(RenderCache, ColourRewritesKeepTheGeometryAndStillFramesRebuildNothing) {
     EXPECT_TRUE(Near(s.Pixel(20, 32), Color(0, 0, 0, 1)));
 }
 
+TEST(RenderCache, AMovedQuadDrawsAsOneBuiltWhereItNowIs) {
+    // A textured quad with vertex colours (its UVs inside the texture, or tiling it twice), moved from the middle to
+    // each place in turn: the picture is the one of a quad made there, whether the move kept every vertex within the
+    // clip planes or not.
+    const std::vector<Color> corners{kRed, kGreen, kBlue, Color::white()};
+    auto mesh = [&](float uvScale) {
+        auto m = QuadMesh({4, 4}, corners);
+        m->SetUVs({{0, 0}, {uvScale, 0}, {uvScale, uvScale}, {0, uvScale}});
+        return m;
+    };
+    auto texture = MakeTexture(2, 2, {kRed, kGreen, kBlue, Color::white()});
+    auto material = [&] {
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Transparent"));
+        m->SetTexture("_MainTex", texture);
+        return m;
+    };
+    const Vector3 places[] = {{1.25f, -0.5f, 0}, {4.5f, 3, 0}, {60, 0, 0}, {0, 0, -20}, {-2.2f, 1.3f, 0}};
+    for (float uvScale : {1.0f, 2.0f}) {
+        Stage moved;
+        moved.MakeCamera();
+        MeshRenderer* quad = moved.MakeQuad("Quad", {0, 0, 0}, {4, 4}, material(), mesh(uvScale));
+        moved.w.RunFrames(1);
+        for (const Vector3& place : places) {
+            quad->transform().setPosition(place);
+            moved.w.RunFrames(1);
+            EXPECT_EQ(moved.renderer->stats().meshesRebuilt, 1);
+            Stage fresh;
+            fresh.MakeCamera();
+            fresh.MakeQuad("Quad", place, {4, 4}, material(), mesh(uvScale));
+            fresh.w.RunFrames(1);
+            EXPECT_EQ(moved.renderer->ReadPixels().pixels, fresh.renderer->ReadPixels().pixels)
+                << "UV scale " << uvScale << ", at " << place.x << ", " << place.y << ", " << place.z;
+        }
+    }
+}
+
+TEST(RenderCameras, AHandlerThatSwitchesARendererOffKeepsItFromTheCamerasAfter) {
+    struct Switcher : Behaviour {
+        Ref<MeshRenderer> target;
+        bool on = false;
+        void OnPreRender() override { target->setEnabled(on); }
+    };
+    Stage s;
+    Camera* first = s.MakeCamera("First");
+    Camera* second = s.MakeCamera("Second");
+    second->depth = 1;
+    second->clearFlags = CameraClearFlags::Depth;
+    MeshRenderer* quad = s.MakeQuad("Quad", {0, 0, 0}, {2, 2}, Colored(kRed));
+    s.MakeQuad("Other", {3, 0, 0}, {2, 2}, Colored(kGreen));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 4);
+    // The second camera switches the quad off: the first still draws it (it is on at the start of each frame).
+    auto* off = second->gameObject().AddComponent<Switcher>();
+    off->target = quad;
+    auto* on = first->gameObject().AddComponent<Switcher>();
+    on->target = quad;
+    on->on = true;
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 3);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kRed));
+    // Switched off by the first camera, it is drawn by neither.
+    on->on = false;
+    off->on = false;
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+}
+
 TEST(RenderComponents, RenderersAddedToOrRemovedFromLiveObjectsShowAtOnce) {
     Stage s;
     s.MakeCamera();

@@ -449,6 +449,9 @@ struct RenderModule::CameraDraw {
     };
 
     std::vector<DrawItem> items;
+    /// Working lists of Sort: where the runs in order start, and the merged queue.
+    std::vector<size_t> runs;
+    std::vector<DrawItem> sorted;
     /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
     /// count of hierarchy changes and renderers or mesh filters coming or going: none of them has been destroyed while
     /// it holds). Filters coming or going list the renderers again.
@@ -637,19 +640,21 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
     for (size_t i = 0; i < n; ++i) {
         // The renderers a few places ahead: their objects, then their meshes and parts, then what those hold.
         if (i + kAhead < n && shown(i + kAhead)) {
-            Prefetch(renderers[i + kAhead], 2);
+            Prefetch(renderers[i + kAhead], 3);
             Prefetch(live[i + kAhead].filter);
             Prefetch(live[i + kAhead].transform, 3);
         }
         if (i + kAhead / 2 < n && shown(i + kAhead / 2)) {
             const size_t j = i + kAhead / 2;
-            if (live[j].filter) Prefetch(live[j].filter->sharedMesh().get(), 2);
+            if (live[j].filter) Prefetch(live[j].filter->sharedMesh().get(), 3);
             Prefetch(renderers[j]->m_cache.get());
+            Prefetch(renderers[j]->m_materials.data());
         }
         if (i + kAhead / 4 < n && shown(i + kAhead / 4)) {
             const size_t j = i + kAhead / 4;
             if (const Mesh* mesh = live[j].filter ? live[j].filter->sharedMesh().get() : nullptr) {
                 Prefetch(mesh->vertices().data());
+                Prefetch(&mesh->GetTriangles(0));
             }
             Prefetch(renderers[j]->m_cache->parts.data(), 3);
         }
@@ -796,8 +801,34 @@ void RenderModule::CameraDraw::Sort() {
         if (a.distance != b.distance) return a.distance > b.distance; // back to front
         return a.sequence < b.sequence;
     };
-    // A queue in order already (most frames) is left as it is, as the stable sort would leave it.
-    if (!std::is_sorted(items.begin(), items.end(), before)) std::stable_sort(items.begin(), items.end(), before);
+    // The queue comes in hierarchy order, mostly in drawing order already: the runs in order are found and merged.
+    // Sequences are unique, so with every distance a number the order is total and equals the stable sort's.
+    runs.assign(1, 0);
+    bool numbers = items.empty() || !std::isnan(items[0].distance);
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (before(items[i], items[i - 1])) runs.push_back(i);
+        numbers = numbers && !std::isnan(items[i].distance);
+    }
+    if (!numbers) {
+        std::stable_sort(items.begin(), items.end(), before);
+        return;
+    }
+    runs.push_back(items.size());
+    while (runs.size() > 2) {
+        sorted.resize(items.size());
+        size_t kept = 1;
+        for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+            const size_t begin = runs[k], middle = runs[k + 1], end = k + 2 < runs.size() ? runs[k + 2] : middle;
+            std::merge(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                       items.begin() + static_cast<std::ptrdiff_t>(middle),
+                       items.begin() + static_cast<std::ptrdiff_t>(middle),
+                       items.begin() + static_cast<std::ptrdiff_t>(end),
+                       sorted.begin() + static_cast<std::ptrdiff_t>(begin), before);
+            runs[kept++] = end;
+        }
+        runs.resize(kept);
+        items.swap(sorted);
+    }
 }
 
 void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
@@ -819,8 +850,10 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
             colors.insert(colors.end(), part.colors(), part.colors() + n);
             if (const float* partUv = part.uv()) uv.insert(uv.end(), partUv, partUv + 2 * n);
             const int* partIndices = part.indices();
-            for (int k = 0; k < part.indexCount; ++k)
-                indices.push_back(base + partIndices[k]);
+            const size_t at = indices.size();
+            indices.resize(at + static_cast<size_t>(part.indexCount));
+            for (size_t k = 0; k < static_cast<size_t>(part.indexCount); ++k)
+                indices[at + k] = base + partIndices[k];
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;

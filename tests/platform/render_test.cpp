@@ -129,6 +129,35 @@ TEST(RenderOrder, SortingOrderThenQueueThenDistanceThenHierarchy) {
     }
 }
 
+TEST(RenderOrder, ManyRunsOfSortingOrdersDrawAsTheyWouldMadeInDrawingOrder) {
+    // Half-transparent quads over one another, each colour weighed by its place in the drawing order: quads of mixed
+    // sorting orders (several runs in order, an odd count of them) give the picture of the same quads made in their
+    // drawing order with one sorting order.
+    const int orders[] = {3, 1, 2, 0, 2, 1, 3, 0, 1, 5, 4};
+    const size_t count = std::size(orders);
+    auto color = [](size_t i) {
+        return Color(static_cast<float>(i % 3) / 2, static_cast<float>(i % 4) / 3, static_cast<float>(i % 5) / 4, 0.5f);
+    };
+    Stage mixed;
+    mixed.MakeCamera();
+    for (size_t i = 0; i < count; ++i)
+        mixed.MakeQuad("Quad", {0, 0, 0}, {4, 4}, Colored(color(i)))->sortingOrder = orders[i];
+    mixed.w.RunFrames(1);
+
+    std::vector<size_t> drawingOrder(count);
+    for (size_t i = 0; i < count; ++i)
+        drawingOrder[i] = i;
+    std::stable_sort(drawingOrder.begin(), drawingOrder.end(),
+                     [&](size_t a, size_t b) { return orders[a] < orders[b]; });
+    Stage ordered;
+    ordered.MakeCamera();
+    for (size_t i : drawingOrder)
+        ordered.MakeQuad("Quad", {0, 0, 0}, {4, 4}, Colored(color(i)));
+    ordered.w.RunFrames(1);
+    EXPECT_EQ(mixed.Pixel(32, 32), ordered.Pixel(32, 32));
+    EXPECT_NE(mixed.Pixel(32, 32), Color32(0, 0, 0, 255));
+}
+
 TEST(RenderOrder, SortingLayersComeBeforeSortingOrder) {
     Stage s;
     s.MakeCamera();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -457,6 +458,20 @@ struct RenderModule::CameraDraw {
     /// it holds). Filters coming or going list the renderers again.
     std::vector<Listed> allRenderers;
     uint64_t structureVersion = 0;
+    /// Every listed object in hierarchy order, and the renderers it gave (`begin` to `end` in allRenderers).
+    struct ListedObject {
+        const GameObject* object;
+        ObjectHandle handle;
+        uint32_t begin, end;
+    };
+    std::vector<ListedObject> listedObjects;
+    /// The lists as they were before the last change, and the objects of this world noted as changed since.
+    std::vector<Listed> previousRenderers;
+    std::vector<ListedObject> previousObjects;
+    std::vector<const GameObject*> changedObjects;
+    uint64_t seenOverflows = 0;
+    /// How many places past the last object found an object is looked for in the previous list.
+    static constexpr size_t kSearch = 16;
     /// The component types met while listing them, and whether each is a renderer.
     std::unordered_map<const TypeInfo*, bool> drawsByType;
     /// The ones of them drawn this frame, and what Collect reads of each.
@@ -531,17 +546,71 @@ void Prefetch(const void* object, int lines = 1) {
         __builtin_prefetch(at + 64 * k);
 }
 
-/// The components the renderer list holds or reads: renderers and the mesh filters they draw.
+/// The objects whose renderers or mesh filters came or went since the renderer lists last read them, in every world
+/// (a world reads and drops its own). When the entries are full they are dropped and `overflows` counts up: every
+/// list is then made afresh.
+struct ChangedObjects {
+    struct Entry {
+        const World* world;
+        const GameObject* object;
+    };
+    static constexpr size_t kCapacity = 512;
+    std::mutex mutex;
+    Entry entries[kCapacity];
+    size_t count = 0;
+    uint64_t overflows = 0;
+};
+
+ChangedObjects& Changed() {
+    // Never destroyed: components may come and go while the program ends.
+    static ChangedObjects* changed = new ChangedObjects;
+    return *changed;
+}
+
+/// The components the renderer list holds or reads: renderers and the mesh filters they draw. The moment runner asks
+/// for each component that comes or goes; the objects of those it takes are noted for the lists.
 bool IsRendererOrFilter(const Component& c) {
-    return typeid(c) == typeid(MeshFilter) || dynamic_cast<const Renderer*>(&c) != nullptr;
+    if (typeid(c) != typeid(MeshFilter) && dynamic_cast<const Renderer*>(&c) == nullptr) return false;
+    ChangedObjects& changed = Changed();
+    std::lock_guard lock(changed.mutex);
+    if (changed.count == ChangedObjects::kCapacity) {
+        changed.count = 0;
+        ++changed.overflows;
+    }
+    changed.entries[changed.count++] = {&c.world(), &c.gameObject()};
+    return true;
 }
 } // namespace
 
 void RenderModule::CameraDraw::UpdateRenderers(World& world) {
     const uint64_t version = WorldInternals::moments(world).changeVersion(&IsRendererOrFilter);
     if (version == structureVersion) return;
+    const bool first = structureVersion == 0;
     structureVersion = version;
+    // The objects of this world whose renderers or filters came or went are listed from their components again; the
+    // others keep what they listed.
+    changedObjects.clear();
+    bool reuse = !first;
+    {
+        ChangedObjects& changed = Changed();
+        std::lock_guard lock(changed.mutex);
+        if (changed.overflows != seenOverflows) reuse = false;
+        seenOverflows = changed.overflows;
+        size_t kept = 0;
+        for (size_t i = 0; i < changed.count; ++i) {
+            if (changed.entries[i].world == &world)
+                changedObjects.push_back(changed.entries[i].object);
+            else
+                changed.entries[kept++] = changed.entries[i];
+        }
+        changed.count = kept;
+    }
+    std::sort(changedObjects.begin(), changedObjects.end());
+    previousRenderers.swap(allRenderers);
+    previousObjects.swap(listedObjects);
     allRenderers.clear();
+    listedObjects.clear();
+    if (!reuse) previousObjects.clear();
     // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
     // their own (the class is final), the others (trails, particles) by deriving from Renderer.
     const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
@@ -553,7 +622,26 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
         if (added) known->second = type->IsA(*rendererType);
         return known->second;
     };
+    size_t next = 0; // where the search in the previous objects goes on
     for (GameObject* go : WorldInternals::moments(world).HierarchyOrder()) {
+        const uint32_t begin = static_cast<uint32_t>(allRenderers.size());
+        // The object listed before, within a few places of where the last one was found, alive as it was then.
+        const ListedObject* before = nullptr;
+        if (!std::binary_search(changedObjects.begin(), changedObjects.end(), go))
+            for (size_t k = next; k < previousObjects.size() && k < next + kSearch; ++k)
+                if (previousObjects[k].object == go) {
+                    if (previousObjects[k].handle == go->handle()) {
+                        before = &previousObjects[k];
+                        next = k + 1;
+                    }
+                    break;
+                }
+        if (before) {
+            allRenderers.insert(allRenderers.end(), previousRenderers.begin() + before->begin,
+                                previousRenderers.begin() + before->end);
+            listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
+            continue;
+        }
         const MeshFilter* filter = nullptr;
         bool filterFound = false;
         for (Component* c : go->components()) {
@@ -569,6 +657,7 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
             const bool inWorld = &c->type() != meshRendererType;
             allRenderers.push_back({static_cast<Renderer*>(c), go, inWorld ? nullptr : filter, inWorld});
         }
+        listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
     }
 }
 

@@ -412,6 +412,62 @@ TEST(RenderComponents, RenderersAddedToOrRemovedFromLiveObjectsShowAtOnce) {
     EXPECT_TRUE(Near(s.Pixel(32 - 19, 32), Color(0, 0, 0, 1)));
 }
 
+TEST(RenderComponents, ObjectsAndRenderersComingAndGoingInOneFrameShowAtOnce) {
+    Stage s;
+    s.MakeCamera();
+    s.MakeQuad("Left", {-3, 0, 0}, {2, 2}, Colored(kRed));
+    GameObject* middle = s.w.Create("Middle");
+    middle->AddComponent<MeshFilter>()->setSharedMesh(QuadMesh({2, 2}));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+
+    // A new object and a renderer added to an object that was listed already.
+    MeshRenderer* right = s.MakeQuad("Right", {3, 0, 0}, {2, 2}, Colored(kBlue));
+    auto* middleRenderer = middle->AddComponent<MeshRenderer>();
+    middleRenderer->setSharedMaterial(Colored(kGreen));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 3);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kGreen));
+    EXPECT_TRUE(Near(s.Pixel(32 + 19, 32), kBlue));
+
+    // An object destroyed and another made (its memory likely the same) and a renderer removed.
+    Object::DestroyImmediate(&right->gameObject());
+    s.MakeQuad("Above", {0, 3, 0}, {2, 2}, Colored(kBlue));
+    Object::DestroyImmediate(middleRenderer);
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+    EXPECT_TRUE(Near(s.Pixel(32 + 19, 32), Color(0, 0, 0, 1)));
+    EXPECT_TRUE(Near(s.Pixel(32, 32 - 19), kBlue));
+
+    // A mesh filter removed under a listed renderer, then more objects than the changes noted between frames hold.
+    Object::DestroyImmediate(s.w.world().Find("Left")->GetComponent<MeshFilter>());
+    std::vector<GameObject*> many;
+    for (int i = 0; i < 700; ++i)
+        many.push_back(&s.MakeQuad("Many", {0, -3, 0}, {1, 1}, Colored(kGreen))->gameObject());
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 701);
+    EXPECT_TRUE(Near(s.Pixel(32 - 19, 32), Color(0, 0, 0, 1)));
+    EXPECT_TRUE(Near(s.Pixel(32, 32 + 19), kGreen));
+    for (GameObject* go : many)
+        Object::DestroyImmediate(go);
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32 + 19), Color(0, 0, 0, 1)));
+}
+
+TEST(RenderOrder, AReorderedHierarchyChangesWhichTieDrawsOnTop) {
+    Stage s;
+    s.MakeCamera();
+    MeshRenderer* red = s.MakeQuad("Red", {0, 0, 0}, {2, 2}, Colored(kRed));
+    s.MakeQuad("Blue", {0, 0, 0}, {2, 2}, Colored(kBlue));
+    s.w.RunFrames(1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kBlue));
+    red->transform().SetSiblingIndex(2);
+    s.w.RunFrames(1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kRed));
+}
+
 TEST(RenderComponents, ARendererDestroyedBeforeACameraDrawsIsLeftOut) {
     struct Remover : Behaviour {
         Ref<GameObject> victim;

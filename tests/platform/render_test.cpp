@@ -130,32 +130,40 @@ TEST(RenderOrder, SortingOrderThenQueueThenDistanceThenHierarchy) {
 }
 
 TEST(RenderOrder, ManyRunsOfSortingOrdersDrawAsTheyWouldMadeInDrawingOrder) {
-    // Half-transparent quads over one another, each colour weighed by its place in the drawing order: quads of mixed
-    // sorting orders (several runs in order, an odd count of them) give the picture of the same quads made in their
-    // drawing order with one sorting order.
-    const int orders[] = {3, 1, 2, 0, 2, 1, 3, 0, 1, 5, 4};
-    const size_t count = std::size(orders);
+    // Half-transparent quads overlapping in a grid, each colour weighed by its place in the drawing order: quads of
+    // mixed sorting orders (several runs in order, an odd count of them; a few kinds of order, then many) give the
+    // picture of the same quads made in their drawing order with one sorting order.
+    std::vector<int> many;
+    for (int i = 0; i < 41; ++i)
+        many.push_back((i * 17) % 41);
+    const std::vector<std::vector<int>> cases = {{3, 1, 2, 0, 2, 1, 3, 0, 1, 5, 4}, many};
     auto color = [](size_t i) {
         return Color(static_cast<float>(i % 3) / 2, static_cast<float>(i % 4) / 3, static_cast<float>(i % 5) / 4, 0.5f);
     };
-    Stage mixed;
-    mixed.MakeCamera();
-    for (size_t i = 0; i < count; ++i)
-        mixed.MakeQuad("Quad", {0, 0, 0}, {4, 4}, Colored(color(i)))->sortingOrder = orders[i];
-    mixed.w.RunFrames(1);
+    auto place = [](size_t i) {
+        return Vector3(0.6f * static_cast<float>(i % 7) - 2, 0.6f * static_cast<float>(i / 7) - 2, 0);
+    };
+    for (const std::vector<int>& orders : cases) {
+        SCOPED_TRACE(orders.size());
+        Stage mixed;
+        mixed.MakeCamera();
+        for (size_t i = 0; i < orders.size(); ++i)
+            mixed.MakeQuad("Quad", place(i), {3, 3}, Colored(color(i)))->sortingOrder = orders[i];
+        mixed.w.RunFrames(1);
 
-    std::vector<size_t> drawingOrder(count);
-    for (size_t i = 0; i < count; ++i)
-        drawingOrder[i] = i;
-    std::stable_sort(drawingOrder.begin(), drawingOrder.end(),
-                     [&](size_t a, size_t b) { return orders[a] < orders[b]; });
-    Stage ordered;
-    ordered.MakeCamera();
-    for (size_t i : drawingOrder)
-        ordered.MakeQuad("Quad", {0, 0, 0}, {4, 4}, Colored(color(i)));
-    ordered.w.RunFrames(1);
-    EXPECT_EQ(mixed.Pixel(32, 32), ordered.Pixel(32, 32));
-    EXPECT_NE(mixed.Pixel(32, 32), Color32(0, 0, 0, 255));
+        std::vector<size_t> drawingOrder(orders.size());
+        for (size_t i = 0; i < orders.size(); ++i)
+            drawingOrder[i] = i;
+        std::stable_sort(drawingOrder.begin(), drawingOrder.end(),
+                         [&](size_t a, size_t b) { return orders[a] < orders[b]; });
+        Stage ordered;
+        ordered.MakeCamera();
+        for (size_t i : drawingOrder)
+            ordered.MakeQuad("Quad", place(i), {3, 3}, Colored(color(i)));
+        ordered.w.RunFrames(1);
+        EXPECT_EQ(mixed.renderer->ReadPixels().pixels, ordered.renderer->ReadPixels().pixels);
+        EXPECT_NE(mixed.Pixel(32, 32), Color32(0, 0, 0, 255));
+    }
 }
 
 TEST(RenderOrder, SortingLayersComeBeforeSortingOrder) {

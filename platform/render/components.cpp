@@ -38,6 +38,10 @@ void RenderSettings::setFog(bool enabled) {
     World::Current().Static<bool>(&kFog) = enabled;
 }
 
+const std::vector<std::string>& detail::SortingLayerNames() {
+    return SortingLayers();
+}
+
 int SortingLayer::Add(std::string_view name) {
     auto& layers = SortingLayers();
     for (size_t i = 0; i < layers.size(); ++i)

@@ -66,6 +66,11 @@ Bounds TrailRenderer::bounds() const {
 }
 
 const Mesh* TrailRenderer::WorldGeometry(const Camera& camera) {
+    // With no point laid the strip has the head alone, which draws nothing.
+    if (m_points.empty()) {
+        if (m_geometry.vertexCount() != 0) m_geometry.Clear();
+        return nullptr;
+    }
     const double now = world().time().time;
     // The laid points, oldest first, and the object itself as the head while the trail grows.
     TrailPoint head{};

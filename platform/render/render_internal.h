@@ -41,6 +41,9 @@ struct Renderer::Cache {
         TextureWrapMode wrap = TextureWrapMode::Repeat;
         /// Output vertex i is mesh vertex i (nothing was clipped or split), so colours can be rewritten in place.
         bool direct = true;
+        /// Every vertex was within the clip planes and its UV within the texture: the triangles are the mesh's own,
+        /// so a new placement rewrites the positions alone.
+        bool inside = false;
         bool textured = false;
         int vertexCount = 0;
         int indexCount = 0;
@@ -50,6 +53,7 @@ struct Renderer::Cache {
         size_t bytes = 0;
 
         const float* xy() const noexcept { return reinterpret_cast<const float*>(geometry.get()); }
+        float* xy() noexcept { return reinterpret_cast<float*>(geometry.get()); }
         Color32* colors() noexcept { return reinterpret_cast<Color32*>(geometry.get() + colorsAt()); }
         const Color32* colors() const noexcept { return reinterpret_cast<const Color32*>(geometry.get() + colorsAt()); }
         /// Null when untextured.
@@ -160,6 +164,8 @@ bool DecodeImage(std::string_view bytes, Image& out);
 uint64_t NextResourceId();
 /// Writes to the current world's debug log, when there is a current world.
 void LogToWorld(LogLevel level, const std::string& text);
+/// The current world's sorting layers by id ("Default" first).
+const std::vector<std::string>& SortingLayerNames();
 /// The world-space box around a local box moved by the matrix.
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 

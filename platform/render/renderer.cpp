@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -248,17 +249,29 @@ Color VertexColor(const Mesh& mesh, size_t i, const Color& tint) {
     return (mesh.colors().empty() ? Color::white() : mesh.colors()[i]) * tint;
 }
 
+/// What a material gives every part it draws, read once per camera.
+struct MaterialLook {
+    const Material* material = nullptr;
+    uint64_t id = 0, version = 0;
+    /// The main texture when the shader samples it and it has pixels; null: untextured.
+    const Texture* texture = nullptr;
+    TextureWrapMode wrap = TextureWrapMode::Clamp;
+    BlendMode blend = BlendMode::Alpha;
+    int queue = 0;
+    Color tint;
+    Vector2 scale, offset;
+};
+
 /// Projects, clips and (for textures that leave 0..1) splits one sub-mesh for one camera.
-void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const Material& material,
-               const std::shared_ptr<Texture>& texture, const Matrix4x4& mvp, const Viewport& viewport,
-               PartScratch& scratch) {
+void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const MaterialLook& look,
+               const Matrix4x4& mvp, const Viewport& viewport, PartScratch& scratch) {
     const std::vector<Vector3>& vertices = mesh.vertices();
     const std::vector<int>& triangles = mesh.GetTriangles(subMesh);
     const size_t n = vertices.size();
-    const bool textured = texture != nullptr;
-    const TextureWrapMode wrap = textured ? texture->wrapMode : TextureWrapMode::Clamp;
-    const Vector2 scale = material.mainTextureScale(), offset = material.mainTextureOffset();
-    const Color tint = material.color();
+    const bool textured = look.texture != nullptr;
+    const TextureWrapMode wrap = look.wrap;
+    const Vector2 scale = look.scale, offset = look.offset;
+    const Color tint = look.tint;
     const bool hasUv = !mesh.uv().empty();
 
     PartLists& part = scratch.lists;
@@ -289,6 +302,10 @@ void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const Ma
         }
         scratch.outside[i] = code;
     }
+
+    bool inside = n > 0;
+    for (size_t i = 0; i < n; ++i)
+        inside = inside && scratch.outside[i] == 0;
 
     std::vector<ClipVertex> clipPoly, clipScratch;
     std::vector<ScreenVertex> screenPoly;
@@ -341,7 +358,27 @@ void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const Ma
     }
     out.textured = textured;
     out.direct = part.direct;
+    out.inside = inside;
     out.Store(part.xy, part.colors, part.uv, part.indices);
+}
+
+/// For a part built with every vertex inside: its positions placed anew by the matrix and viewport, as BuildPart
+/// would place them; false (nothing written) when a vertex now lies outside, which needs the whole build.
+bool Reproject(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp, const Viewport& viewport,
+               PartScratch& scratch) {
+    const std::vector<Vector3>& vertices = mesh.vertices();
+    const size_t n = vertices.size();
+    if (!part.inside || !part.direct || static_cast<size_t>(part.vertexCount) != n) return false;
+    scratch.clip.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vector3& v = vertices[i];
+        scratch.clip[i] = mvp * Vector4(v.x, v.y, v.z, 1.0f);
+        if (Outcode(scratch.clip[i]) != 0) return false;
+    }
+    float* xy = part.xy();
+    for (size_t i = 0; i < n; ++i)
+        viewport.ToScreen(scratch.clip[i], xy[2 * i], xy[2 * i + 1]);
+    return true;
 }
 
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
@@ -386,25 +423,6 @@ std::shared_ptr<RenderTexture> RenderModule::TargetTexture(const Camera& camera)
     return nullptr;
 }
 
-void RenderModule::CallCameraHandlers(Camera& camera, bool before) {
-    std::vector<Ref<Component>> components;
-    for (Component* c : camera.gameObject().components())
-        if (!c->isDead()) components.emplace_back(c);
-    const uint32_t moment = before ? kMomentPreRender : kMomentPostRender;
-    for (const Ref<Component>& ref : components) {
-        Component* c = ref.get();
-        if (!c || c->isDead() || !(c->type().moments() & moment) || !c->isEnabledSelf()) continue;
-        try {
-            if (before)
-                c->OnPreRender();
-            else
-                c->OnPostRender();
-        } catch (...) {
-            c->world().ReportFault(c, before ? "OnPreRender" : "OnPostRender", std::current_exception());
-        }
-    }
-}
-
 /// One camera's draw: where it lands this frame, the parts it queued, and working buffers kept from camera to camera
 /// to spare allocations.
 struct RenderModule::CameraDraw {
@@ -415,20 +433,56 @@ struct RenderModule::CameraDraw {
     Matrix4x4 view;
     Matrix4x4 viewProjection;
 
+    /// A listed renderer: the mesh filter it draws (the first live one on its object; null for renderers that build
+    /// their own geometry or have none), and whether it builds its geometry in world units (not a mesh renderer).
+    struct Listed {
+        Renderer* renderer;
+        const GameObject* object;
+        const MeshFilter* filter;
+        bool inWorld;
+    };
+    /// What Collect reads of a renderer drawn this frame: its mesh filter, its object's transform and layer.
+    struct Live {
+        const MeshFilter* filter;
+        const Transform* transform;
+        int layer;
+        bool inWorld;
+    };
+
     std::vector<DrawItem> items;
+    /// Working lists of Sort: where the runs in order start, and the merged queue.
+    std::vector<size_t> runs;
+    std::vector<DrawItem> sorted;
     /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
     /// count of hierarchy changes and renderers or mesh filters coming or going: none of them has been destroyed while
-    /// it holds).
-    std::vector<Renderer*> allRenderers;
-    /// The mesh filter each of them draws (the first live one on its object; null for renderers that build their own
-    /// geometry or have none): filters coming or going list the renderers again.
-    std::vector<const MeshFilter*> allFilters;
+    /// it holds). Filters coming or going list the renderers again.
+    std::vector<Listed> allRenderers;
     uint64_t structureVersion = 0;
+    /// Every listed object in hierarchy order, and the renderers it gave (`begin` to `end` in allRenderers).
+    struct ListedObject {
+        const GameObject* object;
+        ObjectHandle handle;
+        uint32_t begin, end;
+    };
+    std::vector<ListedObject> listedObjects;
+    /// The lists as they were before the last change, and the objects of this world noted as changed since.
+    std::vector<Listed> previousRenderers;
+    std::vector<ListedObject> previousObjects;
+    std::vector<const GameObject*> changedObjects;
+    uint64_t seenOverflows = 0;
+    /// How many places past the last object found an object is looked for in the previous list.
+    static constexpr size_t kSearch = 16;
     /// The component types met while listing them, and whether each is a renderer.
     std::unordered_map<const TypeInfo*, bool> drawsByType;
-    /// The ones of them drawn this frame, and their mesh filters.
+    /// The ones of them drawn this frame, and what Collect reads of each.
     std::vector<Renderer*> liveRenderers;
-    std::vector<const MeshFilter*> liveFilters;
+    std::vector<Live> live;
+    /// The live list is worked out again at the start of a frame and after camera handlers ran (they may switch
+    /// objects and renderers on or off); `liveVersion` is the structure it was worked out from.
+    bool liveStale = true;
+    uint64_t liveVersion = 0;
+    /// The materials met by the camera being collected.
+    std::vector<MaterialLook> looks;
     std::vector<float> xy;
     std::vector<Color32> colors;
     std::vector<float> uv;
@@ -451,26 +505,112 @@ struct RenderModule::CameraDraw {
     void Submit(Backend& backend, RenderStats& stats);
 
 private:
-    void QueueRenderer(const Camera& camera, Renderer& renderer, const Mesh& mesh, const Matrix4x4& model,
+    void QueueRenderer(const Camera& camera, Renderer& renderer, const Mesh& mesh, const Matrix4x4& model, int layer,
                        size_t& sequence, uint64_t frame, RenderStats& stats);
+    /// What the material gives its parts, looked up once per camera.
+    const MaterialLook& Look(const Material& material);
     /// Brings the part up to date with its mesh, material and placement.
-    void Refresh(RendererCache::Part& part, const Mesh& mesh, int subMesh, const Material& material,
-                 const std::shared_ptr<Texture>& texture, const Matrix4x4& model, RenderStats& stats);
+    void Refresh(RendererCache::Part& part, const Mesh& mesh, int subMesh, const MaterialLook& look,
+                 const Matrix4x4& model, RenderStats& stats);
 };
 
+void RenderModule::CallCameraHandlers(Camera& camera, bool before) {
+    std::vector<Ref<Component>> components;
+    for (Component* c : camera.gameObject().components())
+        if (!c->isDead()) components.emplace_back(c);
+    const uint32_t moment = before ? kMomentPreRender : kMomentPostRender;
+    for (const Ref<Component>& ref : components) {
+        Component* c = ref.get();
+        if (!c || c->isDead() || !(c->type().moments() & moment) || !c->isEnabledSelf()) continue;
+        m_draw->liveStale = true;
+        try {
+            if (before)
+                c->OnPreRender();
+            else
+                c->OnPostRender();
+        } catch (...) {
+            c->world().ReportFault(c, before ? "OnPreRender" : "OnPostRender", std::current_exception());
+        }
+    }
+}
+
 namespace {
-/// The components the renderer list holds or reads: renderers and the mesh filters they draw.
+
+/// How many renderers ahead the lists' walks ask for the memory they will read.
+constexpr size_t kAhead = 16;
+
+/// Asks for the first `lines` cache lines of an object, to be read soon.
+void Prefetch(const void* object, int lines = 1) {
+    const char* at = static_cast<const char*>(object);
+    for (int k = 0; k < lines; ++k)
+        __builtin_prefetch(at + 64 * k);
+}
+
+/// The objects whose renderers or mesh filters came or went since the renderer lists last read them, in every world
+/// (a world reads and drops its own). When the entries are full they are dropped and `overflows` counts up: every
+/// list is then made afresh.
+struct ChangedObjects {
+    struct Entry {
+        const World* world;
+        const GameObject* object;
+    };
+    static constexpr size_t kCapacity = 512;
+    std::mutex mutex;
+    Entry entries[kCapacity];
+    size_t count = 0;
+    uint64_t overflows = 0;
+};
+
+ChangedObjects& Changed() {
+    // Never destroyed: components may come and go while the program ends.
+    static ChangedObjects* changed = new ChangedObjects;
+    return *changed;
+}
+
+/// The components the renderer list holds or reads: renderers and the mesh filters they draw. The moment runner asks
+/// for each component that comes or goes; the objects of those it takes are noted for the lists.
 bool IsRendererOrFilter(const Component& c) {
-    return typeid(c) == typeid(MeshFilter) || dynamic_cast<const Renderer*>(&c) != nullptr;
+    if (typeid(c) != typeid(MeshFilter) && dynamic_cast<const Renderer*>(&c) == nullptr) return false;
+    ChangedObjects& changed = Changed();
+    std::lock_guard lock(changed.mutex);
+    if (changed.count == ChangedObjects::kCapacity) {
+        changed.count = 0;
+        ++changed.overflows;
+    }
+    changed.entries[changed.count++] = {&c.world(), &c.gameObject()};
+    return true;
 }
 } // namespace
 
 void RenderModule::CameraDraw::UpdateRenderers(World& world) {
     const uint64_t version = WorldInternals::moments(world).changeVersion(&IsRendererOrFilter);
     if (version == structureVersion) return;
+    const bool first = structureVersion == 0;
     structureVersion = version;
+    // The objects of this world whose renderers or filters came or went are listed from their components again; the
+    // others keep what they listed.
+    changedObjects.clear();
+    bool reuse = !first;
+    {
+        ChangedObjects& changed = Changed();
+        std::lock_guard lock(changed.mutex);
+        if (changed.overflows != seenOverflows) reuse = false;
+        seenOverflows = changed.overflows;
+        size_t kept = 0;
+        for (size_t i = 0; i < changed.count; ++i) {
+            if (changed.entries[i].world == &world)
+                changedObjects.push_back(changed.entries[i].object);
+            else
+                changed.entries[kept++] = changed.entries[i];
+        }
+        changed.count = kept;
+    }
+    std::sort(changedObjects.begin(), changedObjects.end());
+    previousRenderers.swap(allRenderers);
+    previousObjects.swap(listedObjects);
     allRenderers.clear();
-    allFilters.clear();
+    listedObjects.clear();
+    if (!reuse) previousObjects.clear();
     // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
     // their own (the class is final), the others (trails, particles) by deriving from Renderer.
     const TypeInfo* meshRendererType = &world.types().Get<MeshRenderer>();
@@ -482,7 +622,26 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
         if (added) known->second = type->IsA(*rendererType);
         return known->second;
     };
+    size_t next = 0; // where the search in the previous objects goes on
     for (GameObject* go : WorldInternals::moments(world).HierarchyOrder()) {
+        const uint32_t begin = static_cast<uint32_t>(allRenderers.size());
+        // The object listed before, within a few places of where the last one was found, alive as it was then.
+        const ListedObject* before = nullptr;
+        if (!std::binary_search(changedObjects.begin(), changedObjects.end(), go))
+            for (size_t k = next; k < previousObjects.size() && k < next + kSearch; ++k)
+                if (previousObjects[k].object == go) {
+                    if (previousObjects[k].handle == go->handle()) {
+                        before = &previousObjects[k];
+                        next = k + 1;
+                    }
+                    break;
+                }
+        if (before) {
+            allRenderers.insert(allRenderers.end(), previousRenderers.begin() + before->begin,
+                                previousRenderers.begin() + before->end);
+            listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
+            continue;
+        }
         const MeshFilter* filter = nullptr;
         bool filterFound = false;
         for (Component* c : go->components()) {
@@ -495,21 +654,33 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
                         break;
                     }
             }
-            allRenderers.push_back(static_cast<Renderer*>(c));
-            allFilters.push_back(&c->type() == meshRendererType ? filter : nullptr);
+            const bool inWorld = &c->type() != meshRendererType;
+            allRenderers.push_back({static_cast<Renderer*>(c), go, inWorld ? nullptr : filter, inWorld});
         }
+        listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
     }
 }
 
 std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
     UpdateRenderers(world);
+    if (!liveStale && liveVersion == structureVersion) return liveRenderers;
+    liveStale = false;
+    liveVersion = structureVersion;
     liveRenderers.clear();
-    liveFilters.clear();
-    for (size_t i = 0; i < allRenderers.size(); ++i) {
-        Renderer* r = allRenderers[i];
-        if (r->isDead() || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+    live.clear();
+    const size_t n = allRenderers.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            Prefetch(allRenderers[i + kAhead].renderer, 2);
+            Prefetch(allRenderers[i + kAhead].object, 3);
+        }
+        const Listed& listed = allRenderers[i];
+        Renderer* r = listed.renderer;
+        if (r->isDead() || !r->enabled()) continue;
+        const GameObject& go = *listed.object;
+        if (!go.activeInHierarchy()) continue;
         liveRenderers.push_back(r);
-        liveFilters.push_back(allFilters[i]);
+        live.push_back({listed.filter, &go.transform(), go.layer, listed.inWorld});
     }
     return liveRenderers;
 }
@@ -545,34 +716,87 @@ bool RenderModule::CameraDraw::Place(const Camera& camera, int width, int target
 void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<Renderer*>& renderers, uint64_t frame,
                                        RenderStats& stats) {
     items.clear();
-    const TypeInfo* meshRendererType = &camera.world().types().Get<MeshRenderer>();
+    looks.clear();
+    const std::vector<std::string>& sortingLayers = SortingLayerNames();
     const Matrix4x4 worldModel = Matrix4x4::identity();
+    const uint32_t mask = static_cast<uint32_t>(camera.cullingMask);
     size_t sequence = 0;
-    for (size_t i = 0; i < renderers.size(); ++i) {
+    const size_t n = renderers.size();
+    const auto shown = [&](size_t i) {
+        const int layer = live[i].layer;
+        return layer >= 0 && layer <= 31 && ((mask >> layer) & 1u);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        // The renderers a few places ahead: their objects, then their meshes and parts, then what those hold.
+        if (i + kAhead < n && shown(i + kAhead)) {
+            Prefetch(renderers[i + kAhead], 3);
+            Prefetch(live[i + kAhead].filter);
+            Prefetch(live[i + kAhead].transform, 3);
+        }
+        if (i + kAhead / 2 < n && shown(i + kAhead / 2)) {
+            const size_t j = i + kAhead / 2;
+            if (live[j].filter) Prefetch(live[j].filter->sharedMesh().get(), 3);
+            Prefetch(renderers[j]->m_cache.get());
+            Prefetch(renderers[j]->m_materials.data());
+        }
+        if (i + kAhead / 4 < n && shown(i + kAhead / 4)) {
+            const size_t j = i + kAhead / 4;
+            if (const Mesh* mesh = live[j].filter ? live[j].filter->sharedMesh().get() : nullptr) {
+                Prefetch(mesh->vertices().data());
+                Prefetch(&mesh->GetTriangles(0));
+            }
+            Prefetch(renderers[j]->m_cache->parts.data(), 3);
+        }
+        if (!shown(i)) continue;
+        const Live& entry = live[i];
         Renderer* renderer = renderers[i];
-        const GameObject& go = renderer->gameObject();
-        if (go.layer < 0 || go.layer > 31 || !((static_cast<uint32_t>(camera.cullingMask) >> go.layer) & 1u)) continue;
         const Mesh* mesh = nullptr;
-        const bool inWorld = &renderer->type() != meshRendererType; // geometry made in world units
-        if (inWorld) {
+        if (entry.inWorld) {
             // Geometry built per camera is built only when there is a material to draw it with.
             const auto& materials = renderer->m_materials;
             if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m != nullptr; })) continue;
             mesh = renderer->WorldGeometry(camera);
-        } else if (const MeshFilter* filter = liveFilters[i]) {
-            mesh = filter->sharedMesh().get();
+        } else if (entry.filter) {
+            mesh = entry.filter->sharedMesh().get();
         }
         if (!mesh || mesh->vertexCount() == 0) continue;
-        const Matrix4x4& model = inWorld ? worldModel : renderer->transform().localToWorldMatrix();
-        QueueRenderer(camera, *renderer, *mesh, model, sequence, frame, stats);
+        const Matrix4x4& model = entry.inWorld ? worldModel : entry.transform->localToWorldMatrix();
+        // The sorting layer's id: the index of its name, 0 for names not added.
+        int layer = 0;
+        for (size_t k = 0; k < sortingLayers.size(); ++k)
+            if (sortingLayers[k] == renderer->m_sortingLayerName) {
+                layer = static_cast<int>(k);
+                break;
+            }
+        QueueRenderer(camera, *renderer, *mesh, model, layer, sequence, frame, stats);
     }
 }
 
+const MaterialLook& RenderModule::CameraDraw::Look(const Material& material) {
+    for (const MaterialLook& look : looks)
+        if (look.material == &material && look.id == material.id() && look.version == material.version()) return look;
+    MaterialLook& look = looks.emplace_back();
+    look.material = &material;
+    look.id = material.id();
+    look.version = material.version();
+    if (material.shader()->textured()) {
+        // The material holds the texture while its version stands.
+        const std::shared_ptr<Texture> texture = material.mainTexture();
+        if (texture && texture->width() != 0 && texture->height() != 0) look.texture = texture.get();
+    }
+    look.wrap = look.texture ? look.texture->wrapMode : TextureWrapMode::Clamp;
+    look.blend = material.shader()->blendMode();
+    look.queue = material.renderQueue();
+    look.tint = material.color();
+    look.scale = material.mainTextureScale();
+    look.offset = material.mainTextureOffset();
+    return look;
+}
+
 void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& renderer, const Mesh& mesh,
-                                             const Matrix4x4& model, size_t& sequence, uint64_t frame,
+                                             const Matrix4x4& model, int layer, size_t& sequence, uint64_t frame,
                                              RenderStats& stats) {
-    const float distance = -view.MultiplyPoint3x4(TransformBounds(mesh.bounds(), model).center).z;
-    const int layer = SortingLayer::GetLayerValueFromID(renderer.sortingLayerID());
+    const float distance = -view.MultiplyPoint3x4(model.MultiplyPoint3x4(mesh.bounds().center)).z;
     auto& parts = renderer.m_cache->parts;
     std::erase_if(parts, [&](const auto& p) { return p.lastFrame + 2 < frame; });
     auto find = [&](int sub) {
@@ -593,8 +817,7 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
         if (static_cast<size_t>(sub) >= renderer.m_materials.size()) break;
         const Material* material = renderer.m_materials[static_cast<size_t>(sub)].get();
         if (!material || mesh.GetTriangles(sub).empty()) continue;
-        std::shared_ptr<Texture> texture = material->shader()->textured() ? material->mainTexture() : nullptr;
-        if (texture && (texture->width() == 0 || texture->height() == 0)) texture = nullptr;
+        const MaterialLook& look = Look(*material);
 
         auto it = find(sub);
         if (it == parts.end()) {
@@ -606,40 +829,48 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
         }
         RendererCache::Part& part = *it;
         part.lastFrame = frame;
-        Refresh(part, mesh, sub, *material, texture, model, stats);
+        Refresh(part, mesh, sub, look, model, stats);
         if (part.indexCount == 0) continue;
-        items.push_back(DrawItem{&part, material, texture.get(), material->shader()->blendMode(), layer,
-                                 renderer.sortingOrder, material->renderQueue(), distance, sequence});
+        items.push_back(DrawItem{&part, material, look.texture, look.blend, layer, renderer.sortingOrder, look.queue,
+                                 distance, sequence});
     }
 }
 
 void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& mesh, int subMesh,
-                                       const Material& material, const std::shared_ptr<Texture>& texture,
-                                       const Matrix4x4& model, RenderStats& stats) {
-    const TextureWrapMode wrap = texture ? texture->wrapMode : TextureWrapMode::Clamp;
+                                       const MaterialLook& look, const Matrix4x4& model, RenderStats& stats) {
+    const TextureWrapMode wrap = look.wrap;
     const Matrix4x4 mvp = viewProjection * model;
     const bool samePlace = part.targetHeight == height && SameMatrix(part.modelViewProjection, mvp) &&
                            part.viewport[0] == viewport.x && part.viewport[1] == viewport.y &&
                            part.viewport[2] == viewport.width && part.viewport[3] == viewport.height;
     const bool sameSource = part.mesh == mesh.id() && part.geometryVersion == mesh.geometryVersion() &&
-                            part.material == material.id() && part.materialVersion == material.version() &&
-                            part.wrap == wrap && part.textured == (texture != nullptr);
+                            part.material == look.id && part.materialVersion == look.version && part.wrap == wrap &&
+                            part.textured == (look.texture != nullptr);
     if (samePlace && sameSource && part.colorVersion == mesh.colorVersion()) {
         // Nothing changed: drawn as built.
     } else if (samePlace && sameSource && part.direct) {
-        const Color tint = material.color();
+        const Color tint = look.tint;
         Color32* colors = part.colors();
         for (size_t i = 0; i < static_cast<size_t>(part.vertexCount); ++i)
             colors[i] = Color32(VertexColor(mesh, i, tint));
         part.colorVersion = mesh.colorVersion();
         ++stats.colorRewrites;
+    } else if (sameSource && part.colorVersion == mesh.colorVersion() && Reproject(part, mesh, mvp, viewport, scratch)) {
+        // Moved only: the positions are placed anew, colours, UVs and triangles stay.
+        part.modelViewProjection = mvp;
+        part.viewport[0] = viewport.x;
+        part.viewport[1] = viewport.y;
+        part.viewport[2] = viewport.width;
+        part.viewport[3] = viewport.height;
+        part.targetHeight = height;
+        ++stats.meshesRebuilt;
     } else {
-        BuildPart(part, mesh, subMesh, material, texture, mvp, viewport, scratch);
+        BuildPart(part, mesh, subMesh, look, mvp, viewport, scratch);
         part.mesh = mesh.id();
         part.geometryVersion = mesh.geometryVersion();
         part.colorVersion = mesh.colorVersion();
-        part.material = material.id();
-        part.materialVersion = material.version();
+        part.material = look.id;
+        part.materialVersion = look.version;
         part.wrap = wrap;
         part.modelViewProjection = mvp;
         part.viewport[0] = viewport.x;
@@ -652,13 +883,41 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
 }
 
 void RenderModule::CameraDraw::Sort() {
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    const auto before = [](const DrawItem& a, const DrawItem& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.distance != b.distance) return a.distance > b.distance; // back to front
         return a.sequence < b.sequence;
-    });
+    };
+    // The queue comes in hierarchy order, mostly in drawing order already: the runs in order are found and merged.
+    // Sequences are unique, so with every distance a number the order is total and equals the stable sort's.
+    runs.assign(1, 0);
+    bool numbers = items.empty() || !std::isnan(items[0].distance);
+    for (size_t i = 1; i < items.size(); ++i) {
+        if (before(items[i], items[i - 1])) runs.push_back(i);
+        numbers = numbers && !std::isnan(items[i].distance);
+    }
+    if (!numbers) {
+        std::stable_sort(items.begin(), items.end(), before);
+        return;
+    }
+    runs.push_back(items.size());
+    while (runs.size() > 2) {
+        sorted.resize(items.size());
+        size_t kept = 1;
+        for (size_t k = 0; k + 1 < runs.size(); k += 2) {
+            const size_t begin = runs[k], middle = runs[k + 1], end = k + 2 < runs.size() ? runs[k + 2] : middle;
+            std::merge(items.begin() + static_cast<std::ptrdiff_t>(begin),
+                       items.begin() + static_cast<std::ptrdiff_t>(middle),
+                       items.begin() + static_cast<std::ptrdiff_t>(middle),
+                       items.begin() + static_cast<std::ptrdiff_t>(end),
+                       sorted.begin() + static_cast<std::ptrdiff_t>(begin), before);
+            runs[kept++] = end;
+        }
+        runs.resize(kept);
+        items.swap(sorted);
+    }
 }
 
 void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
@@ -680,8 +939,10 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
             colors.insert(colors.end(), part.colors(), part.colors() + n);
             if (const float* partUv = part.uv()) uv.insert(uv.end(), partUv, partUv + 2 * n);
             const int* partIndices = part.indices();
-            for (int k = 0; k < part.indexCount; ++k)
-                indices.push_back(base + partIndices[k]);
+            const size_t at = indices.size();
+            indices.resize(at + static_cast<size_t>(part.indexCount));
+            for (size_t k = 0; k < static_cast<size_t>(part.indexCount); ++k)
+                indices[at + k] = base + partIndices[k];
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;
@@ -714,6 +975,7 @@ void RenderModule::Render(Engine& engine) {
     // Renderers are found by their registered type, which is quicker than a cast per component: mesh renderers by
     // their own (the class is final), the others (trails, particles) by deriving from Renderer.
     m_draw->UpdateRenderers(world);
+    m_draw->liveStale = true;
     for (const Ref<Camera>& ref : refs) {
         Camera* camera = ref.get();
         if (!camera || camera->isDead() || !camera->isActiveAndEnabled()) continue;

@@ -129,6 +129,43 @@ TEST(RenderOrder, SortingOrderThenQueueThenDistanceThenHierarchy) {
     }
 }
 
+TEST(RenderOrder, ManyRunsOfSortingOrdersDrawAsTheyWouldMadeInDrawingOrder) {
+    // Half-transparent quads overlapping in a grid, each colour weighed by its place in the drawing order: quads of
+    // mixed sorting orders (several runs in order, an odd count of them; a few kinds of order, then many) give the
+    // picture of the same quads made in their drawing order with one sorting order.
+    std::vector<int> many;
+    for (int i = 0; i < 41; ++i)
+        many.push_back((i * 17) % 41);
+    const std::vector<std::vector<int>> cases = {{3, 1, 2, 0, 2, 1, 3, 0, 1, 5, 4}, many};
+    auto color = [](size_t i) {
+        return Color(static_cast<float>(i % 3) / 2, static_cast<float>(i % 4) / 3, static_cast<float>(i % 5) / 4, 0.5f);
+    };
+    auto place = [](size_t i) {
+        return Vector3(0.6f * static_cast<float>(i % 7) - 2, 0.6f * static_cast<float>(i / 7) - 2, 0);
+    };
+    for (const std::vector<int>& orders : cases) {
+        SCOPED_TRACE(orders.size());
+        Stage mixed;
+        mixed.MakeCamera();
+        for (size_t i = 0; i < orders.size(); ++i)
+            mixed.MakeQuad("Quad", place(i), {3, 3}, Colored(color(i)))->sortingOrder = orders[i];
+        mixed.w.RunFrames(1);
+
+        std::vector<size_t> drawingOrder(orders.size());
+        for (size_t i = 0; i < orders.size(); ++i)
+            drawingOrder[i] = i;
+        std::stable_sort(drawingOrder.begin(), drawingOrder.end(),
+                         [&](size_t a, size_t b) { return orders[a] < orders[b]; });
+        Stage ordered;
+        ordered.MakeCamera();
+        for (size_t i : drawingOrder)
+            ordered.MakeQuad("Quad", place(i), {3, 3}, Colored(color(i)));
+        ordered.w.RunFrames(1);
+        EXPECT_EQ(mixed.renderer->ReadPixels().pixels, ordered.renderer->ReadPixels().pixels);
+        EXPECT_NE(mixed.Pixel(32, 32), Color32(0, 0, 0, 255));
+    }
+}
+
 TEST(RenderOrder, SortingLayersComeBeforeSortingOrder) {
     Stage s;
     s.MakeCamera();
@@ -292,6 +329,74 @@ TEST(RenderCache, ColourRewritesKeepTheGeometryAndStillFramesRebuildNothing) {
     EXPECT_TRUE(Near(s.Pixel(20, 32), Color(0, 0, 0, 1)));
 }
 
+TEST(RenderCache, AMovedQuadDrawsAsOneBuiltWhereItNowIs) {
+    // A textured quad with vertex colours (its UVs inside the texture, or tiling it twice), moved from the middle to
+    // each place in turn: the picture is the one of a quad made there, whether the move kept every vertex within the
+    // clip planes or not.
+    const std::vector<Color> corners{kRed, kGreen, kBlue, Color::white()};
+    auto mesh = [&](float uvScale) {
+        auto m = QuadMesh({4, 4}, corners);
+        m->SetUVs({{0, 0}, {uvScale, 0}, {uvScale, uvScale}, {0, uvScale}});
+        return m;
+    };
+    auto texture = MakeTexture(2, 2, {kRed, kGreen, kBlue, Color::white()});
+    auto material = [&] {
+        auto m = std::make_shared<Material>(Shader::Find("Unlit/Transparent"));
+        m->SetTexture("_MainTex", texture);
+        return m;
+    };
+    const Vector3 places[] = {{1.25f, -0.5f, 0}, {4.5f, 3, 0}, {60, 0, 0}, {0, 0, -20}, {-2.2f, 1.3f, 0}};
+    for (float uvScale : {1.0f, 2.0f}) {
+        Stage moved;
+        moved.MakeCamera();
+        MeshRenderer* quad = moved.MakeQuad("Quad", {0, 0, 0}, {4, 4}, material(), mesh(uvScale));
+        moved.w.RunFrames(1);
+        for (const Vector3& place : places) {
+            quad->transform().setPosition(place);
+            moved.w.RunFrames(1);
+            EXPECT_EQ(moved.renderer->stats().meshesRebuilt, 1);
+            Stage fresh;
+            fresh.MakeCamera();
+            fresh.MakeQuad("Quad", place, {4, 4}, material(), mesh(uvScale));
+            fresh.w.RunFrames(1);
+            EXPECT_EQ(moved.renderer->ReadPixels().pixels, fresh.renderer->ReadPixels().pixels)
+                << "UV scale " << uvScale << ", at " << place.x << ", " << place.y << ", " << place.z;
+        }
+    }
+}
+
+TEST(RenderCameras, AHandlerThatSwitchesARendererOffKeepsItFromTheCamerasAfter) {
+    struct Switcher : Behaviour {
+        Ref<MeshRenderer> target;
+        bool on = false;
+        void OnPreRender() override { target->setEnabled(on); }
+    };
+    Stage s;
+    Camera* first = s.MakeCamera("First");
+    Camera* second = s.MakeCamera("Second");
+    second->depth = 1;
+    second->clearFlags = CameraClearFlags::Depth;
+    MeshRenderer* quad = s.MakeQuad("Quad", {0, 0, 0}, {2, 2}, Colored(kRed));
+    s.MakeQuad("Other", {3, 0, 0}, {2, 2}, Colored(kGreen));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 4);
+    // The second camera switches the quad off: the first still draws it (it is on at the start of each frame).
+    auto* off = second->gameObject().AddComponent<Switcher>();
+    off->target = quad;
+    auto* on = first->gameObject().AddComponent<Switcher>();
+    on->target = quad;
+    on->on = true;
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 3);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kRed));
+    // Switched off by the first camera, it is drawn by neither.
+    on->on = false;
+    off->on = false;
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+}
+
 TEST(RenderComponents, RenderersAddedToOrRemovedFromLiveObjectsShowAtOnce) {
     Stage s;
     s.MakeCamera();
@@ -313,6 +418,62 @@ TEST(RenderComponents, RenderersAddedToOrRemovedFromLiveObjectsShowAtOnce) {
     s.w.RunFrames(1);
     EXPECT_EQ(s.renderer->stats().drawn, 1);
     EXPECT_TRUE(Near(s.Pixel(32 - 19, 32), Color(0, 0, 0, 1)));
+}
+
+TEST(RenderComponents, ObjectsAndRenderersComingAndGoingInOneFrameShowAtOnce) {
+    Stage s;
+    s.MakeCamera();
+    s.MakeQuad("Left", {-3, 0, 0}, {2, 2}, Colored(kRed));
+    GameObject* middle = s.w.Create("Middle");
+    middle->AddComponent<MeshFilter>()->setSharedMesh(QuadMesh({2, 2}));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+
+    // A new object and a renderer added to an object that was listed already.
+    MeshRenderer* right = s.MakeQuad("Right", {3, 0, 0}, {2, 2}, Colored(kBlue));
+    auto* middleRenderer = middle->AddComponent<MeshRenderer>();
+    middleRenderer->setSharedMaterial(Colored(kGreen));
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 3);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kGreen));
+    EXPECT_TRUE(Near(s.Pixel(32 + 19, 32), kBlue));
+
+    // An object destroyed and another made (its memory likely the same) and a renderer removed.
+    Object::DestroyImmediate(&right->gameObject());
+    s.MakeQuad("Above", {0, 3, 0}, {2, 2}, Colored(kBlue));
+    Object::DestroyImmediate(middleRenderer);
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), Color(0, 0, 0, 1)));
+    EXPECT_TRUE(Near(s.Pixel(32 + 19, 32), Color(0, 0, 0, 1)));
+    EXPECT_TRUE(Near(s.Pixel(32, 32 - 19), kBlue));
+
+    // A mesh filter removed under a listed renderer, then more objects than the changes noted between frames hold.
+    Object::DestroyImmediate(s.w.world().Find("Left")->GetComponent<MeshFilter>());
+    std::vector<GameObject*> many;
+    for (int i = 0; i < 700; ++i)
+        many.push_back(&s.MakeQuad("Many", {0, -3, 0}, {1, 1}, Colored(kGreen))->gameObject());
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 701);
+    EXPECT_TRUE(Near(s.Pixel(32 - 19, 32), Color(0, 0, 0, 1)));
+    EXPECT_TRUE(Near(s.Pixel(32, 32 + 19), kGreen));
+    for (GameObject* go : many)
+        Object::DestroyImmediate(go);
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().drawn, 1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32 + 19), Color(0, 0, 0, 1)));
+}
+
+TEST(RenderOrder, AReorderedHierarchyChangesWhichTieDrawsOnTop) {
+    Stage s;
+    s.MakeCamera();
+    MeshRenderer* red = s.MakeQuad("Red", {0, 0, 0}, {2, 2}, Colored(kRed));
+    s.MakeQuad("Blue", {0, 0, 0}, {2, 2}, Colored(kBlue));
+    s.w.RunFrames(1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kBlue));
+    red->transform().SetSiblingIndex(2);
+    s.w.RunFrames(1);
+    EXPECT_TRUE(Near(s.Pixel(32, 32), kRed));
 }
 
 TEST(RenderComponents, ARendererDestroyedBeforeACameraDrawsIsLeftOut) {

@@ -6,9 +6,11 @@
 #include "platform/world.h"
 #include "presentation/atlas/image_data.h"
 #include "presentation/graphics/base_graphic.h"
+#include "presentation/mesh/shared_mesh.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -363,13 +365,13 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
     }
 
     if (!m_Quads.empty() && g.m_Components.m_Filter) {
-        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh()) {
-            mesh->Clear();
-            mesh->SetVertices(vertices);
-            mesh->SetUVs(uv);
-            mesh->SetColors(colours);
-            mesh->SetTriangles(indices);
-        }
+        mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter, [&](platform::Mesh& mesh) {
+            mesh.Clear();
+            mesh.SetVertices(vertices);
+            mesh.SetUVs(uv);
+            mesh.SetColors(colours);
+            mesh.SetTriangles(indices);
+        });
     }
     m_Dirty = false;
 }
@@ -396,13 +398,13 @@ void UIQuadObject::RebuildUsingTris(marlint::CBaseGraphic* owner) {
     }
     // An empty list uploads an empty mesh, so a shape that builds nothing draws nothing.
     if (g.m_Components.m_Filter) {
-        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh()) {
-            mesh->Clear();
-            mesh->SetVertices(*m_Vertices);
-            mesh->SetUVs(*m_UV);
-            mesh->SetColors(*m_Colours);
-            mesh->SetTriangles(*m_Indices);
-        }
+        mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter, [this](platform::Mesh& mesh) {
+            mesh.Clear();
+            mesh.SetVertices(*m_Vertices);
+            mesh.SetUVs(*m_UV);
+            mesh.SetColors(*m_Colours);
+            mesh.SetTriangles(*m_Indices);
+        });
     }
 }
 
@@ -464,8 +466,8 @@ void UIQuadObject::SetColour(const Color& colour) {
     if (!m_Colours || m_Colours->empty()) m_Colours.emplace(m_SliceCornerSize > 0 ? 36 : m_Vertices->size());
     std::fill(m_Colours->begin(), m_Colours->end(), record);
     if (g.m_Components.m_Filter)
-        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh())
-            mesh->SetColors(*m_Colours);
+        mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter,
+                                      [this](platform::Mesh& mesh) { mesh.SetColors(*m_Colours); });
 }
 
 void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
@@ -494,7 +496,9 @@ void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
                 colours.at(perQuad * e + j) = record;
             ++e;
         }
-        if (mesh) mesh->SetColors(colours);
+        if (mesh)
+            mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter,
+                                          [&colours](platform::Mesh& m) { m.SetColors(colours); });
     } catch (const std::exception&) {
         Util::Log(this, "[ Error ] ( " + name + " )", object, Logging::General);
     }
@@ -607,7 +611,7 @@ void UIQuadObject::GetComponents() {
     g.m_Components.m_Filter = filter;
 
     // The holder's mesh is let go (it goes once nothing else holds it) and a new empty one takes its place.
-    auto mesh = std::make_shared<platform::Mesh>();
+    auto mesh = mesh_sharing::NewMesh();
     if (g.m_UseDynamicFlag) mesh->MarkDynamic();
     filter->setSharedMesh(std::move(mesh));
 
@@ -646,6 +650,18 @@ void UIQuadObject::DropArrays() {
 // --- registration ---------------------------------------------------------------------------------------------------
 
 namespace {
+
+/// Whether the quad is what CSingleQuadData() makes.
+bool IsFreshQuad(const CSingleQuadData& quad) {
+    const CSingleQuadData fresh;
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    const auto sameList = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    };
+    return quad.m_Enabled == fresh.m_Enabled && same(quad.m_QuadScale, fresh.m_QuadScale) &&
+           same(quad.m_Rotation, fresh.m_Rotation) && same(quad.m_Offset, fresh.m_Offset) &&
+           sameList(quad.m_SingleVerts, fresh.m_SingleVerts) && sameList(quad.m_SingleUVs, fresh.m_SingleUVs);
+}
 
 /// A mesh array as a plain list: absent reads as [], and [] loads as absent.
 template <class E>
@@ -701,5 +717,10 @@ void RegisterQuadObjectTypes(platform::TypeRegistry& reg) {
         .field("m_Quads", &UIQuadObject::m_Quads)
         .field("m_SlicedPositions", &UIQuadObject::m_SlicedPositions)
         .field("m_UVSlices", &UIQuadObject::m_UVSlices)
-        .field("m_TempQuad", &UIQuadObject::m_TempQuad);
+        .property<CSingleQuadData>(
+            "m_TempQuad", [](const UIQuadObject& q) { return q.m_TempQuad.value(); },
+            [](UIQuadObject& q, CSingleQuadData value) {
+                // A fresh quad written over one never made leaves it unmade: it reads the same.
+                if (q.m_TempQuad.made() || !IsFreshQuad(value)) q.m_TempQuad.get() = std::move(value);
+            });
 }

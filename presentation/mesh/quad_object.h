@@ -51,6 +51,31 @@ public:
     std::vector<platform::Vector2> m_SingleUVs;
 };
 
+/// A quad record kept on the heap from its first write; until then it reads as a fresh quad (and holds no quad).
+class CWorkingQuad {
+public:
+    CWorkingQuad() = default;
+    CWorkingQuad(const CWorkingQuad& other) { *this = other; }
+    CWorkingQuad& operator=(const CWorkingQuad& other) {
+        if (this != &other) m_Quad = other.m_Quad ? std::make_unique<CSingleQuadData>(*other.m_Quad) : nullptr;
+        return *this;
+    }
+    CWorkingQuad(CWorkingQuad&&) noexcept = default;
+    CWorkingQuad& operator=(CWorkingQuad&&) noexcept = default;
+
+    /// The quad, made on first use.
+    CSingleQuadData& get() {
+        if (!m_Quad) m_Quad = std::make_unique<CSingleQuadData>();
+        return *m_Quad;
+    }
+    /// A copy of the quad, or a fresh quad when it was never made.
+    CSingleQuadData value() const { return m_Quad ? *m_Quad : CSingleQuadData(); }
+    bool made() const noexcept { return m_Quad != nullptr; }
+
+private:
+    std::unique_ptr<CSingleQuadData> m_Quad;
+};
+
 class UIQuadObject {
 public:
     UIQuadObject() = default;
@@ -108,7 +133,7 @@ public:
     /// The 9 UV rectangles of the nine sections.
     std::vector<platform::Vector4> m_UVSlices;
     /// Working copy of a quad.
-    CSingleQuadData m_TempQuad;
+    CWorkingQuad m_TempQuad;
 
     /// The nine sections, in this order everywhere (positions, UV rectangles, quads 0 to 8).
     enum Section { TopLeft, TopRight, BottomLeft, BottomRight, TopEdge, BottomEdge, LeftEdge, RightEdge, Centre };

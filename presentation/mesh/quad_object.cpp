@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using platform::Color;
@@ -372,6 +373,7 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
             mesh.SetColors(colours);
             mesh.SetTriangles(indices);
         });
+        ShareArraysWithMesh();
     }
     m_Dirty = false;
 }
@@ -400,11 +402,12 @@ void UIQuadObject::RebuildUsingTris(marlint::CBaseGraphic* owner) {
     if (g.m_Components.m_Filter) {
         mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter, [this](platform::Mesh& mesh) {
             mesh.Clear();
-            mesh.SetVertices(*m_Vertices);
-            mesh.SetUVs(*m_UV);
-            mesh.SetColors(*m_Colours);
-            mesh.SetTriangles(*m_Indices);
+            mesh.SetVertices(*std::as_const(m_Vertices));
+            mesh.SetUVs(*std::as_const(m_UV));
+            mesh.SetColors(*std::as_const(m_Colours));
+            mesh.SetTriangles(*std::as_const(m_Indices));
         });
+        ShareArraysWithMesh();
     }
 }
 
@@ -463,32 +466,38 @@ void UIQuadObject::SetColour(const Color& colour) {
     record.r = colour.r;
     record.g = colour.g;
     record.b = colour.b;
-    if (!m_Colours || m_Colours->empty()) m_Colours.emplace(m_SliceCornerSize > 0 ? 36 : m_Vertices->size());
-    std::fill(m_Colours->begin(), m_Colours->end(), record);
-    if (g.m_Components.m_Filter)
-        mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter,
-                                      [this](platform::Mesh& mesh) { mesh.SetColors(*m_Colours); });
+    if (!m_Colours || std::as_const(m_Colours)->empty())
+        m_Colours.emplace(m_SliceCornerSize > 0 ? 36 : std::as_const(m_Vertices)->size());
+    std::vector<Color>& colours = m_Colours.Writable();
+    std::fill(colours.begin(), colours.end(), record);
+    if (g.m_Components.m_Filter) {
+        mesh_sharing::WriteSharedMesh(
+            *g.m_Components.m_Filter, [&colours](platform::Mesh& mesh) { mesh.SetColors(colours); },
+            GeometryArraysReadingMesh());
+        ShareArraysWithMesh();
+    }
 }
 
 void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
     marlint::CBaseGraphic& g = graphic();
     Color& record = g.m_ColourAndMaterial.m_Colour;
     record.a = platform::Mathf::Clamp(record.a, 0.0f, maxAlpha);
-    if (!m_Colours || m_Colours->empty()) return;
+    if (!m_Colours || std::as_const(m_Colours)->empty()) return;
     platform::GameObject* object = m_GameObject.get();
     const std::string name = object ? object->name : std::string();
     try {
         platform::Mesh* mesh = nullptr;
         if (g.m_Components.m_Filter) mesh = g.m_Components.m_Filter->sharedMesh().get();
         if (mesh) {
-            const size_t vertexCount = m_Vertices ? m_Vertices->size() : 0;
-            if (m_Colours->size() != vertexCount || m_Colours->size() != static_cast<size_t>(mesh->vertexCount())) {
+            const size_t vertexCount = m_Vertices ? std::as_const(m_Vertices)->size() : 0;
+            const size_t colourCount = std::as_const(m_Colours)->size();
+            if (colourCount != vertexCount || colourCount != static_cast<size_t>(mesh->vertexCount())) {
                 Util::Log(this, "[ Vertices -> Colour Error ]" + name, object, Logging::Sprite);
                 return;
             }
         }
         const size_t perQuad = g.m_DrawType == enums::_DrawType::Tris ? 3 : 4;
-        auto& colours = *m_Colours;
+        auto& colours = m_Colours.Writable();
         size_t e = 0;
         for (size_t i = 0; i < m_Quads.size(); ++i) {
             if (i >= colours.size() || !m_Quads[i].m_Enabled) continue;
@@ -496,9 +505,12 @@ void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
                 colours.at(perQuad * e + j) = record;
             ++e;
         }
-        if (mesh)
-            mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter,
-                                          [&colours](platform::Mesh& m) { m.SetColors(colours); });
+        if (mesh) {
+            mesh_sharing::WriteSharedMesh(
+                *g.m_Components.m_Filter, [&colours](platform::Mesh& m) { m.SetColors(colours); },
+                GeometryArraysReadingMesh());
+            ShareArraysWithMesh();
+        }
     } catch (const std::exception&) {
         Util::Log(this, "[ Error ] ( " + name + " )", object, Logging::General);
     }
@@ -611,6 +623,7 @@ void UIQuadObject::GetComponents() {
     g.m_Components.m_Filter = filter;
 
     // The holder's mesh is let go (it goes once nothing else holds it) and a new empty one takes its place.
+    if (g.m_LockedVertexArray) ArraysOwnTheirLists();
     auto mesh = mesh_sharing::NewMesh();
     if (g.m_UseDynamicFlag) mesh->MarkDynamic();
     filter->setSharedMesh(std::move(mesh));
@@ -623,6 +636,7 @@ void UIQuadObject::RemoveComponents() {
     if (!g) return;
     platform::MeshFilter* filter = g->m_Components.m_Filter.get();
     platform::MeshRenderer* renderer = g->m_Components.m_Renderer.get();
+    if (filter) ArraysOwnTheirLists();
     g->m_Components.m_Filter.reset();
     g->m_Components.m_Renderer.reset();
     if (filter) {
@@ -638,6 +652,34 @@ void UIQuadObject::Destroy() {
 
 void UIQuadObject::Clear() {
     DropArrays();
+}
+
+void UIQuadObject::ShareArraysWithMesh() {
+    marlint::CBaseGraphic& g = graphic();
+    if (!g.m_Components.m_Filter) return;
+    const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh();
+    if (!mesh) return;
+    m_Vertices.ShareWith(mesh, mesh->vertices());
+    m_UV.ShareWith(mesh, mesh->uv());
+    m_Colours.ShareWith(mesh, mesh->colors());
+    if (mesh->subMeshCount() == 1) m_Indices.ShareWith(mesh, mesh->GetTriangles(0));
+}
+
+void UIQuadObject::ArraysOwnTheirLists() {
+    marlint::CBaseGraphic& g = graphic();
+    if (!g.m_Components.m_Filter) return;
+    const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh();
+    if (m_Vertices.Reads(mesh)) m_Vertices.Writable();
+    if (m_UV.Reads(mesh)) m_UV.Writable();
+    if (m_Colours.Reads(mesh)) m_Colours.Writable();
+    if (m_Indices.Reads(mesh)) m_Indices.Writable();
+}
+
+int UIQuadObject::GeometryArraysReadingMesh() const {
+    const marlint::CBaseGraphic& g = graphic();
+    if (!g.m_Components.m_Filter) return 0;
+    const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh();
+    return int(m_Vertices.Reads(mesh)) + int(m_UV.Reads(mesh)) + int(m_Indices.Reads(mesh));
 }
 
 void UIQuadObject::DropArrays() {
@@ -665,15 +707,14 @@ bool IsFreshQuad(const CSingleQuadData& quad) {
 
 /// A mesh array as a plain list: absent reads as [], and [] loads as absent.
 template <class E>
-void MeshArray(platform::TypeBuilder<UIQuadObject>& type, std::string name,
-               std::optional<std::vector<E>> UIQuadObject::*member) {
+void MeshArray(platform::TypeBuilder<UIQuadObject>& type, std::string name, CMeshList<E> UIQuadObject::*member) {
     type.property<std::vector<E>>(
         std::move(name), [member](const UIQuadObject& q) { return (q.*member).value_or(std::vector<E>{}); },
         [member](UIQuadObject& q, std::vector<E> value) {
             if (value.empty())
                 (q.*member).reset();
             else
-                q.*member = std::move(value);
+                (q.*member).emplace(std::move(value));
         });
 }
 

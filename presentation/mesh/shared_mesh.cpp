@@ -140,11 +140,11 @@ std::shared_ptr<Mesh> NewMesh() {
     return Adopt(new Mesh());
 }
 
-void WriteSharedMesh(platform::MeshFilter& filter, const std::function<void(Mesh&)>& write) {
+void WriteSharedMesh(platform::MeshFilter& filter, const std::function<void(Mesh&)>& write, int ownReaders) {
     const std::shared_ptr<Mesh>& held = filter.sharedMesh();
     if (!held) return;
     std::shared_ptr<Mesh> mesh;
-    if (held.use_count() > 1) {
+    if (held.use_count() > 1 + ownReaders) {
         mesh = Adopt(new Mesh(*held));
     } else {
         mesh = held;

@@ -114,3 +114,32 @@ TEST_F(SharedMesh, AListedMeshWrittenBehindTheBuildersBackIsNotHandedOut) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SharedMesh, TheBuildersArraysReadTheMeshTheyBuiltUntilWritten) {
+    TestGraphic* a = Built({10, 10}, "A");
+    TestGraphic* b = Built({10, 10}, "B");
+    const UIQuadObject& qa = *a->InternalQuadData();
+    const UIQuadObject& qb = *b->InternalQuadData();
+    const Mesh& mesh = *MeshOf(*a);
+    EXPECT_EQ(&*qa.m_Vertices, &mesh.vertices());
+    EXPECT_EQ(&*qb.m_Colours, &mesh.colors());
+    EXPECT_EQ(&*qb.m_Indices, &mesh.GetTriangles(0));
+
+    // Written through one builder, the array becomes its own: the mesh and the other builder keep theirs.
+    b->InternalQuadData()->m_Colours->push_back(Color(0, 0, 0, 1));
+    EXPECT_EQ(qb.m_Colours->size(), 5u);
+    EXPECT_EQ(mesh.colors().size(), 4u);
+    EXPECT_EQ(qa.m_Colours->size(), 4u);
+
+    // Colours the mesh refuses stay in the builder's own array.
+    a->InternalQuadData()->m_Colours.reset();
+    a->InternalQuadData()->m_SliceCornerSize = 1;
+    a->SetColour(Color(1, 0, 0, 1), -1);
+    EXPECT_EQ(qa.m_Colours->size(), 36u);
+    EXPECT_EQ(MeshOf(*a)->colors().at(0), Color(1, 1, 1, 1));
+    EXPECT_EQ(&*qa.m_Vertices, &MeshOf(*a)->vertices());
+}
+
+} // namespace

@@ -473,7 +473,7 @@ void UIQuadObject::SetColour(const Color& colour) {
     if (g.m_Components.m_Filter) {
         mesh_sharing::WriteSharedMesh(
             *g.m_Components.m_Filter, [&colours](platform::Mesh& mesh) { mesh.SetColors(colours); },
-            GeometryArraysReadingMesh());
+            ArraysReadingMesh());
         ShareArraysWithMesh();
     }
 }
@@ -485,6 +485,9 @@ void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
     if (!m_Colours || std::as_const(m_Colours)->empty()) return;
     platform::GameObject* object = m_GameObject.get();
     const std::string name = object ? object->name : std::string();
+    // With a mesh the colours are made apart and handed to it, and the array then reads the mesh's list.
+    std::vector<Color> made;
+    bool making = false;
     try {
         platform::Mesh* mesh = nullptr;
         if (g.m_Components.m_Filter) mesh = g.m_Components.m_Filter->sharedMesh().get();
@@ -495,9 +498,11 @@ void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
                 Util::Log(this, "[ Vertices -> Colour Error ]" + name, object, Logging::Sprite);
                 return;
             }
+            made = *std::as_const(m_Colours);
+            making = true;
         }
         const size_t perQuad = g.m_DrawType == enums::_DrawType::Tris ? 3 : 4;
-        auto& colours = m_Colours.Writable();
+        std::vector<Color>& colours = making ? made : m_Colours.Writable();
         size_t e = 0;
         for (size_t i = 0; i < m_Quads.size(); ++i) {
             if (i >= colours.size() || !m_Quads[i].m_Enabled) continue;
@@ -505,13 +510,18 @@ void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
                 colours.at(perQuad * e + j) = record;
             ++e;
         }
-        if (mesh) {
+        if (making) {
+            making = false;
+            platform::MeshFilter& filter = *g.m_Components.m_Filter;
             mesh_sharing::WriteSharedMesh(
-                *g.m_Components.m_Filter, [&colours](platform::Mesh& m) { m.SetColors(colours); },
-                GeometryArraysReadingMesh());
+                filter, [&made](platform::Mesh& m) { m.SetColors(std::move(made)); }, ArraysReadingMesh());
+            const std::shared_ptr<platform::Mesh>& held = filter.sharedMesh();
+            m_Colours.Read(held, held->colors());
             ShareArraysWithMesh();
         }
     } catch (const std::exception&) {
+        // The colours set before the fault stay, as they do without a mesh.
+        if (making) m_Colours.emplace(std::move(made));
         Util::Log(this, "[ Error ] ( " + name + " )", object, Logging::General);
     }
 }
@@ -675,11 +685,12 @@ void UIQuadObject::ArraysOwnTheirLists() {
     if (m_Indices.Reads(mesh)) m_Indices.Writable();
 }
 
-int UIQuadObject::GeometryArraysReadingMesh() const {
+int UIQuadObject::ArraysReadingMesh() const {
     const marlint::CBaseGraphic& g = graphic();
     if (!g.m_Components.m_Filter) return 0;
     const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh();
-    return int(m_Vertices.Reads(mesh)) + int(m_UV.Reads(mesh)) + int(m_Indices.Reads(mesh));
+    return int(m_Vertices.Reads(mesh)) + int(m_UV.Reads(mesh)) + int(m_Colours.Reads(mesh)) +
+           int(m_Indices.Reads(mesh));
 }
 
 void UIQuadObject::DropArrays() {

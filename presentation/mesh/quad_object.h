@@ -113,6 +113,10 @@ public:
         if (!m_List->empty() && std::memcmp(m_List->data(), meshList.data(), meshList.size() * sizeof(E)) != 0) return;
         m_List = std::shared_ptr<const std::vector<E>>(mesh, &meshList);
     }
+    /// Reads `meshList`, a list of `mesh` that holds the same elements.
+    template <class M> void Read(const std::shared_ptr<M>& mesh, const std::vector<E>& meshList) {
+        m_List = std::shared_ptr<const std::vector<E>>(mesh, &meshList);
+    }
     /// Whether it reads a list of `mesh`.
     template <class M> bool Reads(const std::shared_ptr<M>& mesh) const noexcept {
         return m_List && !m_List.owner_before(mesh) && !mesh.owner_before(m_List);
@@ -279,8 +283,8 @@ private:
     void ShareArraysWithMesh();
     /// The arrays that read the filter's mesh take copies of their own, so that the mesh can go.
     void ArraysOwnTheirLists();
-    /// How many of the geometry arrays (vertices, UVs, indices) read the filter's mesh.
-    int GeometryArraysReadingMesh() const;
+    /// How many of the arrays read the filter's mesh.
+    int ArraysReadingMesh() const;
 };
 
 /// Registers the mesh builder: the records "UIQuadObject" and "CSingleQuadData".

@@ -22,7 +22,7 @@ std::shared_ptr<platform::Mesh> NewMesh();
 
 /// Applies `write` to the filter's mesh, to a copy of it when other holders share it, then lets the filter hold the
 /// listed mesh of the same content when there is one (else lists the written mesh). Nothing without a mesh.
-/// `ownReaders` holders of the mesh belong to the writer and read lists that `write` leaves alone: they do not
+/// `ownReaders` holders of the mesh belong to the writer, which expects them to see what `write` does: they do not
 /// count as sharing it.
 void WriteSharedMesh(platform::MeshFilter& filter, const std::function<void(platform::Mesh&)>& write,
                      int ownReaders = 0);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using graphic_testing::GraphicWorld;
@@ -82,6 +83,8 @@ TEST_F(SharedMesh, AMeshNobodyElseHoldsIsWrittenInPlace) {
     EXPECT_EQ(MeshOf(*a)->id(), id);
     EXPECT_EQ(MeshOf(*a)->geometryVersion(), geometry) << "a fade rewrites the colours alone";
     EXPECT_FLOAT_EQ(MeshOf(*a)->colors().at(0).a, 0.6f);
+    EXPECT_EQ(&*std::as_const(a->InternalQuadData()->m_Colours), &MeshOf(*a)->colors())
+        << "the builder's colours are the mesh's";
 }
 
 TEST_F(SharedMesh, DirectWritersOwnTheMeshFirstAndGoneMeshesLeaveTheList) {

@@ -6,13 +6,16 @@
 #include "platform/world.h"
 #include "presentation/atlas/image_data.h"
 #include "presentation/graphics/base_graphic.h"
+#include "presentation/mesh/shared_mesh.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using platform::Color;
@@ -363,13 +366,14 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
     }
 
     if (!m_Quads.empty() && g.m_Components.m_Filter) {
-        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh()) {
-            mesh->Clear();
-            mesh->SetVertices(vertices);
-            mesh->SetUVs(uv);
-            mesh->SetColors(colours);
-            mesh->SetTriangles(indices);
-        }
+        mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter, [&](platform::Mesh& mesh) {
+            mesh.Clear();
+            mesh.SetVertices(vertices);
+            mesh.SetUVs(uv);
+            mesh.SetColors(colours);
+            mesh.SetTriangles(indices);
+        });
+        ShareArraysWithMesh();
     }
     m_Dirty = false;
 }
@@ -396,13 +400,14 @@ void UIQuadObject::RebuildUsingTris(marlint::CBaseGraphic* owner) {
     }
     // An empty list uploads an empty mesh, so a shape that builds nothing draws nothing.
     if (g.m_Components.m_Filter) {
-        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh()) {
-            mesh->Clear();
-            mesh->SetVertices(*m_Vertices);
-            mesh->SetUVs(*m_UV);
-            mesh->SetColors(*m_Colours);
-            mesh->SetTriangles(*m_Indices);
-        }
+        mesh_sharing::WriteSharedMesh(*g.m_Components.m_Filter, [this](platform::Mesh& mesh) {
+            mesh.Clear();
+            mesh.SetVertices(*std::as_const(m_Vertices));
+            mesh.SetUVs(*std::as_const(m_UV));
+            mesh.SetColors(*std::as_const(m_Colours));
+            mesh.SetTriangles(*std::as_const(m_Indices));
+        });
+        ShareArraysWithMesh();
     }
 }
 
@@ -461,32 +466,43 @@ void UIQuadObject::SetColour(const Color& colour) {
     record.r = colour.r;
     record.g = colour.g;
     record.b = colour.b;
-    if (!m_Colours || m_Colours->empty()) m_Colours.emplace(m_SliceCornerSize > 0 ? 36 : m_Vertices->size());
-    std::fill(m_Colours->begin(), m_Colours->end(), record);
-    if (g.m_Components.m_Filter)
-        if (const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh())
-            mesh->SetColors(*m_Colours);
+    if (!m_Colours || std::as_const(m_Colours)->empty())
+        m_Colours.emplace(m_SliceCornerSize > 0 ? 36 : std::as_const(m_Vertices)->size());
+    std::vector<Color>& colours = m_Colours.Writable();
+    std::fill(colours.begin(), colours.end(), record);
+    if (g.m_Components.m_Filter) {
+        mesh_sharing::WriteSharedMesh(
+            *g.m_Components.m_Filter, [&colours](platform::Mesh& mesh) { mesh.SetColors(colours); },
+            ArraysReadingMesh());
+        ShareArraysWithMesh();
+    }
 }
 
 void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
     marlint::CBaseGraphic& g = graphic();
     Color& record = g.m_ColourAndMaterial.m_Colour;
     record.a = platform::Mathf::Clamp(record.a, 0.0f, maxAlpha);
-    if (!m_Colours || m_Colours->empty()) return;
+    if (!m_Colours || std::as_const(m_Colours)->empty()) return;
     platform::GameObject* object = m_GameObject.get();
     const std::string name = object ? object->name : std::string();
+    // With a mesh the colours are made apart and handed to it, and the array then reads the mesh's list.
+    std::vector<Color> made;
+    bool making = false;
     try {
         platform::Mesh* mesh = nullptr;
         if (g.m_Components.m_Filter) mesh = g.m_Components.m_Filter->sharedMesh().get();
         if (mesh) {
-            const size_t vertexCount = m_Vertices ? m_Vertices->size() : 0;
-            if (m_Colours->size() != vertexCount || m_Colours->size() != static_cast<size_t>(mesh->vertexCount())) {
+            const size_t vertexCount = m_Vertices ? std::as_const(m_Vertices)->size() : 0;
+            const size_t colourCount = std::as_const(m_Colours)->size();
+            if (colourCount != vertexCount || colourCount != static_cast<size_t>(mesh->vertexCount())) {
                 Util::Log(this, "[ Vertices -> Colour Error ]" + name, object, Logging::Sprite);
                 return;
             }
+            made = *std::as_const(m_Colours);
+            making = true;
         }
         const size_t perQuad = g.m_DrawType == enums::_DrawType::Tris ? 3 : 4;
-        auto& colours = *m_Colours;
+        std::vector<Color>& colours = making ? made : m_Colours.Writable();
         size_t e = 0;
         for (size_t i = 0; i < m_Quads.size(); ++i) {
             if (i >= colours.size() || !m_Quads[i].m_Enabled) continue;
@@ -494,8 +510,18 @@ void UIQuadObject::ModifyColourAndAlpha(float maxAlpha) {
                 colours.at(perQuad * e + j) = record;
             ++e;
         }
-        if (mesh) mesh->SetColors(colours);
+        if (making) {
+            making = false;
+            platform::MeshFilter& filter = *g.m_Components.m_Filter;
+            mesh_sharing::WriteSharedMesh(
+                filter, [&made](platform::Mesh& m) { m.SetColors(std::move(made)); }, ArraysReadingMesh());
+            const std::shared_ptr<platform::Mesh>& held = filter.sharedMesh();
+            m_Colours.Read(held, held->colors());
+            ShareArraysWithMesh();
+        }
     } catch (const std::exception&) {
+        // The colours set before the fault stay, as they do without a mesh.
+        if (making) m_Colours.emplace(std::move(made));
         Util::Log(this, "[ Error ] ( " + name + " )", object, Logging::General);
     }
 }
@@ -607,7 +633,8 @@ void UIQuadObject::GetComponents() {
     g.m_Components.m_Filter = filter;
 
     // The holder's mesh is let go (it goes once nothing else holds it) and a new empty one takes its place.
-    auto mesh = std::make_shared<platform::Mesh>();
+    if (g.m_LockedVertexArray) ArraysOwnTheirLists();
+    auto mesh = mesh_sharing::NewMesh();
     if (g.m_UseDynamicFlag) mesh->MarkDynamic();
     filter->setSharedMesh(std::move(mesh));
 
@@ -619,6 +646,7 @@ void UIQuadObject::RemoveComponents() {
     if (!g) return;
     platform::MeshFilter* filter = g->m_Components.m_Filter.get();
     platform::MeshRenderer* renderer = g->m_Components.m_Renderer.get();
+    if (filter) ArraysOwnTheirLists();
     g->m_Components.m_Filter.reset();
     g->m_Components.m_Renderer.reset();
     if (filter) {
@@ -636,6 +664,35 @@ void UIQuadObject::Clear() {
     DropArrays();
 }
 
+void UIQuadObject::ShareArraysWithMesh() {
+    marlint::CBaseGraphic& g = graphic();
+    if (!g.m_Components.m_Filter) return;
+    const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh();
+    if (!mesh) return;
+    m_Vertices.ShareWith(mesh, mesh->vertices());
+    m_UV.ShareWith(mesh, mesh->uv());
+    m_Colours.ShareWith(mesh, mesh->colors());
+    if (mesh->subMeshCount() == 1) m_Indices.ShareWith(mesh, mesh->GetTriangles(0));
+}
+
+void UIQuadObject::ArraysOwnTheirLists() {
+    marlint::CBaseGraphic& g = graphic();
+    if (!g.m_Components.m_Filter) return;
+    const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh();
+    if (m_Vertices.Reads(mesh)) m_Vertices.Writable();
+    if (m_UV.Reads(mesh)) m_UV.Writable();
+    if (m_Colours.Reads(mesh)) m_Colours.Writable();
+    if (m_Indices.Reads(mesh)) m_Indices.Writable();
+}
+
+int UIQuadObject::ArraysReadingMesh() const {
+    const marlint::CBaseGraphic& g = graphic();
+    if (!g.m_Components.m_Filter) return 0;
+    const std::shared_ptr<platform::Mesh>& mesh = g.m_Components.m_Filter->sharedMesh();
+    return int(m_Vertices.Reads(mesh)) + int(m_UV.Reads(mesh)) + int(m_Colours.Reads(mesh)) +
+           int(m_Indices.Reads(mesh));
+}
+
 void UIQuadObject::DropArrays() {
     m_Vertices.reset();
     m_UV.reset();
@@ -647,17 +704,28 @@ void UIQuadObject::DropArrays() {
 
 namespace {
 
+/// Whether the quad is what CSingleQuadData() makes.
+bool IsFreshQuad(const CSingleQuadData& quad) {
+    const CSingleQuadData fresh;
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    const auto sameList = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+    };
+    return quad.m_Enabled == fresh.m_Enabled && same(quad.m_QuadScale, fresh.m_QuadScale) &&
+           same(quad.m_Rotation, fresh.m_Rotation) && same(quad.m_Offset, fresh.m_Offset) &&
+           sameList(quad.m_SingleVerts, fresh.m_SingleVerts) && sameList(quad.m_SingleUVs, fresh.m_SingleUVs);
+}
+
 /// A mesh array as a plain list: absent reads as [], and [] loads as absent.
 template <class E>
-void MeshArray(platform::TypeBuilder<UIQuadObject>& type, std::string name,
-               std::optional<std::vector<E>> UIQuadObject::*member) {
+void MeshArray(platform::TypeBuilder<UIQuadObject>& type, std::string name, CMeshList<E> UIQuadObject::*member) {
     type.property<std::vector<E>>(
         std::move(name), [member](const UIQuadObject& q) { return (q.*member).value_or(std::vector<E>{}); },
         [member](UIQuadObject& q, std::vector<E> value) {
             if (value.empty())
                 (q.*member).reset();
             else
-                q.*member = std::move(value);
+                (q.*member).emplace(std::move(value));
         });
 }
 
@@ -701,5 +769,10 @@ void RegisterQuadObjectTypes(platform::TypeRegistry& reg) {
         .field("m_Quads", &UIQuadObject::m_Quads)
         .field("m_SlicedPositions", &UIQuadObject::m_SlicedPositions)
         .field("m_UVSlices", &UIQuadObject::m_UVSlices)
-        .field("m_TempQuad", &UIQuadObject::m_TempQuad);
+        .property<CSingleQuadData>(
+            "m_TempQuad", [](const UIQuadObject& q) { return q.m_TempQuad.value(); },
+            [](UIQuadObject& q, CSingleQuadData value) {
+                // A fresh quad written over one never made leaves it unmade: it reads the same.
+                if (q.m_TempQuad.made() || !IsFreshQuad(value)) q.m_TempQuad.get() = std::move(value);
+            });
 }

@@ -19,6 +19,7 @@
 #include "platform/ref.h"
 #include "platform/reflection.h"
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,80 @@ public:
     std::vector<platform::Vector2> m_SingleUVs;
 };
 
+/// A quad record kept on the heap from its first write; until then it reads as a fresh quad (and holds no quad).
+class CWorkingQuad {
+public:
+    CWorkingQuad() = default;
+    CWorkingQuad(const CWorkingQuad& other) { *this = other; }
+    CWorkingQuad& operator=(const CWorkingQuad& other) {
+        if (this != &other) m_Quad = other.m_Quad ? std::make_unique<CSingleQuadData>(*other.m_Quad) : nullptr;
+        return *this;
+    }
+    CWorkingQuad(CWorkingQuad&&) noexcept = default;
+    CWorkingQuad& operator=(CWorkingQuad&&) noexcept = default;
+
+    /// The quad, made on first use.
+    CSingleQuadData& get() {
+        if (!m_Quad) m_Quad = std::make_unique<CSingleQuadData>();
+        return *m_Quad;
+    }
+    /// A copy of the quad, or a fresh quad when it was never made.
+    CSingleQuadData value() const { return m_Quad ? *m_Quad : CSingleQuadData(); }
+    bool made() const noexcept { return m_Quad != nullptr; }
+
+private:
+    std::unique_ptr<CSingleQuadData> m_Quad;
+};
+
+/// One array of the builder's last built mesh: absent, its own list, or the very list of the mesh it built when
+/// they hold the same elements (the mesh then lives as long as this reads it). Writing through it first gives it a
+/// list of its own unless it is that list's only holder.
+template <class E> class CMeshList {
+public:
+    bool has_value() const noexcept { return m_List != nullptr; }
+    explicit operator bool() const noexcept { return has_value(); }
+    const std::vector<E>& operator*() const noexcept { return *m_List; }
+    const std::vector<E>* operator->() const noexcept { return m_List.get(); }
+    std::vector<E>& operator*() { return Writable(); }
+    std::vector<E>* operator->() { return &Writable(); }
+
+    /// A list of its own made from the arguments (as std::vector's constructors take them).
+    template <class... A> std::vector<E>& emplace(A&&... args) {
+        auto list = std::make_shared<std::vector<E>>(std::forward<A>(args)...);
+        std::vector<E>& out = *list;
+        m_List = std::move(list);
+        return out;
+    }
+    void reset() noexcept { m_List.reset(); }
+    std::vector<E> value_or(std::vector<E> fallback) const { return m_List ? *m_List : std::move(fallback); }
+
+    /// The list for writing (an empty one when absent).
+    std::vector<E>& Writable() {
+        if (!m_List)
+            emplace();
+        else if (m_List.use_count() != 1)
+            emplace(*m_List);
+        return const_cast<std::vector<E>&>(*m_List);
+    }
+    /// Reads `meshList`, a list of `mesh`, instead of its own when they hold the same bytes.
+    template <class M> void ShareWith(const std::shared_ptr<M>& mesh, const std::vector<E>& meshList) {
+        if (!m_List || m_List.get() == &meshList || m_List->size() != meshList.size()) return;
+        if (!m_List->empty() && std::memcmp(m_List->data(), meshList.data(), meshList.size() * sizeof(E)) != 0) return;
+        m_List = std::shared_ptr<const std::vector<E>>(mesh, &meshList);
+    }
+    /// Reads `meshList`, a list of `mesh` that holds the same elements.
+    template <class M> void Read(const std::shared_ptr<M>& mesh, const std::vector<E>& meshList) {
+        m_List = std::shared_ptr<const std::vector<E>>(mesh, &meshList);
+    }
+    /// Whether it reads a list of `mesh`.
+    template <class M> bool Reads(const std::shared_ptr<M>& mesh) const noexcept {
+        return m_List && !m_List.owner_before(mesh) && !mesh.owner_before(m_List);
+    }
+
+private:
+    std::shared_ptr<const std::vector<E>> m_List;
+};
+
 class UIQuadObject {
 public:
     UIQuadObject() = default;
@@ -62,10 +137,10 @@ public:
     platform::Ref<marlint::CBaseGraphic> m_BaseGraphic;
     /// The last built mesh; absent until the first build and after Destroy, Clear and (unless the graphic locks
     /// them) GetComponents.
-    std::optional<std::vector<platform::Vector3>> m_Vertices;
-    std::optional<std::vector<platform::Vector2>> m_UV;
-    std::optional<std::vector<platform::Color>> m_Colours;
-    std::optional<std::vector<int>> m_Indices;
+    CMeshList<platform::Vector3> m_Vertices;
+    CMeshList<platform::Vector2> m_UV;
+    CMeshList<platform::Color> m_Colours;
+    CMeshList<int> m_Indices;
     /// Per-quad colours on.
     bool m_ColourOverride = false;
     /// Cached sine and cosine of the last rotation used.
@@ -108,7 +183,7 @@ public:
     /// The 9 UV rectangles of the nine sections.
     std::vector<platform::Vector4> m_UVSlices;
     /// Working copy of a quad.
-    CSingleQuadData m_TempQuad;
+    CWorkingQuad m_TempQuad;
 
     /// The nine sections, in this order everywhere (positions, UV rectangles, quads 0 to 8).
     enum Section { TopLeft, TopRight, BottomLeft, BottomRight, TopEdge, BottomEdge, LeftEdge, RightEdge, Centre };
@@ -204,6 +279,12 @@ private:
     void CalcSlicedPositions(float cornerSize);
     void CalcUVSlices(float cornerSize);
     void DropArrays();
+    /// After a write of the mesh: the arrays that hold what the mesh holds read the mesh's lists.
+    void ShareArraysWithMesh();
+    /// The arrays that read the filter's mesh take copies of their own, so that the mesh can go.
+    void ArraysOwnTheirLists();
+    /// How many of the arrays read the filter's mesh.
+    int ArraysReadingMesh() const;
 };
 
 /// Registers the mesh builder: the records "UIQuadObject" and "CSingleQuadData".

@@ -8,6 +8,7 @@
 #include "platform/render.h"
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/mesh/quad_object.h"
+#include "presentation/mesh/shared_mesh.h"
 #include "presentation/text/font_modifier.h"
 #include "presentation/text/localization.h"
 #include "presentation/text/text_units.h"
@@ -516,7 +517,7 @@ void CBaseBitmapFont::PlaceObject(Game& shell) {
 
 void CBaseBitmapFont::ClearDrawnMesh() {
     if (platform::MeshFilter* filter = m_Components.m_Filter.get())
-        if (const std::shared_ptr<platform::Mesh>& mesh = filter->sharedMesh()) mesh->Clear();
+        mesh_sharing::WriteSharedMesh(*filter, [](platform::Mesh& mesh) { mesh.Clear(); });
 }
 
 } // namespace marlint::UI

@@ -5,6 +5,7 @@
 #include "presentation/atlas/atlas_manager.h"
 #include "presentation/graphics/sprite.h"
 #include "presentation/mesh/quad_object.h"
+#include "presentation/mesh/shared_mesh.h"
 #include "presentation/text/bitmap_font.h"
 #include "presentation/text/text_units.h"
 
@@ -108,7 +109,7 @@ void CCharacterReplace::DrawFirstSymbol(marlint::UI::CSprite& sprite) {
         // Nothing to draw: what the sprite drew before goes.
         quad->ClearQuads();
         if (sprite.m_Components.m_Filter)
-            if (const std::shared_ptr<platform::Mesh>& mesh = sprite.m_Components.m_Filter->sharedMesh()) mesh->Clear();
+            mesh_sharing::WriteSharedMesh(*sprite.m_Components.m_Filter, [](platform::Mesh& mesh) { mesh.Clear(); });
         return;
     }
 

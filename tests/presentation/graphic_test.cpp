@@ -87,8 +87,9 @@ TEST_F(GraphicMesh, ACopyDrawsWithABuilderOfItsOwn) {
     EXPECT_FLOAT_EQ(copy->m_ColourAndMaterial.m_MaxAlpha, 0.5f);
 
     copy->Generate(false, true, true);
-    EXPECT_NE(MeshOf(*copy), sourceMesh);
+    EXPECT_EQ(MeshOf(*copy)->vertices(), sourceMesh->vertices());
     copy->ModifyColourAndAlpha(0.1f, 1);
+    EXPECT_NE(MeshOf(*copy), sourceMesh);
     ASSERT_EQ(sourceMesh->colors().size(), 4u);
     ASSERT_EQ(MeshOf(*copy)->colors().size(), 4u);
     EXPECT_EQ(sourceMesh->colors().at(0), Color(1, 1, 1, 0.5f)) << "the source's mesh is not written through the copy";

@@ -20,19 +20,28 @@ constexpr float kChuteVolume = 0.35f;
 
 void CBallManager::FixedUpdate() {
     m_BallCount = static_cast<int>(m_Balls.size());
+    // Every entry is looked at once: a marked ball is destroyed (last to first) and its entry emptied with those of
+    // balls already gone, then the empty entries leave the list in one sweep that keeps the spawn order.
+    bool emptied = false;
     for (int i = m_BallCount - 1; i >= 0; --i) {
-        platform::Rigidbody2D* body = m_Balls[static_cast<size_t>(i)].get();
-        if (!body) continue;
+        platform::Ref<platform::Rigidbody2D>& entry = m_Balls[static_cast<size_t>(i)];
+        platform::Rigidbody2D* body = entry.get();
+        if (!body) {
+            entry.reset();
+            emptied = true;
+            continue;
+        }
         const CBall* ball = body->GetComponent<CBall>();
         if (ball && ball->m_IsWithinBallPit) {
             platform::Object::Destroy(&body->gameObject());
-            m_Balls[static_cast<size_t>(i)].reset();
+            entry.reset();
+            emptied = true;
         }
     }
-    for (int i = static_cast<int>(m_Balls.size()) - 1; i >= 0; --i) {
-        const platform::Rigidbody2D* body = m_Balls[static_cast<size_t>(i)].get();
-        if (!body || body->isDead()) m_Balls.erase(m_Balls.begin() + i);
-    }
+    if (emptied)
+        std::erase_if(m_Balls, [](const platform::Ref<platform::Rigidbody2D>& entry) {
+            return entry.handle() == platform::ObjectHandle{};
+        });
 }
 
 void CBallManager::AddPlinkoBall() {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -349,10 +350,35 @@ private:
 
 // ---------------------------------------------------------------------------------------------------------------
 
+namespace detail {
+/// `c` as a T, or nullptr: the searches for components by type. A component of exactly T is taken at once; for any
+/// other type the answer of dynamic_cast is remembered per component type (a few slots per T, shared by every thread:
+/// a slot is one word, the type's address with the answer in its low bit), so that a search over an object's
+/// components casts each type once rather than each component at every search.
+template <class T> T* ComponentAs(Component* c) noexcept {
+    if constexpr (requires(Component* p) { static_cast<T*>(p); }) {
+        static_assert(alignof(std::type_info) > 1, "the answer shares the slot with the type's address");
+        const std::type_info& type = typeid(*c);
+        if (&type == &typeid(T)) return static_cast<T*>(c);
+        static std::atomic<uintptr_t> slots[8];
+        const auto key = reinterpret_cast<uintptr_t>(&type);
+        std::atomic<uintptr_t>& slot = slots[((key >> 4) ^ (key >> 9)) & 7];
+        uintptr_t seen = slot.load(std::memory_order_relaxed);
+        if ((seen & ~uintptr_t{1}) != key) {
+            seen = key | (dynamic_cast<T*>(c) ? 1 : 0);
+            slot.store(seen, std::memory_order_relaxed);
+        }
+        return (seen & 1) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+} // namespace detail
+
 template <class T> T* GameObject::GetComponent() const {
     for (Component* c : m_components)
         if (!c->isDead())
-            if (T* t = dynamic_cast<T*>(c)) return t;
+            if (T* t = detail::ComponentAs<T>(c)) return t;
     return nullptr;
 }
 
@@ -360,7 +386,7 @@ template <class T> std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
     for (Component* c : m_components)
         if (!c->isDead())
-            if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = detail::ComponentAs<T>(c)) out.push_back(t);
     return out;
 }
 
@@ -369,7 +395,7 @@ void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive, b
     if (!includeInactive && !m_activeInHierarchy) return;
     for (Component* c : m_components) {
         if (c->isDead()) continue;
-        if (T* t = dynamic_cast<T*>(c)) {
+        if (T* t = detail::ComponentAs<T>(c)) {
             out.push_back(t);
             if (firstOnly) return;
         }

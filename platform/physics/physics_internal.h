@@ -3,6 +3,7 @@
 // Only platform/physics/ and the rest of the platform include this header.
 
 #include "platform/physics2d.h"
+#include "platform/scene/scene_internal.h"
 #include "platform/world.h"
 
 #include <box2d/box2d.h>
@@ -51,6 +52,8 @@ struct Rigidbody2D::Native {
 struct Collider2D::Native {
     b2Body* body = nullptr;
     std::vector<b2Fixture*> fixtures;
+    /// The enter and exit handlers its object has (detail::kCollisionEnter ...), as of the simulation's last look.
+    uint8_t listeners = 0;
 };
 
 /// The Box2D joint of a hinge (null while it is out of the world).
@@ -181,6 +184,11 @@ struct BuiltShape {
 inline constexpr uint8_t kCollisionStay = 1;
 inline constexpr uint8_t kTriggerStay = 2;
 inline constexpr uintptr_t kStayBits = kCollisionStay | kTriggerStay;
+/// The enter and exit handlers a collider's object has (Collider2D::Native::listeners).
+inline constexpr uint8_t kCollisionEnter = 4;
+inline constexpr uint8_t kCollisionExit = 8;
+inline constexpr uint8_t kTriggerEnter = 16;
+inline constexpr uint8_t kTriggerExit = 32;
 static_assert(alignof(Collider2D) > kStayBits, "the stay bits share a fixture's user data with its collider");
 
 /// A fixture's user data is its collider with the collider's stay handlers in the low bits, so that the search for
@@ -264,7 +272,20 @@ private:
     void DeliverCollision(const ObjectHandle& self, Collision2D& collision, detail::EventKind kind);
     void PushContact(b2Contact* contact, detail::EventKind kind);
     bool InSimulation(const Collider2D& c) const;
-    template <class T> T* Resolve(const ObjectHandle& h) const { return static_cast<T*>(world.Resolve(h)); }
+    template <class T> T* Resolve(const ObjectHandle& h) const {
+        return static_cast<T*>(WorldInternals::objects(world).Resolve(h));
+    }
+    /// Works out which contact handlers the collider's object has: the stay handlers (`m_stayListeners`, which the
+    /// search for stays reads) only when `stays`, the enter and exit handlers always.
+    void ReadListeners(Collider2D& c, bool stays);
+    /// The handlers of every collider read again when components with contact handlers came or went since the last
+    /// look: the stays (and the count of touching contacts they concern) at the search for stays, the enter and exit
+    /// handlers at every delivery.
+    void RefreshListeners(bool stays);
+    /// Whether `self`'s object has a handler for an enter or exit event of `kind`.
+    bool ListensTo(const Collider2D& self, detail::EventKind kind);
+    /// Whether a touching contact concerns a stay handler.
+    static bool ConcernsStays(b2Contact* contact);
 
 public:
     std::vector<Rigidbody2D*> allBodies;
@@ -278,8 +299,6 @@ public:
     std::vector<b2Body*> resync;
     std::vector<Rigidbody2D*> moved;
     std::vector<ObjectHandle> pending3d;
-    /// A collider entered the world since the stay listeners were last worked out.
-    bool stayListenersDirty = true;
 
 private:
     std::vector<detail::ContactEvent> m_events;
@@ -297,9 +316,13 @@ private:
     Matrix4x4 m_parentInverse;
     Quaternion m_parentTurnBack;
     bool m_groundMoved = false;
-    /// The world's structure when the stay listeners were worked out, and whether any collider has one.
+    /// The components with contact handlers when the stay handlers, and the enter and exit handlers, were last worked
+    /// out; whether any collider has a stay handler (or had one then: it is only a shortcut), and the touching
+    /// contacts with a fixture whose object has one.
     uint64_t m_stayVersion = 0;
+    uint64_t m_eventVersion = 0;
     uint8_t m_anyStay = 0;
+    size_t m_stayTouching = 0;
     bool m_dispatching = false;
 };
 

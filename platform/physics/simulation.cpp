@@ -171,7 +171,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
     c.m_physics = this;
     c.m_index = static_cast<uint32_t>(colliders.size());
     colliders.push_back(&c);
-    stayListenersDirty = true;
+    ReadListeners(c, true);
     MarkDirty(c, true);
 }
 

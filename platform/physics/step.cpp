@@ -20,47 +20,79 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
 // The function a component's handler resolves to (GCC's bound member functions): a type that does not override a
-// handler resolves to Component's, which does nothing. Stays are reported every step for every touching contact, so
-// only objects that have such a handler are worth the walk.
+// handler resolves to Component's, which does nothing. Stays are reported every step for every touching contact, and
+// enter and exit events for every contact that begins or ends, so only objects that have such a handler are worth
+// the walk and the delivery.
 using CollisionHandler = void (*)(Component*, Collision2D&);
 using TriggerHandler = void (*)(Component*, Collider2D&);
-CollisionHandler CollisionStayOf(Component& c) {
-    return (CollisionHandler)(c.*(&Component::OnCollisionStay2D));
-}
-TriggerHandler TriggerStayOf(Component& c) {
-    return (TriggerHandler)(c.*(&Component::OnTriggerStay2D));
+
+/// A component's six contact handlers: collision enter, stay and exit, then trigger enter, stay and exit.
+struct Handlers {
+    CollisionHandler collision[3];
+    TriggerHandler trigger[3];
+};
+
+Handlers HandlersOf(Component& c) {
+    return {{(CollisionHandler)(c.*(&Component::OnCollisionEnter2D)),
+             (CollisionHandler)(c.*(&Component::OnCollisionStay2D)),
+             (CollisionHandler)(c.*(&Component::OnCollisionExit2D))},
+            {(TriggerHandler)(c.*(&Component::OnTriggerEnter2D)), (TriggerHandler)(c.*(&Component::OnTriggerStay2D)),
+             (TriggerHandler)(c.*(&Component::OnTriggerExit2D))}};
 }
 
-/// Which stay handlers the object's components override; `plain` is a component that overrides none.
-uint8_t StayListeners(const GameObject& go, Component& plain) {
-    const CollisionHandler noCollision = CollisionStayOf(plain);
-    const TriggerHandler noTrigger = TriggerStayOf(plain);
+/// The bits of the handlers `c` overrides; `plain` are the handlers of a component that overrides none.
+uint8_t Overridden(Component& c, const Handlers& plain) {
+    const Handlers h = HandlersOf(c);
+    constexpr uint8_t kCollisionBits[3] = {kCollisionEnter, kCollisionStay, kCollisionExit};
+    constexpr uint8_t kTriggerBits[3] = {kTriggerEnter, kTriggerStay, kTriggerExit};
     uint8_t found = 0;
-    for (Component* c : go.components()) {
-        if (c->isDead()) continue;
-        if (CollisionStayOf(*c) != noCollision) found |= kCollisionStay;
-        if (TriggerStayOf(*c) != noTrigger) found |= kTriggerStay;
+    for (int i = 0; i < 3; ++i) {
+        if (h.collision[i] != plain.collision[i]) found |= kCollisionBits[i];
+        if (h.trigger[i] != plain.trigger[i]) found |= kTriggerBits[i];
     }
     return found;
 }
 
-/// Whether the component overrides a stay handler (its object's transform overrides none, and is attached first).
-bool ListensToStays(const Component& c) {
+/// Which contact handlers the object's components override; `plain` is a component that overrides none.
+uint8_t ContactListeners(const GameObject& go, Component& plain) {
+    const Handlers none = HandlersOf(plain);
+    uint8_t found = 0;
+    for (Component* c : go.components())
+        if (!c->isDead()) found |= Overridden(*c, none);
+    return found;
+}
+
+/// Whether the component overrides a contact handler (its object's transform overrides none, and is attached first).
+bool ListensToContacts(const Component& c) {
     if (dynamic_cast<const Transform*>(&c)) return false;
-    Component& plain = c.transform();
-    Component& self = const_cast<Component&>(c);
-    return CollisionStayOf(self) != CollisionStayOf(plain) || TriggerStayOf(self) != TriggerStayOf(plain);
+    return Overridden(const_cast<Component&>(c), HandlersOf(c.transform())) != 0;
 }
 #pragma GCC diagnostic pop
 #else
-uint8_t StayListeners(const GameObject&, Component&) {
-    return kCollisionStay | kTriggerStay;
+uint8_t ContactListeners(const GameObject&, Component&) {
+    return kCollisionStay | kTriggerStay | kCollisionEnter | kCollisionExit | kTriggerEnter | kTriggerExit;
 }
 
-bool ListensToStays(const Component&) {
+bool ListensToContacts(const Component&) {
     return true;
 }
 #endif
+
+/// The bit of an enter or exit event's handler.
+uint8_t ListenerBit(EventKind kind) {
+    switch (kind) {
+    case EventKind::CollisionEnter:
+        return kCollisionEnter;
+    case EventKind::CollisionExit:
+        return kCollisionExit;
+    case EventKind::TriggerEnter:
+        return kTriggerEnter;
+    case EventKind::TriggerExit:
+        return kTriggerExit;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -255,32 +287,64 @@ void PhysicsWorld::PushContact(b2Contact* contact, EventKind kind) {
     (kind == EventKind::CollisionStay ? m_stays : m_events).push_back(e);
 }
 
+bool PhysicsWorld::ConcernsStays(b2Contact* contact) {
+    return (StayListenersOf(contact->GetFixtureA()) | StayListenersOf(contact->GetFixtureB())) != 0;
+}
+
 void PhysicsWorld::BeginContact(b2Contact* contact) {
+    if (ConcernsStays(contact)) ++m_stayTouching;
     m_begun.push_back(contact);
     PushContact(contact, EventKind::CollisionEnter);
 }
 
 void PhysicsWorld::EndContact(b2Contact* contact) {
+    if (ConcernsStays(contact)) --m_stayTouching;
     PushContact(contact, EventKind::CollisionExit);
+}
+
+void PhysicsWorld::ReadListeners(Collider2D& c, bool stays) {
+    const uint8_t found = ContactListeners(c.gameObject(), c.transform());
+    c.m_native->listeners = found & ~kStayBits;
+    if (!stays) return;
+    c.m_stayListeners = found & kStayBits;
+    m_anyStay |= c.m_stayListeners;
+}
+
+void PhysicsWorld::RefreshListeners(bool stays) {
+    // Who listens (the transform is a component that overrides no handler): worked out again only when components
+    // with a contact handler came or went. A collider entering the world reads its own on the way in.
+    const uint64_t version = WorldInternals::moments(world).componentVersion(&ListensToContacts);
+    if (stays ? version == m_stayVersion : version == m_eventVersion) return;
+    m_eventVersion = version;
+    if (!stays) {
+        for (Collider2D* c : colliders)
+            ReadListeners(*c, false);
+        return;
+    }
+    m_stayVersion = version;
+    m_anyStay = 0;
+    for (Collider2D* c : colliders) {
+        ReadListeners(*c, true);
+        for (b2Fixture* f : c->m_native->fixtures)
+            f->GetUserData().pointer = FixtureData(*c, c->m_stayListeners);
+    }
+    m_stayTouching = 0;
+    for (b2Contact* contact = b2.GetContactList(); contact; contact = contact->GetNext())
+        if (contact->IsTouching() && ConcernsStays(contact)) ++m_stayTouching;
+}
+
+bool PhysicsWorld::ListensTo(const Collider2D& self, EventKind kind) {
+    // A collider that has left the world still hears the exits of its last contacts; its object is read at once.
+    if (self.m_physics != this) return (ContactListeners(self.gameObject(), self.transform()) & ListenerBit(kind)) != 0;
+    RefreshListeners(false);
+    return (self.m_native->listeners & ListenerBit(kind)) != 0;
 }
 
 void PhysicsWorld::CollectStays() {
     m_stays.clear();
-    // Who listens (the transform is a component that overrides no handler): worked out again only when objects or
-    // components with a stay handler came or went, or a collider entered the world.
-    const uint64_t version = WorldInternals::moments(world).changeVersion(&ListensToStays);
-    if (version != m_stayVersion || stayListenersDirty) {
-        m_stayVersion = version;
-        stayListenersDirty = false;
-        m_anyStay = 0;
-        for (Collider2D* c : colliders) {
-            c->m_stayListeners = StayListeners(c->gameObject(), c->transform());
-            m_anyStay |= c->m_stayListeners;
-            for (b2Fixture* f : c->m_native->fixtures)
-                f->GetUserData().pointer = FixtureData(*c, c->m_stayListeners);
-        }
-    }
-    if (!m_anyStay) return;
+    RefreshListeners(true);
+    // Only touching contacts with a fixture whose object has a stay handler can report one.
+    if (!m_anyStay || m_stayTouching == 0) return;
     std::sort(m_begun.begin(), m_begun.end()); // a lookup only; it decides no order
     for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching() || !c->IsEnabled()) continue;
@@ -345,16 +409,22 @@ void PhysicsWorld::DispatchEvent(const ContactEvent& e) {
             col.m_contacts[i] = {e.points[i], n};
         return true;
     };
+    // An object without a handler for the event is passed over before its collision is filled in.
+    auto wants = [&](const ObjectHandle& self) {
+        if (e.kind == EventKind::CollisionStay) return true;
+        auto* s = Resolve<Collider2D>(self);
+        return s && ListensTo(*s, e.kind);
+    };
     Collision2D col;
-    if (fill(col, e.a, e.b, true)) DeliverCollision(e.a, col, e.kind);
+    if (wants(e.a) && fill(col, e.a, e.b, true)) DeliverCollision(e.a, col, e.kind);
     Collision2D other;
-    if (fill(other, e.b, e.a, false)) DeliverCollision(e.b, other, e.kind);
+    if (wants(e.b) && fill(other, e.b, e.a, false)) DeliverCollision(e.b, other, e.kind);
 }
 
 void PhysicsWorld::DeliverTrigger(const ObjectHandle& selfHandle, const ObjectHandle& otherHandle, EventKind kind) {
     auto* self = Resolve<Collider2D>(selfHandle);
     if (!self || !Resolve<Collider2D>(otherHandle) || !self->gameObject().activeInHierarchy()) return;
-    if (kind == EventKind::TriggerStay && !(self->m_stayListeners & kTriggerStay)) return;
+    if (kind == EventKind::TriggerStay ? !(self->m_stayListeners & kTriggerStay) : !ListensTo(*self, kind)) return;
     m_receivers.clear();
     const auto& comps = self->gameObject().components();
     for (size_t i = 1; i < comps.size(); ++i)
@@ -383,7 +453,7 @@ void PhysicsWorld::DeliverTrigger(const ObjectHandle& selfHandle, const ObjectHa
 void PhysicsWorld::DeliverCollision(const ObjectHandle& selfHandle, Collision2D& collision, EventKind kind) {
     auto* self = Resolve<Collider2D>(selfHandle);
     if (!self || !self->gameObject().activeInHierarchy()) return;
-    if (kind == EventKind::CollisionStay && !(self->m_stayListeners & kCollisionStay)) return;
+    if (kind == EventKind::CollisionStay ? !(self->m_stayListeners & kCollisionStay) : !ListensTo(*self, kind)) return;
     m_receivers.clear();
     const auto& comps = self->gameObject().components();
     for (size_t i = 1; i < comps.size(); ++i)

@@ -153,6 +153,21 @@ const std::vector<GameObject*>& MomentRunner::HierarchyOrder() {
     return m_order;
 }
 
+void MomentRunner::DropDead() {
+    if (!m_deadListed) return;
+    m_deadListed = false;
+    // Lists waiting to be worked out again may hold what has gone before: they are not read.
+    if (!m_listsDirty)
+        for (auto& list : m_lists)
+            std::erase_if(list, [](const Component* c) { return c->m_dead; });
+    if (!m_orderDirty) std::erase_if(m_order, [](const GameObject* g) { return g->m_dead; });
+    // A list made elsewhere while the dead were still in the hierarchy order may hold them: their memory goes now, so
+    // such lists are made again.
+    ++m_structureVersion;
+    for (Watcher& w : m_watchers)
+        if (w.structural) ++w.version;
+}
+
 void MomentRunner::ComponentChanged(const Component& component) noexcept {
     // A transform comes with a new object, which the scene builder links into the hierarchy by itself.
     if (dynamic_cast<const Transform*>(&component)) {
@@ -165,12 +180,16 @@ void MomentRunner::ComponentChanged(const Component& component) noexcept {
         if (w.test(component)) ++w.version;
 }
 
-uint64_t MomentRunner::changeVersion(bool (*test)(const Component&)) {
+uint64_t MomentRunner::watchedVersion(bool (*test)(const Component&), bool structural) {
     for (const Watcher& w : m_watchers)
-        if (w.test == test) return w.version;
-    m_watchers.push_back({test, 1});
+        if (w.test == test && w.structural == structural) return w.version;
+    m_watchers.push_back({test, 1, structural});
     return 1;
 }
+
+uint64_t MomentRunner::changeVersion(bool (*test)(const Component&)) { return watchedVersion(test, true); }
+
+uint64_t MomentRunner::componentVersion(bool (*test)(const Component&)) { return watchedVersion(test, false); }
 
 void MomentRunner::RunPendingStarts() {
     while (!m_pendingStarts.empty()) {
@@ -193,7 +212,8 @@ void MomentRunner::RunMoment(Moment moment) {
     ObjectTable::Pass pass(WorldInternals::objects(m_world));
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (c->m_dead || !c->m_started || !c->isActiveAndEnabled()) continue;
+        // isActiveAndEnabled, read in place.
+        if (c->m_dead || !c->m_started || !c->m_gameObject->m_activeInHierarchy || !c->isEnabledSelf()) continue;
         try {
             CallMoment(*c, moment);
         } catch (...) {

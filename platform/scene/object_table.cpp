@@ -6,14 +6,6 @@ namespace platform {
 
 ObjectTable::ObjectTable(World& world, uint32_t worldSerial) : m_world(world), m_serial(worldSerial) {}
 
-Object* ObjectTable::Resolve(const ObjectHandle& handle) const noexcept {
-    if (handle.world != m_serial || handle.slot == 0 || handle.slot >= m_entries.size()) return nullptr;
-    const Entry& e = m_entries[handle.slot];
-    if (e.generation != handle.generation || !e.object) return nullptr;
-    Object* o = e.object.get();
-    return o->m_dead ? nullptr : o;
-}
-
 Object* ObjectTable::Register(std::unique_ptr<Object> object) {
     uint32_t slot;
     if (!m_freeSlots.empty()) {
@@ -50,6 +42,12 @@ void ObjectTable::Destroy(Object* object, float delaySeconds) {
     if (object->m_destroyQueued) return;
     object->m_destroyQueued = true;
     m_destroyQueue.push_back(object->handle());
+}
+
+void ObjectTable::ReleaseDead() {
+    if (m_graveyard.empty()) return;
+    m_world.m_moments->DropDead();
+    m_graveyard.clear();
 }
 
 void ObjectTable::Bury(Object& object) {
@@ -105,7 +103,7 @@ void ObjectTable::DestroyTreeNow(GameObject& root) {
         for (Component* c : g->m_components) Bury(*c);
         Bury(*g);
     }
-    moments.MarkDirty();
+    moments.TreesDestroyed();
 }
 
 void ObjectTable::DestroyComponentNow(Component& component) {

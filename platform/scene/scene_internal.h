@@ -38,7 +38,13 @@ public:
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
 
-    Object* Resolve(const ObjectHandle& handle) const noexcept;
+    Object* Resolve(const ObjectHandle& handle) const noexcept {
+        if (handle.world != m_serial || handle.slot == 0 || handle.slot >= m_entries.size()) return nullptr;
+        const Entry& e = m_entries[handle.slot];
+        if (e.generation != handle.generation || !e.object) return nullptr;
+        Object* o = e.object.get();
+        return o->m_dead ? nullptr : o;
+    }
     /// Takes ownership and gives the object its handle and instance id.
     Object* Register(std::unique_ptr<Object> object);
     /// Creates `component` on `object` (last in its list) under `type`.
@@ -89,7 +95,8 @@ private:
         uint32_t generation = 1;
     };
 
-    [[gnu::noinline]] void ReleaseDead() { m_graveyard.clear(); }
+    /// Frees the memory of the objects destroyed, once the moment runner has let go of them.
+    void ReleaseDead();
     /// Moves the object's memory to the graveyard and frees its slot for a later generation.
     void Bury(Object& object);
     void DestroyTreeNow(GameObject& root);
@@ -261,8 +268,21 @@ public:
         m_listsDirty = true;
         m_orderDirty = true;
         ++m_structureVersion;
-        for (Watcher& w : m_watchers) ++w.version;
+        for (Watcher& w : m_watchers)
+            if (w.structural) ++w.version;
     }
+    /// Trees of objects were destroyed: their objects and components are marked dead, their memory is held until
+    /// DropDead. Every version changes as with MarkDirty, but the lists and the hierarchy order are not worked out
+    /// again: the others keep their order, so the dead entries only leave them.
+    void TreesDestroyed() noexcept {
+        ++m_structureVersion;
+        for (Watcher& w : m_watchers)
+            if (w.structural) ++w.version;
+        m_deadListed = true;
+    }
+    /// Takes the dead out of the lists and the hierarchy order, and changes every structural version; the object table
+    /// calls it before it frees them.
+    void DropDead();
     /// A component came or went on an object that stays: the per-moment lists are rebuilt only when its type has a
     /// moment, and a watched version changes only when its test takes the component. A transform is a new object:
     /// as MarkDirty.
@@ -275,6 +295,10 @@ public:
     /// audio source coming and going leaves a list of renderers as it is). `test` is the key: the first call with it
     /// starts the count at 1.
     uint64_t changeVersion(bool (*test)(const Component&));
+    /// Changes only when a component that `test` takes comes or goes (objects and parent links coming and going, and
+    /// the hierarchy's order, leave it): what is kept per component elsewhere is worked out again only when it
+    /// changes. `test` is the key, apart from changeVersion's: the first call with it starts the count at 1.
+    uint64_t componentVersion(bool (*test)(const Component&));
     /// Every live object of the scenes in hierarchy order, scene by scene and the kept scene last (templates left
     /// out), active or not: worked out again only after the hierarchy changed.
     const std::vector<GameObject*>& HierarchyOrder();
@@ -286,7 +310,10 @@ private:
     struct Watcher {
         bool (*test)(const Component&);
         uint64_t version;
+        /// Changes with the hierarchy too (changeVersion), or only with the components `test` takes.
+        bool structural;
     };
+    uint64_t watchedVersion(bool (*test)(const Component&), bool structural);
 
     World& m_world;
     bool m_listsDirty = true;
@@ -294,6 +321,8 @@ private:
     std::vector<Watcher> m_watchers;
     std::vector<Component*> m_lists[10];
     bool m_orderDirty = true;
+    /// Trees were destroyed since the last DropDead.
+    bool m_deadListed = false;
     std::vector<GameObject*> m_order;
     // Working lists of RebuildLists, kept to spare allocations.
     std::vector<Component*> m_ordered;

@@ -175,16 +175,24 @@ void CAudioLibrary::FixedUpdate() {
     // finished sounds are retired once the copies are gone.
     std::vector<std::shared_ptr<CSound>> finished;
     {
+        // Walked from the back, a sound still in the list is mostly where the copy has it: it is looked for there
+        // first, and searched for only when the list has changed in front of it.
         const std::vector<std::shared_ptr<CSound>> sounds = m_ActiveSounds;
-        for (auto it = sounds.rbegin(); it != sounds.rend(); ++it) {
-            const std::shared_ptr<CSound>& sound = *it;
-            if (!sound || !sound->m_Source || !Holds(m_ActiveSounds, sound)) continue;
+        const auto listed = [this](const std::shared_ptr<CSound>& sound, size_t at) {
+            return at < m_ActiveSounds.size() && m_ActiveSounds[at] == sound
+                       ? m_ActiveSounds.begin() + at
+                       : std::find(m_ActiveSounds.begin(), m_ActiveSounds.end(), sound);
+        };
+        for (size_t at = sounds.size(); at-- > 0;) {
+            const std::shared_ptr<CSound>& sound = sounds[at];
+            if (!sound || !sound->m_Source || listed(sound, at) == m_ActiveSounds.end()) continue;
             StepModifiers(*sound, delta);
             platform::AudioSource* source = sound->m_Source.get();
-            if (!source || !Holds(m_ActiveSounds, sound)) continue;
+            if (!source || listed(sound, at) == m_ActiveSounds.end()) continue;
             if (!source->isPlaying() && !sound->m_Loop) {
                 ReleaseSource(*sound);
-                Forget(m_ActiveSounds, sound);
+                const auto still = listed(sound, at);
+                if (still != m_ActiveSounds.end()) m_ActiveSounds.erase(still);
                 finished.push_back(sound);
             }
         }

@@ -75,9 +75,19 @@ public:
     }
 };
 
+/// On its first collision, gives the other object a recorder.
+class Infector : public Behaviour {
+public:
+    void OnCollisionEnter2D(Collision2D& c) override {
+        if (GameObject* other = c.gameObject().get(); other && !other->GetComponent<Recorder>())
+            other->AddComponent<Recorder>();
+    }
+};
+
 void RegisterTestTypes(TypeRegistry& reg) {
     RegisterPhysicsTypes(reg);
     reg.type<Recorder>("Test.Recorder");
+    reg.type<Infector>("Test.Infector");
     reg.type<SelfDestroyer>("Test.SelfDestroyer");
     reg.type<Catcher>("Test.Catcher");
 }
@@ -294,6 +304,45 @@ TEST(PhysicsTriggers, AStayHandlerAddedOrRemovedOnALiveObjectIsHeardOrDropped) {
     EXPECT_TRUE(EventsOf("Zone").empty());
     const auto ball = EventsOf("Ball");
     EXPECT_EQ(std::count(ball.begin(), ball.end(), "trigger stay Zone"), 3) << "the ball's own handler";
+}
+
+TEST(PhysicsContacts, HandlersAddedToObjectsAlreadyInTheWorldHearTheirContacts) {
+    // A ball and a floor, neither with a handler when they enter the world.
+    const std::string plainBall = R"({"name": "Ball", "position": [0, 0.6, 0], "components": [{"type": "Rigidbody2D"},
+        {"type": "CircleCollider2D", "fields": {"radius": 0.1}}]})";
+    {
+        SCOPED_TRACE("added between steps, before the first touch");
+        Board w;
+        w.LoadScene(R"({"objects": [)" + Floor() + "," + plainBall + "]}");
+        w.RunFrames(2);
+        w.world().Find("Floor")->AddComponent<Recorder>();
+        w.RunFrames(40);
+        const auto floor = EventsOf("Floor");
+        ASSERT_FALSE(floor.empty());
+        EXPECT_EQ(floor.front(), "collision enter Ball");
+    }
+    {
+        SCOPED_TRACE("added by the other side's handler of the same contact");
+        Board w;
+        w.LoadScene(R"({"objects": [)" + Floor() + "," + plainBall + "]}");
+        w.world().Find("Floor")->AddComponent<Infector>();
+        w.RunFrames(40);
+        const auto ball = EventsOf("Ball");
+        ASSERT_FALSE(ball.empty());
+        EXPECT_EQ(ball.front(), "collision enter Floor");
+    }
+    {
+        SCOPED_TRACE("a stay handler on a trigger both already touch");
+        Board w;
+        w.LoadScene(R"({"objects": [)" + Floor() + "," + plainBall + R"(,
+          {"name": "Zone", "components": [
+              {"type": "BoxCollider2D", "fields": {"size": [2, 2], "isTrigger": true}}]}]})");
+        w.Get<Rigidbody2D>("Ball")->setSleepMode(RigidbodySleepMode2D::NeverSleep);
+        w.RunFrames(40);
+        w.world().Find("Zone")->AddComponent<Recorder>();
+        w.RunFrames(3);
+        EXPECT_EQ(EventsOf("Zone"), (std::vector<std::string>(3, "trigger stay Ball")));
+    }
 }
 
 TEST(PhysicsContacts, ABodyDestroyedInsideItsOwnHandler) {

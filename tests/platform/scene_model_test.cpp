@@ -215,6 +215,63 @@ TEST_F(SceneModel, AWatchedVersionChangesForItsOwnComponentsAndTheHierarchyOnly)
     EXPECT_GT(moments.changeVersion(counters), made) << "a new parent";
 }
 
+TEST_F(SceneModel, AComponentVersionChangesForItsOwnComponentsOnly) {
+    TestWorld w(RegisterTestTypes);
+    MomentRunner& moments = WorldInternals::moments(w.world());
+    auto counters = +[](const Component& c) { return dynamic_cast<const Counter*>(&c) != nullptr; };
+    GameObject* go = w.Create("Board");
+    const uint64_t start = moments.componentVersion(counters);
+    go->AddComponent<Tracer>();
+    GameObject* other = w.Create("Another");
+    go->transform().SetParent(&other->transform());
+    Object::DestroyImmediate(other);
+    EXPECT_EQ(moments.componentVersion(counters), start) << "other components, objects and parents leave it";
+    Counter* counter = w.Create("Counted")->AddComponent<Counter>();
+    EXPECT_EQ(moments.componentVersion(counters), start + 1);
+    Object::DestroyImmediate(counter);
+    EXPECT_EQ(moments.componentVersion(counters), start + 2);
+}
+
+TEST_F(SceneModel, DestroyedTreesLeaveTheRunListsAndTheHierarchyOrderOfTheRestAsTheyWere) {
+    TestWorld w(RegisterTestTypes);
+    w.LoadScene(R"({"objects": [
+        {"name": "A", "components": [{"type": "Tracer"}], "children": [
+            {"name": "A1", "components": [{"type": "Tracer"}]}, {"name": "A2", "components": [{"type": "Tracer"}]}]},
+        {"name": "B", "components": [{"type": "Tracer"}], "children": [
+            {"name": "B1", "components": [{"type": "Tracer"}]}]},
+        {"name": "Killer", "components": [{"type": "Killer", "fields": {"target": {"ref": "A/A1"}}}]},
+        {"name": "C", "components": [{"type": "Tracer"}]}]})");
+    MomentRunner& moments = WorldInternals::moments(w.world());
+    auto updates = [&] {
+        Trace out;
+        for (const std::string& e : take())
+            if (e.ends_with(".Update")) out.push_back(e.substr(0, e.size() - 7));
+        return out;
+    };
+    auto order = [&] {
+        Trace out;
+        for (const GameObject* g : moments.HierarchyOrder()) out.push_back(g->name);
+        return out;
+    };
+    w.RunFrames(1);
+    EXPECT_EQ(updates(), (Trace{"A", "A1", "A2", "B", "B1", "C"}));
+    // One destroyed at once inside the first pass (by the killer, after it was passed), one at the end of the next
+    // frame.
+    Object::Destroy(w.world().Find("B"));
+    w.RunFrames(1);
+    EXPECT_EQ(updates(), (Trace{"A", "A2", "B", "B1", "C"}));
+    w.RunFrames(1);
+    EXPECT_EQ(updates(), (Trace{"A", "A2", "C"}));
+    EXPECT_EQ(order(), (Trace{"A", "A2", "Killer", "C"}));
+    // A new object after the destroys takes its place in hierarchy order.
+    GameObject* late = w.Create("D");
+    late->AddComponent<Tracer>();
+    late->transform().SetParent(&w.world().Find("A")->transform());
+    w.RunFrames(1);
+    EXPECT_EQ(updates(), (Trace{"A", "A2", "D", "C"}));
+    EXPECT_EQ(order(), (Trace{"A", "A2", "D", "Killer", "C"}));
+}
+
 TEST_F(SceneModel, ReparentingUnderAnInactiveParentDisables) {
     TestWorld w(RegisterTestTypes);
     GameObject* parent = w.Create("Parent");
@@ -266,6 +323,38 @@ TEST_F(SceneModel, FindsComponentsByTypeAndBaseOnObjectsAndChildren) {
     EXPECT_EQ(w.world().AllObjects(true).size(), 3u);  // inactive ones listed
     EXPECT_EQ(w.world().AllObjects(false).size(), 2u); // only active ones
     EXPECT_EQ(w.world().Find("Top/Hidden"), nullptr);  // the engine's find sees active objects only
+}
+
+TEST_F(SceneModel, SearchesByTypeGiveTheSameAnswerEveryTime) {
+    // A second base beside Component: found through it as well.
+    struct Listener {
+        virtual ~Listener() = default;
+    };
+    struct Heard : Behaviour, Listener {};
+    TestWorld w([](TypeRegistry& reg) {
+        RegisterTestTypes(reg);
+        reg.type<Heard>("Heard");
+    });
+    GameObject* a = w.Create("A");
+    a->AddComponent<Counter>();
+    Derived* derived = a->AddComponent<Derived>();
+    GameObject* b = w.Create("B");
+    Base* base = b->AddComponent<Base>();
+    Heard* heard = b->AddComponent<Heard>();
+    // Asked twice over, alternating objects and types, so that answers remembered from one search serve the next.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->GetComponent<Base>(), derived);
+        EXPECT_EQ(b->GetComponent<Base>(), base);
+        EXPECT_EQ(a->GetComponent<Derived>(), derived);
+        EXPECT_EQ(b->GetComponent<Derived>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Counter>(), nullptr);
+        EXPECT_NE(a->GetComponent<Counter>(), nullptr);
+        EXPECT_EQ(a->GetComponent<Listener>(), nullptr);
+        EXPECT_EQ(b->GetComponent<Listener>(), static_cast<Listener*>(heard));
+        EXPECT_EQ(b->GetComponents<Behaviour>().size(), 2u);
+        EXPECT_EQ(&a->GetComponent<Component>()->transform(), &a->transform());
+    }
 }
 
 TEST_F(SceneModel, KeptObjectsSurviveASingleLoadAndRefsDieWithTheirWorld) {

@@ -23,7 +23,7 @@ void CBall::OnEnable() {
     }
     m_FrameCounter = 0;
     m_TrailAlpha = 0;
-    ApplyTrailAlpha();
+    ApplyTrailAlpha(m_TrailRenderComp.get());
     m_CollisionMessageEnabled = true;
     m_IsWithinBallPit = false;
     m_LastCollidedItem.reset();
@@ -35,10 +35,11 @@ void CBall::OnEnable() {
 void CBall::FixedUpdate() {
     const float delta = platform::Time::deltaTime();
     m_TrailAlpha = std::min(m_TrailAlpha + delta * kTrailFadeSpeed, kTrailMaxAlpha);
-    ApplyTrailAlpha();
+    platform::TrailRenderer* trail = m_TrailRenderComp.get();
+    ApplyTrailAlpha(trail);
     if (m_FrameCounter < kTrailStartStep) {
         ++m_FrameCounter;
-        if (m_FrameCounter == kTrailStartStep && m_TrailRenderComp) m_TrailRenderComp->emitting = true;
+        if (m_FrameCounter == kTrailStartStep && trail) trail->emitting = true;
     }
     if (m_BallAlpha < 1) {
         m_BallAlpha = std::min(m_BallAlpha + delta, 1.0f);
@@ -72,11 +73,11 @@ void CBall::Stop(platform::Rigidbody2D& body) {
     body.Sleep();
 }
 
-void CBall::ApplyTrailAlpha() {
-    if (!m_TrailRenderComp) return;
+void CBall::ApplyTrailAlpha(platform::TrailRenderer* trail) {
+    if (!trail) return;
     platform::Color colour = m_Colour;
     colour.a = m_TrailAlpha;
-    m_TrailRenderComp->startColor = colour;
+    trail->startColor = colour;
 }
 
 // --- registration ---------------------------------------------------------------------------------------------------

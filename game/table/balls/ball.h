@@ -67,7 +67,8 @@ public:
     float TrailAlpha() const noexcept { return m_TrailAlpha; }
 
 private:
-    void ApplyTrailAlpha();
+    /// Gives `trail` (the ball's trail, or nullptr) the trail colour with the fade-in alpha.
+    void ApplyTrailAlpha(platform::TrailRenderer* trail);
     float m_TrailAlpha = 0;
 };
 

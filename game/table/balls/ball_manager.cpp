@@ -20,19 +20,41 @@ constexpr float kChuteVolume = 0.35f;
 
 void CBallManager::FixedUpdate() {
     m_BallCount = static_cast<int>(m_Balls.size());
+    m_BallScripts.resize(m_Balls.size());
+    // Every entry is looked at once: a marked ball is destroyed (last to first) and its entry emptied with those of
+    // balls already gone, then the empty entries leave the list in one sweep that keeps the spawn order.
+    bool emptied = false;
     for (int i = m_BallCount - 1; i >= 0; --i) {
-        platform::Rigidbody2D* body = m_Balls[static_cast<size_t>(i)].get();
-        if (!body) continue;
-        const CBall* ball = body->GetComponent<CBall>();
+        platform::Ref<platform::Rigidbody2D>& entry = m_Balls[static_cast<size_t>(i)];
+        platform::Rigidbody2D* body = entry.get();
+        if (!body) {
+            entry.reset();
+            emptied = true;
+            continue;
+        }
+        BallScript& known = m_BallScripts[static_cast<size_t>(i)];
+        const CBall* ball = known.body == entry.handle() ? known.ball.get() : nullptr;
+        if (!ball) {
+            CBall* found = body->GetComponent<CBall>();
+            known = {entry.handle(), platform::Ref<CBall>(found)};
+            ball = found;
+        }
         if (ball && ball->m_IsWithinBallPit) {
             platform::Object::Destroy(&body->gameObject());
-            m_Balls[static_cast<size_t>(i)].reset();
+            entry.reset();
+            emptied = true;
         }
     }
-    for (int i = static_cast<int>(m_Balls.size()) - 1; i >= 0; --i) {
-        const platform::Rigidbody2D* body = m_Balls[static_cast<size_t>(i)].get();
-        if (!body || body->isDead()) m_Balls.erase(m_Balls.begin() + i);
+    if (!emptied) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_Balls.size(); ++i) {
+        if (m_Balls[i].handle() == platform::ObjectHandle{}) continue;
+        m_Balls[kept] = m_Balls[i];
+        m_BallScripts[kept] = m_BallScripts[i];
+        ++kept;
     }
+    m_Balls.resize(kept);
+    m_BallScripts.resize(kept);
 }
 
 void CBallManager::AddPlinkoBall() {

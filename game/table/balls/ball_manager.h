@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class CBall;
 class CSelectPlinkoTable;
 
 class CBallManager : public platform::Behaviour {
@@ -77,6 +78,15 @@ public:
     const CBallMultiplier* GetBallMultiplierData(float multiplier) const;
 
 private:
+    /// The ball script of an entry of m_Balls, found for the body it names (the first CBall on the body's object:
+    /// components are only ever added after the others, so it stays the first while it lives).
+    struct BallScript {
+        platform::ObjectHandle body;
+        platform::Ref<CBall> ball;
+    };
+    /// One per entry of m_Balls, as of the last fixed step.
+    std::vector<BallScript> m_BallScripts;
+
     /// Spawns, places and counts one ball at world (x, y); the caller has checked m_IsGameOver.
     void SpawnBall(float x, float y);
     /// "scaleDialog" or "pauseDialog" is open.

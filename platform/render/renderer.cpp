@@ -846,6 +846,15 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
     const bool sameSource = part.mesh == mesh.id() && part.geometryVersion == mesh.geometryVersion() &&
                             part.material == look.id && part.materialVersion == look.version && part.wrap == wrap &&
                             part.textured == (look.texture != nullptr);
+    // Notes where the part is now placed.
+    auto placeAt = [&] {
+        part.modelViewProjection = mvp;
+        part.viewport[0] = viewport.x;
+        part.viewport[1] = viewport.y;
+        part.viewport[2] = viewport.width;
+        part.viewport[3] = viewport.height;
+        part.targetHeight = height;
+    };
     if (samePlace && sameSource && part.colorVersion == mesh.colorVersion()) {
         // Nothing changed: drawn as built.
     } else if (samePlace && sameSource && part.direct) {
@@ -857,12 +866,7 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
         ++stats.colorRewrites;
     } else if (sameSource && part.colorVersion == mesh.colorVersion() && Reproject(part, mesh, mvp, viewport, scratch)) {
         // Moved only: the positions are placed anew, colours, UVs and triangles stay.
-        part.modelViewProjection = mvp;
-        part.viewport[0] = viewport.x;
-        part.viewport[1] = viewport.y;
-        part.viewport[2] = viewport.width;
-        part.viewport[3] = viewport.height;
-        part.targetHeight = height;
+        placeAt();
         ++stats.meshesRebuilt;
     } else {
         BuildPart(part, mesh, subMesh, look, mvp, viewport, scratch);
@@ -872,12 +876,7 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
         part.material = look.id;
         part.materialVersion = look.version;
         part.wrap = wrap;
-        part.modelViewProjection = mvp;
-        part.viewport[0] = viewport.x;
-        part.viewport[1] = viewport.y;
-        part.viewport[2] = viewport.width;
-        part.viewport[3] = viewport.height;
-        part.targetHeight = height;
+        placeAt();
         ++stats.meshesRebuilt;
     }
 }

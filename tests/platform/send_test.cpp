@@ -242,6 +242,23 @@ TEST(SendByName, NamesAreComparedNotOnlyWhereTheyLie) {
     EXPECT_EQ(r->got, (std::vector<std::string>{"NoArg()"}));
 }
 
+namespace {
+// A counter that receives every one of `names`, each registered as one method.
+struct NameCounter {
+    struct Counter : Behaviour {
+        int calls = 0;
+        void Count() { ++calls; }
+    };
+    explicit NameCounter(const std::vector<std::string>& names)
+        : w([&](TypeRegistry& reg) {
+              auto t = reg.type<Counter>("Counter");
+              for (const auto& n : names) t.method<&Counter::Count>(n);
+          }) {}
+    TestWorld w;
+    Counter* counter = w.Create("Target")->AddComponent<Counter>();
+};
+} // namespace
+
 // Names of every length sent from one buffer: a name that differs from the bound one in any single byte is not
 // delivered as it.
 TEST(SendByName, NamesOfEveryLengthDifferingInOneByteAreTold) {
@@ -251,15 +268,8 @@ TEST(SendByName, NamesOfEveryLengthDifferingInOneByteAreTold) {
         for (size_t i = 0; i < size; ++i) name[i] = static_cast<char>('A' + i);
         names.push_back(name);
     }
-    struct Counter : Behaviour {
-        int calls = 0;
-        void Count() { ++calls; }
-    };
-    TestWorld w([&](TypeRegistry& reg) {
-        auto t = reg.type<Counter>("Counter");
-        for (const auto& n : names) t.method<&Counter::Count>(n);
-    });
-    auto* c = w.Create("Target")->AddComponent<Counter>();
+    NameCounter counted(names);
+    auto* c = counted.counter;
     for (const auto& name : names) {
         std::string buffer = name;
         for (size_t at = 0; at < name.size(); ++at) {
@@ -279,15 +289,8 @@ TEST(SendByName, NamesOfEveryLengthDifferingInOneByteAreTold) {
 TEST(SendByName, ManyMethodsToOneObject) {
     std::vector<std::string> names;
     for (int i = 0; i < 150; ++i) names.push_back("Method" + std::to_string(i));
-    struct Counter : Behaviour {
-        int calls = 0;
-        void Count() { ++calls; }
-    };
-    TestWorld w([&](TypeRegistry& reg) {
-        auto t = reg.type<Counter>("Counter");
-        for (const auto& n : names) t.method<&Counter::Count>(n);
-    });
-    auto* c = w.Create("Target")->AddComponent<Counter>();
+    NameCounter counted(names);
+    auto* c = counted.counter;
     for (int round = 0; round < 2; ++round)
         for (const auto& n : names) c->gameObject().SendMessage(n);
     EXPECT_EQ(c->calls, 300);

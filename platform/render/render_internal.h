@@ -169,6 +169,62 @@ const std::vector<std::string>& SortingLayerNames();
 /// The world-space box around a local box moved by the matrix.
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 
+// --- building one renderer part: projection, clipping and splitting by texture bands (part_builder.cpp) -----------
+
+/// The lists of one part while it is built.
+struct PartLists {
+    std::vector<float> xy;
+    std::vector<Color32> colors;
+    std::vector<float> uv;
+    std::vector<int> indices;
+    bool direct = true;
+};
+
+/// Working buffers of building one part, kept to spare allocations.
+struct PartScratch {
+    PartLists lists;
+    std::vector<Vector4> clip;
+    std::vector<uint8_t> outside;
+    std::vector<Vector2> uvs;
+};
+
+/// How the camera maps clip space onto its target.
+struct Viewport {
+    float x, y, width, height; // pixels, from the target's bottom left
+    int targetHeight;
+
+    void ToScreen(const Vector4& c, float& sx, float& sy) const {
+        const float invW = 1.0f / c.w;
+        sx = x + (c.x * invW * 0.5f + 0.5f) * width;
+        sy = static_cast<float>(targetHeight) - (y + (c.y * invW * 0.5f + 0.5f) * height);
+    }
+};
+
+/// What a material gives every part it draws, read once per camera.
+struct MaterialLook {
+    const Material* material = nullptr;
+    uint64_t id = 0, version = 0;
+    /// The main texture when the shader samples it and it has pixels; null: untextured.
+    const Texture* texture = nullptr;
+    TextureWrapMode wrap = TextureWrapMode::Clamp;
+    BlendMode blend = BlendMode::Alpha;
+    int queue = 0;
+    Color tint;
+    Vector2 scale, offset;
+};
+
+inline Color VertexColor(const Mesh& mesh, size_t i, const Color& tint) {
+    return (mesh.colors().empty() ? Color::white() : mesh.colors()[i]) * tint;
+}
+
+/// Projects, clips and (for textures that leave 0..1) splits one sub-mesh for one camera.
+void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const MaterialLook& look, const Matrix4x4& mvp,
+               const Viewport& viewport, PartScratch& scratch);
+/// For a part built with every vertex inside: its positions placed anew by the matrix and viewport, as BuildPart
+/// would place them; false (nothing written) when a vertex now lies outside, which needs the whole build.
+bool Reproject(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp, const Viewport& viewport,
+               PartScratch& scratch);
+
 } // namespace detail
 
 } // namespace platform

@@ -208,8 +208,9 @@ namespace {
 /// How many renderers ahead the lists' walks ask for the memory they will read.
 constexpr size_t kAhead = 16;
 
-/// Asks for the first `lines` cache lines of an object, to be read soon.
+/// Asks for the first `lines` cache lines of an object, to be read soon (none: nothing).
 void Prefetch(const void* object, int lines = 1) {
+    if (!object) return;
     const char* at = static_cast<const char*>(object);
     for (int k = 0; k < lines; ++k)
         __builtin_prefetch(at + 64 * k);

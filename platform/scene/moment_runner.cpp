@@ -163,9 +163,7 @@ void MomentRunner::DropDead() {
     if (!m_orderDirty) std::erase_if(m_order, [](const GameObject* g) { return g->m_dead; });
     // A list made elsewhere while the dead were still in the hierarchy order may hold them: their memory goes now, so
     // such lists are made again.
-    ++m_structureVersion;
-    for (Watcher& w : m_watchers)
-        if (w.structural) ++w.version;
+    StructureChanged();
 }
 
 void MomentRunner::ComponentChanged(const Component& component) noexcept {

@@ -267,17 +267,13 @@ public:
     void MarkDirty() noexcept {
         m_listsDirty = true;
         m_orderDirty = true;
-        ++m_structureVersion;
-        for (Watcher& w : m_watchers)
-            if (w.structural) ++w.version;
+        StructureChanged();
     }
     /// Trees of objects were destroyed: their objects and components are marked dead, their memory is held until
     /// DropDead. Every version changes as with MarkDirty, but the lists and the hierarchy order are not worked out
     /// again: the others keep their order, so the dead entries only leave them.
     void TreesDestroyed() noexcept {
-        ++m_structureVersion;
-        for (Watcher& w : m_watchers)
-            if (w.structural) ++w.version;
+        StructureChanged();
         m_deadListed = true;
     }
     /// Takes the dead out of the lists and the hierarchy order, and changes every structural version; the object table
@@ -314,6 +310,12 @@ private:
         bool structural;
     };
     uint64_t watchedVersion(bool (*test)(const Component&), bool structural);
+    /// The hierarchy's structure changed: its version and every structural watcher's change.
+    void StructureChanged() noexcept {
+        ++m_structureVersion;
+        for (Watcher& w : m_watchers)
+            if (w.structural) ++w.version;
+    }
 
     World& m_world;
     bool m_listsDirty = true;

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <mutex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -134,11 +133,10 @@ struct RenderModule::CameraDraw {
         uint32_t begin, end;
     };
     std::vector<ListedObject> listedObjects;
-    /// The lists as they were before the last change, and the objects of this world noted as changed since.
+    /// The lists as they were before the last change, and the objects noted as changed since.
     std::vector<Listed> previousRenderers;
     std::vector<ListedObject> previousObjects;
     std::vector<const GameObject*> changedObjects;
-    uint64_t seenOverflows = 0;
     /// How many places past the last object found an object is looked for in the previous list.
     static constexpr size_t kSearch = 16;
     /// The component types met while listing them, and whether each is a renderer.
@@ -216,39 +214,10 @@ void Prefetch(const void* object, int lines = 1) {
         __builtin_prefetch(at + 64 * k);
 }
 
-/// The objects whose renderers or mesh filters came or went since the renderer lists last read them, in every world
-/// (a world reads and drops its own). When the entries are full they are dropped and `overflows` counts up: every
-/// list is then made afresh.
-struct ChangedObjects {
-    struct Entry {
-        const World* world;
-        const GameObject* object;
-    };
-    static constexpr size_t kCapacity = 512;
-    std::mutex mutex;
-    Entry entries[kCapacity];
-    size_t count = 0;
-    uint64_t overflows = 0;
-};
-
-ChangedObjects& Changed() {
-    // Never destroyed: components may come and go while the program ends.
-    static ChangedObjects* changed = new ChangedObjects;
-    return *changed;
-}
-
-/// The components the renderer list holds or reads: renderers and the mesh filters they draw. The moment runner asks
-/// for each component that comes or goes; the objects of those it takes are noted for the lists.
+/// The components the renderer list holds or reads: renderers and the mesh filters they draw. The moment runner notes
+/// the objects of those that come or go, for the list to read again.
 bool IsRendererOrFilter(const Component& c) {
-    if (typeid(c) != typeid(MeshFilter) && dynamic_cast<const Renderer*>(&c) == nullptr) return false;
-    ChangedObjects& changed = Changed();
-    std::lock_guard lock(changed.mutex);
-    if (changed.count == ChangedObjects::kCapacity) {
-        changed.count = 0;
-        ++changed.overflows;
-    }
-    changed.entries[changed.count++] = {&c.world(), &c.gameObject()};
-    return true;
+    return typeid(c) == typeid(MeshFilter) || dynamic_cast<const Renderer*>(&c) != nullptr;
 }
 } // namespace
 
@@ -260,21 +229,8 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
     // The objects of this world whose renderers or filters came or went are listed from their components again; the
     // others keep what they listed.
     changedObjects.clear();
-    bool reuse = !first;
-    {
-        ChangedObjects& changed = Changed();
-        std::lock_guard lock(changed.mutex);
-        if (changed.overflows != seenOverflows) reuse = false;
-        seenOverflows = changed.overflows;
-        size_t kept = 0;
-        for (size_t i = 0; i < changed.count; ++i) {
-            if (changed.entries[i].world == &world)
-                changedObjects.push_back(changed.entries[i].object);
-            else
-                changed.entries[kept++] = changed.entries[i];
-        }
-        changed.count = kept;
-    }
+    const bool complete = WorldInternals::moments(world).TakeChangedObjects(&IsRendererOrFilter, changedObjects);
+    const bool reuse = !first && complete;
     std::sort(changedObjects.begin(), changedObjects.end());
     previousRenderers.swap(allRenderers);
     previousObjects.swap(listedObjects);

@@ -174,15 +174,41 @@ void MomentRunner::ComponentChanged(const Component& component) noexcept {
     }
     if (component.type().moments()) m_listsDirty = true;
     ++m_structureVersion;
+    for (Watcher& w : m_watchers) {
+        if (!w.test(component)) continue;
+        ++w.version;
+        if (!w.noting) continue;
+        // The room was made when noting began, so this never allocates.
+        if (w.changed.size() < kMostNoted) w.changed.push_back(&component.gameObject());
+        else w.overflowed = true;
+    }
+}
+
+MomentRunner::Watcher& MomentRunner::WatcherOf(bool (*test)(const Component&), bool structural) {
     for (Watcher& w : m_watchers)
-        if (w.test(component)) ++w.version;
+        if (w.test == test && w.structural == structural) return w;
+    Watcher& w = m_watchers.emplace_back();
+    w.test = test;
+    w.structural = structural;
+    return w;
 }
 
 uint64_t MomentRunner::watchedVersion(bool (*test)(const Component&), bool structural) {
-    for (const Watcher& w : m_watchers)
-        if (w.test == test && w.structural == structural) return w.version;
-    m_watchers.push_back({test, 1, structural});
-    return 1;
+    return WatcherOf(test, structural).version;
+}
+
+bool MomentRunner::TakeChangedObjects(bool (*test)(const Component&), std::vector<const GameObject*>& out) {
+    Watcher& w = WatcherOf(test, true);
+    if (!w.noting) {
+        w.changed.reserve(kMostNoted);
+        w.noting = true;
+        w.overflowed = true; // what came before was not noted
+    }
+    out.insert(out.end(), w.changed.begin(), w.changed.end());
+    w.changed.clear();
+    const bool complete = !w.overflowed;
+    w.overflowed = false;
+    return complete;
 }
 
 uint64_t MomentRunner::changeVersion(bool (*test)(const Component&)) { return watchedVersion(test, true); }

@@ -291,6 +291,10 @@ public:
     /// audio source coming and going leaves a list of renderers as it is). `test` is the key: the first call with it
     /// starts the count at 1.
     uint64_t changeVersion(bool (*test)(const Component&));
+    /// The objects on which a component that `test` takes came or went since the last call (changeVersion's watcher;
+    /// an object may be listed more than once), appended to `out`; false when more came or went than are noted, so
+    /// that any object may have changed.
+    bool TakeChangedObjects(bool (*test)(const Component&), std::vector<const GameObject*>& out);
     /// Changes only when a component that `test` takes comes or goes (objects and parent links coming and going, and
     /// the hierarchy's order, leave it): what is kept per component elsewhere is worked out again only when it
     /// changes. `test` is the key, apart from changeVersion's: the first call with it starts the count at 1.
@@ -304,12 +308,20 @@ private:
     template <class Fn> void RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call);
 
     struct Watcher {
-        bool (*test)(const Component&);
-        uint64_t version;
+        bool (*test)(const Component&) = nullptr;
+        uint64_t version = 1;
         /// Changes with the hierarchy too (changeVersion), or only with the components `test` takes.
-        bool structural;
+        bool structural = true;
+        /// The objects of the components `test` took since they were last taken (once someone takes them), and
+        /// whether more came than are kept.
+        bool noting = false;
+        bool overflowed = false;
+        std::vector<const GameObject*> changed;
     };
+    /// How many changed objects a watcher keeps between takes.
+    static constexpr size_t kMostNoted = 512;
     uint64_t watchedVersion(bool (*test)(const Component&), bool structural);
+    Watcher& WatcherOf(bool (*test)(const Component&), bool structural);
     /// The hierarchy's structure changed: its version and every structural watcher's change.
     void StructureChanged() noexcept {
         ++m_structureVersion;

@@ -232,6 +232,30 @@ TEST_F(SceneModel, AComponentVersionChangesForItsOwnComponentsOnly) {
     EXPECT_EQ(moments.componentVersion(counters), start + 2);
 }
 
+TEST_F(SceneModel, TheObjectsWhoseWatchedComponentsCameOrWentAreTakenOnceAndAFloodSaysSo) {
+    TestWorld w(RegisterTestTypes);
+    MomentRunner& moments = WorldInternals::moments(w.world());
+    auto counters = +[](const Component& c) { return dynamic_cast<const Counter*>(&c) != nullptr; };
+    std::vector<const GameObject*> changed;
+    EXPECT_FALSE(moments.TakeChangedObjects(counters, changed)) << "nothing was noted before the first take";
+    GameObject* a = w.Create("A");
+    GameObject* b = w.Create("B");
+    Counter* counter = a->AddComponent<Counter>();
+    b->AddComponent<Tracer>();
+    Object::DestroyImmediate(counter);
+    changed.clear();
+    EXPECT_TRUE(moments.TakeChangedObjects(counters, changed));
+    EXPECT_EQ(changed, (std::vector<const GameObject*>{a, a})) << "added and removed on A; B's tracer is not watched";
+    changed.clear();
+    EXPECT_TRUE(moments.TakeChangedObjects(counters, changed));
+    EXPECT_TRUE(changed.empty()) << "taken once";
+    for (int i = 0; i < 600; ++i) b->AddComponent<Counter>();
+    changed.clear();
+    EXPECT_FALSE(moments.TakeChangedObjects(counters, changed)) << "more came than are noted";
+    changed.clear();
+    EXPECT_TRUE(moments.TakeChangedObjects(counters, changed));
+}
+
 TEST_F(SceneModel, DestroyedTreesLeaveTheRunListsAndTheHierarchyOrderOfTheRestAsTheyWere) {
     TestWorld w(RegisterTestTypes);
     w.LoadScene(R"({"objects": [

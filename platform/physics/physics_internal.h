@@ -203,6 +203,28 @@ inline uint8_t StayListenersOf(b2Fixture* f) {
     return static_cast<uint8_t>(f->GetUserData().pointer & kStayBits);
 }
 
+/// Box2D keeps a contact's state in the low bits of its flags and changes them one by one; the bits from kStampShift
+/// up hold the simulation's stamp of the contact (0 until it has one). Box2D puts every new contact at the head of its
+/// list and never reorders the list, so contacts with greater stamps come earlier in it.
+inline constexpr uint32_t kStampShift = 8;
+inline constexpr uint32_t kMaxStamp = UINT32_MAX >> kStampShift;
+struct ContactFlags : b2Contact {
+    static uint32& Of(b2Contact* c) { return c->*(&ContactFlags::m_flags); }
+};
+inline uint32_t StampOf(b2Contact* c) {
+    return ContactFlags::Of(c) >> kStampShift;
+}
+inline void SetStamp(b2Contact* c, uint32_t stamp) {
+    uint32& flags = ContactFlags::Of(c);
+    flags = (flags & ((1u << kStampShift) - 1)) | (stamp << kStampShift);
+}
+
+/// A touching contact that concerns a stay handler, with its stamp.
+struct TouchingContact {
+    uint32_t stamp;
+    b2Contact* contact;
+};
+
 enum class EventKind : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
 
 struct ContactEvent {
@@ -267,9 +289,12 @@ private:
     void WriteBack();
     void CollectStays();
     void Dispatch();
-    void DispatchEvent(const detail::ContactEvent& e);
-    void DeliverTrigger(const ObjectHandle& self, const ObjectHandle& other, detail::EventKind kind);
-    void DeliverCollision(const ObjectHandle& self, Collision2D& collision, detail::EventKind kind);
+    /// Delivers the event to `a` (its first collider, looked up by the caller) and then to its second collider.
+    void DispatchEvent(const detail::ContactEvent& e, Collider2D* a);
+    /// Whether `self`'s object is active and has a handler for the event: then its components are in m_receivers.
+    bool Hears(Collider2D& self, detail::EventKind kind);
+    void DeliverTrigger(Collider2D* self, const ObjectHandle& other, detail::EventKind kind);
+    void DeliverCollision(Collider2D* self, const ObjectHandle& other, const detail::ContactEvent& e, bool selfIsA);
     void PushContact(b2Contact* contact, detail::EventKind kind);
     bool InSimulation(const Collider2D& c) const;
     template <class T> T* Resolve(const ObjectHandle& h) const {
@@ -286,6 +311,12 @@ private:
     bool ListensTo(const Collider2D& self, detail::EventKind kind);
     /// Whether a touching contact concerns a stay handler.
     static bool ConcernsStays(b2Contact* contact);
+    /// Stamps the contacts that have no stamp yet: those made since the last stamping, at the head of Box2D's list.
+    void StampNew();
+    /// Stamps every contact afresh, from 1 at the tail of Box2D's list.
+    void Renumber();
+    void AddTouching(b2Contact* contact);
+    void RemoveTouching(b2Contact* contact);
 
 public:
     std::vector<Rigidbody2D*> allBodies;
@@ -299,6 +330,8 @@ public:
     std::vector<b2Body*> resync;
     std::vector<Rigidbody2D*> moved;
     std::vector<ObjectHandle> pending3d;
+    /// The greatest stamp a contact gets before every contact is stamped afresh (at most detail::kMaxStamp).
+    uint32_t stampLimit = detail::kMaxStamp;
 
 private:
     std::vector<detail::ContactEvent> m_events;
@@ -318,11 +351,13 @@ private:
     bool m_groundMoved = false;
     /// The components with contact handlers when the stay handlers, and the enter and exit handlers, were last worked
     /// out; whether any collider has a stay handler (or had one then: it is only a shortcut), and the touching
-    /// contacts with a fixture whose object has one.
+    /// contacts with a fixture whose object has one, in the order of Box2D's contact list (stamps falling).
     uint64_t m_stayVersion = 0;
     uint64_t m_eventVersion = 0;
     uint8_t m_anyStay = 0;
-    size_t m_stayTouching = 0;
+    std::vector<detail::TouchingContact> m_touching;
+    std::vector<b2Contact*> m_unstamped;
+    uint32_t m_lastStamp = 0;
     bool m_dispatching = false;
 };
 

@@ -291,14 +291,53 @@ bool PhysicsWorld::ConcernsStays(b2Contact* contact) {
     return (StayListenersOf(contact->GetFixtureA()) | StayListenersOf(contact->GetFixtureB())) != 0;
 }
 
+void PhysicsWorld::StampNew() {
+    m_unstamped.clear();
+    for (b2Contact* c = b2.GetContactList(); c && StampOf(c) == 0; c = c->GetNext())
+        m_unstamped.push_back(c);
+    if (m_lastStamp + uint64_t{m_unstamped.size()} > stampLimit) {
+        Renumber();
+        return;
+    }
+    // The newest (the head) gets the greatest stamp.
+    for (size_t i = m_unstamped.size(); i-- > 0;)
+        SetStamp(m_unstamped[i], ++m_lastStamp);
+}
+
+void PhysicsWorld::Renumber() {
+    m_unstamped.clear();
+    for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext())
+        m_unstamped.push_back(c);
+    m_lastStamp = 0;
+    for (size_t i = m_unstamped.size(); i-- > 0;)
+        SetStamp(m_unstamped[i], ++m_lastStamp);
+    for (TouchingContact& t : m_touching)
+        t.stamp = StampOf(t.contact);
+}
+
+void PhysicsWorld::AddTouching(b2Contact* contact) {
+    if (StampOf(contact) == 0) StampNew();
+    const uint32_t stamp = StampOf(contact);
+    auto at = std::lower_bound(m_touching.begin(), m_touching.end(), stamp,
+                               [](const TouchingContact& t, uint32_t s) { return t.stamp > s; });
+    m_touching.insert(at, {stamp, contact});
+}
+
+void PhysicsWorld::RemoveTouching(b2Contact* contact) {
+    const uint32_t stamp = StampOf(contact);
+    auto at = std::lower_bound(m_touching.begin(), m_touching.end(), stamp,
+                               [](const TouchingContact& t, uint32_t s) { return t.stamp > s; });
+    if (at != m_touching.end() && at->contact == contact) m_touching.erase(at);
+}
+
 void PhysicsWorld::BeginContact(b2Contact* contact) {
-    if (ConcernsStays(contact)) ++m_stayTouching;
+    if (ConcernsStays(contact)) AddTouching(contact);
     m_begun.push_back(contact);
     PushContact(contact, EventKind::CollisionEnter);
 }
 
 void PhysicsWorld::EndContact(b2Contact* contact) {
-    if (ConcernsStays(contact)) --m_stayTouching;
+    if (ConcernsStays(contact)) RemoveTouching(contact);
     PushContact(contact, EventKind::CollisionExit);
 }
 
@@ -328,9 +367,10 @@ void PhysicsWorld::RefreshListeners(bool stays) {
         for (b2Fixture* f : c->m_native->fixtures)
             f->GetUserData().pointer = FixtureData(*c, c->m_stayListeners);
     }
-    m_stayTouching = 0;
+    m_touching.clear();
+    if (b2Contact* head = b2.GetContactList(); head && StampOf(head) == 0) StampNew();
     for (b2Contact* contact = b2.GetContactList(); contact; contact = contact->GetNext())
-        if (contact->IsTouching() && ConcernsStays(contact)) ++m_stayTouching;
+        if (contact->IsTouching() && ConcernsStays(contact)) m_touching.push_back({StampOf(contact), contact});
 }
 
 bool PhysicsWorld::ListensTo(const Collider2D& self, EventKind kind) {
@@ -344,10 +384,11 @@ void PhysicsWorld::CollectStays() {
     m_stays.clear();
     RefreshListeners(true);
     // Only touching contacts with a fixture whose object has a stay handler can report one.
-    if (!m_anyStay || m_stayTouching == 0) return;
+    if (!m_anyStay || m_touching.empty()) return;
     std::sort(m_begun.begin(), m_begun.end()); // a lookup only; it decides no order
-    for (b2Contact* c = b2.GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching() || !c->IsEnabled()) continue;
+    for (const TouchingContact& t : m_touching) {
+        b2Contact* c = t.contact;
+        if (!c->IsEnabled()) continue;
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
         const uint8_t wanted = fa->IsSensor() || fb->IsSensor() ? kTriggerStay : kCollisionStay;
@@ -368,67 +409,49 @@ void PhysicsWorld::Dispatch() {
     // Handlers may add events (an object destroyed or deactivated ends its contacts): they are delivered too.
     for (size_t i = 0; i < m_events.size(); ++i) {
         ContactEvent e = m_events[i];
-        DispatchEvent(e);
+        DispatchEvent(e, Resolve<Collider2D>(e.a));
     }
     m_events.clear();
     for (size_t i = 0; i < m_stays.size(); ++i) {
-        ContactEvent e = m_stays[i];
+        const ContactEvent e = m_stays[i];
         auto* a = Resolve<Collider2D>(e.a);
         auto* b = Resolve<Collider2D>(e.b);
         if (!a || !b || !InSimulation(*a) || !InSimulation(*b)) continue;
-        DispatchEvent(e);
+        DispatchEvent(e, a);
     }
     m_stays.clear();
     // Exits raised by the stay handlers wait for the next step.
     m_dispatching = false;
 }
 
-void PhysicsWorld::DispatchEvent(const ContactEvent& e) {
-    switch (e.kind) {
-    case EventKind::TriggerEnter:
-    case EventKind::TriggerStay:
-    case EventKind::TriggerExit:
-        DeliverTrigger(e.a, e.b, e.kind);
-        DeliverTrigger(e.b, e.a, e.kind);
+void PhysicsWorld::DispatchEvent(const ContactEvent& e, Collider2D* a) {
+    const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerStay ||
+                         e.kind == EventKind::TriggerExit;
+    // The second side is looked up after the first side's handlers, which may have destroyed either.
+    if (trigger) {
+        DeliverTrigger(a, e.b, e.kind);
+        DeliverTrigger(Resolve<Collider2D>(e.b), e.a, e.kind);
         return;
-    default:
-        break;
     }
-    auto fill = [&](Collision2D& col, const ObjectHandle& self, const ObjectHandle& other, bool selfIsA) {
-        auto* s = Resolve<Collider2D>(self);
-        auto* o = Resolve<Collider2D>(other);
-        if (!s || !o) return false;
-        col.m_collider = Ref<Collider2D>(o);
-        col.m_otherCollider = Ref<Collider2D>(s);
-        col.m_rigidbody = Ref<Rigidbody2D>(o->m_attached);
-        col.m_otherRigidbody = Ref<Rigidbody2D>(s->m_attached);
-        col.m_relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-        col.m_contactCount = e.count;
-        Vector2 n = selfIsA ? -e.normal : e.normal;
-        for (int i = 0; i < e.count; ++i)
-            col.m_contacts[i] = {e.points[i], n};
-        return true;
-    };
-    // An object without a handler for the event is passed over before its collision is filled in.
-    auto wants = [&](const ObjectHandle& self) {
-        if (e.kind == EventKind::CollisionStay) return true;
-        auto* s = Resolve<Collider2D>(self);
-        return s && ListensTo(*s, e.kind);
-    };
-    Collision2D col;
-    if (wants(e.a) && fill(col, e.a, e.b, true)) DeliverCollision(e.a, col, e.kind);
-    Collision2D other;
-    if (wants(e.b) && fill(other, e.b, e.a, false)) DeliverCollision(e.b, other, e.kind);
+    DeliverCollision(a, e.b, e, true);
+    DeliverCollision(Resolve<Collider2D>(e.b), e.a, e, false);
 }
 
-void PhysicsWorld::DeliverTrigger(const ObjectHandle& selfHandle, const ObjectHandle& otherHandle, EventKind kind) {
-    auto* self = Resolve<Collider2D>(selfHandle);
-    if (!self || !Resolve<Collider2D>(otherHandle) || !self->gameObject().activeInHierarchy()) return;
-    if (kind == EventKind::TriggerStay ? !(self->m_stayListeners & kTriggerStay) : !ListensTo(*self, kind)) return;
+bool PhysicsWorld::Hears(Collider2D& self, EventKind kind) {
+    const bool stay = kind == EventKind::CollisionStay || kind == EventKind::TriggerStay;
+    if (stay ? !(self.m_stayListeners & (kind == EventKind::TriggerStay ? kTriggerStay : kCollisionStay))
+             : !ListensTo(self, kind))
+        return false;
+    if (!self.gameObject().activeInHierarchy()) return false;
     m_receivers.clear();
-    const auto& comps = self->gameObject().components();
+    const auto& comps = self.gameObject().components();
     for (size_t i = 1; i < comps.size(); ++i)
         m_receivers.push_back(comps[i]->handle());
+    return true;
+}
+
+void PhysicsWorld::DeliverTrigger(Collider2D* self, const ObjectHandle& otherHandle, EventKind kind) {
+    if (!self || !Resolve<Collider2D>(otherHandle) || !Hears(*self, kind)) return;
     const char* name = kind == EventKind::TriggerEnter  ? "OnTriggerEnter2D"
                        : kind == EventKind::TriggerStay ? "OnTriggerStay2D"
                                                         : "OnTriggerExit2D";
@@ -450,24 +473,31 @@ void PhysicsWorld::DeliverTrigger(const ObjectHandle& selfHandle, const ObjectHa
     }
 }
 
-void PhysicsWorld::DeliverCollision(const ObjectHandle& selfHandle, Collision2D& collision, EventKind kind) {
-    auto* self = Resolve<Collider2D>(selfHandle);
-    if (!self || !self->gameObject().activeInHierarchy()) return;
-    if (kind == EventKind::CollisionStay ? !(self->m_stayListeners & kCollisionStay) : !ListensTo(*self, kind)) return;
-    m_receivers.clear();
-    const auto& comps = self->gameObject().components();
-    for (size_t i = 1; i < comps.size(); ++i)
-        m_receivers.push_back(comps[i]->handle());
-    const char* name = kind == EventKind::CollisionEnter  ? "OnCollisionEnter2D"
-                       : kind == EventKind::CollisionStay ? "OnCollisionStay2D"
-                                                          : "OnCollisionExit2D";
+void PhysicsWorld::DeliverCollision(Collider2D* self, const ObjectHandle& otherHandle, const ContactEvent& e,
+                                    bool selfIsA) {
+    if (!self) return;
+    auto* other = Resolve<Collider2D>(otherHandle);
+    if (!other || !Hears(*self, e.kind)) return;
+    Collision2D collision;
+    collision.m_collider = Ref<Collider2D>(other);
+    collision.m_otherCollider = Ref<Collider2D>(self);
+    collision.m_rigidbody = Ref<Rigidbody2D>(other->m_attached);
+    collision.m_otherRigidbody = Ref<Rigidbody2D>(self->m_attached);
+    collision.m_relativeVelocity = selfIsA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+    collision.m_contactCount = e.count;
+    const Vector2 n = selfIsA ? -e.normal : e.normal;
+    for (int i = 0; i < e.count; ++i)
+        collision.m_contacts[i] = {e.points[i], n};
+    const char* name = e.kind == EventKind::CollisionEnter  ? "OnCollisionEnter2D"
+                       : e.kind == EventKind::CollisionStay ? "OnCollisionStay2D"
+                                                            : "OnCollisionExit2D";
     for (size_t i = 0; i < m_receivers.size(); ++i) {
         auto* c = Resolve<Component>(m_receivers[i]);
         if (!c || !c->isActiveAndEnabled()) continue;
         try {
-            if (kind == EventKind::CollisionEnter)
+            if (e.kind == EventKind::CollisionEnter)
                 c->OnCollisionEnter2D(collision);
-            else if (kind == EventKind::CollisionStay)
+            else if (e.kind == EventKind::CollisionStay)
                 c->OnCollisionStay2D(collision);
             else
                 c->OnCollisionExit2D(collision);

@@ -46,6 +46,8 @@ struct Collider2D::Outline {
 /// The Box2D body of a rigid body (null while it is out of the world).
 struct Rigidbody2D::Native {
     b2Body* body = nullptr;
+    /// The attached colliders on objects below the body's own: their transforms are watched.
+    uint32_t childColliders = 0;
 };
 
 /// The Box2D body a collider's fixtures are on (the world's static body when unattached), and the fixtures.
@@ -67,6 +69,13 @@ using ShapeList = Collider2D::Outline;
 using PhysicsWorld = PhysicsModule::Simulation;
 
 inline constexpr uint32_t kNone = UINT32_MAX;
+
+/// A body in the world, with what the step reads of it every time kept beside it.
+struct ActiveBody {
+    Rigidbody2D* rb;
+    b2Body* body;
+    Transform* transform;
+};
 /// Box2D merges polygon points closer than this.
 inline constexpr float kWeld = 0.5f * b2_linearSlop;
 /// Smallest area of a convex piece worth building (Box2D refuses slivers near its float epsilon).
@@ -320,7 +329,7 @@ private:
 
 public:
     std::vector<Rigidbody2D*> allBodies;
-    std::vector<Rigidbody2D*> activeBodies;
+    std::vector<detail::ActiveBody> activeBodies;
     std::vector<Collider2D*> colliders;
     std::vector<Collider2D*> watched;
     std::vector<Collider2D*> dirtyColliders;
@@ -349,6 +358,8 @@ private:
     Matrix4x4 m_parentInverse;
     Quaternion m_parentTurnBack;
     bool m_groundMoved = false;
+    /// Whether a body in the world asks for continuous collision, as of the last sync.
+    bool m_continuous = false;
     /// The components with contact handlers when the stay handlers, and the enter and exit handlers, were last worked
     /// out; whether any collider has a stay handler (or had one then: it is only a shortcut), and the touching
     /// contacts with a fixture whose object has one, in the order of Box2D's contact list (stamps falling).

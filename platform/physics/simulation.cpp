@@ -28,6 +28,7 @@ PhysicsWorld::~Simulation() {
         rb->m_native->body = nullptr;
         rb->m_activeIndex = kNone;
         rb->m_colliders.clear();
+        rb->m_native->childColliders = 0;
         rb->m_massDirty = false;
     }
     for (Collider2D* c : colliders) {
@@ -94,16 +95,16 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     }
     if (rb.m_simulated && rb.m_activeIndex == kNone) {
         rb.m_activeIndex = static_cast<uint32_t>(activeBodies.size());
-        activeBodies.push_back(&rb);
+        activeBodies.push_back({&rb, rb.m_native->body, &t});
     }
 }
 
 void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     if (rb.m_native->body) rb.m_native->body->SetEnabled(false);
     if (rb.m_activeIndex != kNone) {
-        Rigidbody2D* last = activeBodies.back();
+        const ActiveBody last = activeBodies.back();
         activeBodies[rb.m_activeIndex] = last;
-        last->m_activeIndex = rb.m_activeIndex;
+        last.rb->m_activeIndex = rb.m_activeIndex;
         activeBodies.pop_back();
         rb.m_activeIndex = kNone;
     }
@@ -114,6 +115,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
     // Its colliders go to the next body up, or to the world, at the next build.
     std::vector<Collider2D*> orphans = std::move(rb.m_colliders);
     rb.m_colliders.clear();
+    rb.m_native->childColliders = 0;
     for (Collider2D* c : orphans) {
         c->m_native->fixtures.clear(); // they go with the body
         c->m_native->body = nullptr;
@@ -207,7 +209,9 @@ void PhysicsWorld::Detach(Collider2D& c) {
     DestroyFixtures(c);
     if (Rigidbody2D* rb = c.m_attached) {
         auto& list = rb->m_colliders;
-        list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+        const auto end = std::remove(list.begin(), list.end(), &c);
+        if (end != list.end() && &c.gameObject() != &rb->gameObject()) --rb->m_native->childColliders;
+        list.erase(end, list.end());
         MarkMass(*rb);
     }
     c.m_attached = nullptr;
@@ -319,6 +323,7 @@ void PhysicsWorld::BuildCollider(Collider2D& c) {
         if (rb && c.m_attached != rb) {
             c.m_attached = rb;
             rb->m_colliders.push_back(&c);
+            if (&c.gameObject() != &rb->gameObject()) ++rb->m_native->childColliders;
         }
         if (rb) MarkMass(*rb);
     }

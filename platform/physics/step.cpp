@@ -130,14 +130,17 @@ void PhysicsWorld::Flush() {
 }
 
 void PhysicsWorld::SyncBodies(float dt) {
-    for (Rigidbody2D* rb : activeBodies) {
-        Transform& t = rb->transform();
+    m_continuous = false;
+    for (const ActiveBody& active : activeBodies) {
+        Rigidbody2D* rb = active.rb;
+        m_continuous |= rb->m_collisionDetection == CollisionDetectionMode2D::Continuous;
+        Transform& t = *active.transform;
         if (t.changeStamp() != rb->m_seenStamp) {
             rb->m_seenStamp = t.changeStamp();
             Vector3 p = t.position();
             float angle = AngleOf(t.rotation());
             if (Finite(Vector2(p.x, p.y)) && Finite(angle)) {
-                b2Body* body = rb->m_native->body;
+                b2Body* body = active.body;
                 if (p.x != body->GetPosition().x || p.y != body->GetPosition().y || angle != body->GetAngle()) {
                     body->SetTransform(b2Vec2(p.x, p.y), angle);
                     body->SetAwake(true);
@@ -157,7 +160,7 @@ void PhysicsWorld::SyncBodies(float dt) {
             }
         }
         if (rb->m_movePending || rb->m_rotatePending) {
-            b2Body* body = rb->m_native->body;
+            b2Body* body = active.body;
             rb->m_savedVelocity = FromB2(body->GetLinearVelocity());
             rb->m_savedAngularVelocity = body->GetAngularVelocity();
             if (rb->m_movePending && dt > 0)
@@ -182,13 +185,14 @@ void PhysicsWorld::WriteBack() {
     }
     moved.clear();
     m_parent = nullptr; // parents may have come and gone since the last pass
-    for (Rigidbody2D* rb : activeBodies) {
-        b2Body* body = rb->m_native->body;
+    for (const ActiveBody& active : activeBodies) {
+        b2Body* body = active.body;
         if (!body->IsAwake()) continue;
+        Rigidbody2D* rb = active.rb;
         const b2Vec2& p = body->GetPosition();
         const float angle = body->GetAngle();
         if (p.x == rb->m_writtenX && p.y == rb->m_writtenY && angle == rb->m_writtenAngle) continue;
-        Transform& t = rb->transform();
+        Transform& t = *active.transform;
         const Vector3 world3(p.x, p.y, rb->m_z);
         const bool turned = angle != rb->m_writtenAngle;
         if (Transform* parent = t.parent()) {
@@ -211,8 +215,9 @@ void PhysicsWorld::WriteBack() {
         rb->m_writtenAngle = angle;
         rb->m_seenStamp = t.changeStamp();
         // Colliders on children of the body moved with it, not by themselves.
-        for (Collider2D* c : rb->m_colliders)
-            if (c->m_watchIndex != kNone) c->m_seenStamp = c->transform().changeStamp();
+        if (rb->m_native->childColliders)
+            for (Collider2D* c : rb->m_colliders)
+                if (c->m_watchIndex != kNone) c->m_seenStamp = c->transform().changeStamp();
     }
 }
 
@@ -245,9 +250,7 @@ void PhysicsWorld::FixedStep() {
     // the whole contact list once per impact it finds: with a thousand balls that is most of a step. Discrete bodies
     // are found where they overlap after the step, so the sweep runs only while a body asks for it (and then, as
     // Box2D does, for every body against static shapes).
-    b2.SetContinuousPhysics(std::any_of(activeBodies.begin(), activeBodies.end(), [](const Rigidbody2D* rb) {
-        return rb->m_collisionDetection == CollisionDetectionMode2D::Continuous;
-    }));
+    b2.SetContinuousPhysics(m_continuous);
     b2.Step(dt, std::max(1, world.settings.velocityIterations), std::max(1, world.settings.positionIterations));
     WriteBack();
     CollectStays();
@@ -510,8 +513,8 @@ void PhysicsWorld::DeliverCollision(Collider2D* self, const ObjectHandle& otherH
 PhysicsModule::Stats PhysicsWorld::Stats() const {
     PhysicsModule::Stats s;
     s.bodies = static_cast<int>(activeBodies.size());
-    for (Rigidbody2D* rb : activeBodies)
-        if (rb->m_native->body->IsAwake()) ++s.awakeBodies;
+    for (const ActiveBody& active : activeBodies)
+        if (active.body->IsAwake()) ++s.awakeBodies;
     for (Collider2D* c : colliders)
         if (!c->m_native->fixtures.empty()) ++s.colliders;
     for (const b2Contact* c = b2.GetContactList(); c; c = c->GetNext())

@@ -243,6 +243,8 @@ struct ContactEvent {
     Vector2 normal;    // from a towards b
     Vector2 points[2];
     Vector2 velocityA, velocityB;
+    /// Raised in the step for an enter or exit that neither object had a handler for.
+    bool unheard = false;
 };
 
 } // namespace detail
@@ -370,6 +372,9 @@ private:
     std::vector<b2Contact*> m_unstamped;
     uint32_t m_lastStamp = 0;
     bool m_dispatching = false;
+    /// Inside Box2D's step, and the components with contact handlers then.
+    bool m_stepping = false;
+    uint64_t m_stepVersion = 0;
 };
 
 } // namespace platform

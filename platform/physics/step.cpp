@@ -251,7 +251,12 @@ void PhysicsWorld::FixedStep() {
     // are found where they overlap after the step, so the sweep runs only while a body asks for it (and then, as
     // Box2D does, for every body against static shapes).
     b2.SetContinuousPhysics(m_continuous);
+    // Who listens to enters and exits, as the step raises them.
+    RefreshListeners(false);
+    m_stepVersion = m_eventVersion;
+    m_stepping = true;
     b2.Step(dt, std::max(1, world.settings.velocityIterations), std::max(1, world.settings.positionIterations));
+    m_stepping = false;
     WriteBack();
     CollectStays();
     Dispatch();
@@ -287,7 +292,12 @@ void PhysicsWorld::PushContact(b2Contact* contact, EventKind kind) {
                 e.points[i] = FromB2(wm.points[i]);
         }
     }
-    (kind == EventKind::CollisionStay ? m_stays : m_events).push_back(e);
+    if (kind == EventKind::CollisionStay) {
+        m_stays.push_back(e);
+        return;
+    }
+    e.unheard = m_stepping && !((ca->m_native->listeners | cb->m_native->listeners) & ListenerBit(e.kind));
+    m_events.push_back(e);
 }
 
 bool PhysicsWorld::ConcernsStays(b2Contact* contact) {
@@ -412,6 +422,9 @@ void PhysicsWorld::Dispatch() {
     // Handlers may add events (an object destroyed or deactivated ends its contacts): they are delivered too.
     for (size_t i = 0; i < m_events.size(); ++i) {
         ContactEvent e = m_events[i];
+        // Nobody had a handler for it, and no component with one has come or gone since.
+        if (e.unheard && WorldInternals::moments(world).componentVersion(&ListensToContacts) == m_stepVersion)
+            continue;
         DispatchEvent(e, Resolve<Collider2D>(e.a));
     }
     m_events.clear();

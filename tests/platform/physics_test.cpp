@@ -84,12 +84,23 @@ public:
     }
 };
 
+/// On its first collision, gives the object named `target` a recorder.
+class Spreader : public Behaviour {
+public:
+    std::string target;
+    void OnCollisionEnter2D(Collision2D&) override {
+        GameObject* go = world().Find(target);
+        if (go && !go->GetComponent<Recorder>()) go->AddComponent<Recorder>();
+    }
+};
+
 void RegisterTestTypes(TypeRegistry& reg) {
     RegisterPhysicsTypes(reg);
     reg.type<Recorder>("Test.Recorder");
     reg.type<Infector>("Test.Infector");
     reg.type<SelfDestroyer>("Test.SelfDestroyer");
     reg.type<Catcher>("Test.Catcher");
+    reg.type<Spreader>("Test.Spreader");
 }
 
 /// A world stepping one fixed step per frame.
@@ -330,6 +341,27 @@ TEST(PhysicsContacts, HandlersAddedToObjectsAlreadyInTheWorldHearTheirContacts) 
         const auto ball = EventsOf("Ball");
         ASSERT_FALSE(ball.empty());
         EXPECT_EQ(ball.front(), "collision enter Floor");
+    }
+    {
+        SCOPED_TRACE("added by the handler of another contact of the same step");
+        // Two balls land together, one with a handler that gives the other a recorder; the other's landing is heard
+        // when its contact comes after the first's (which of the two comes first follows the order they were made).
+        const std::string first = R"({"name": "First", "position": [-1, 0.6, 0], "components": [
+            {"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "fields": {"radius": 0.1}}, {"type": "Test.Spreader"}]})";
+        const std::string late = R"({"name": "Late", "position": [1, 0.6, 0], "components": [
+            {"type": "Rigidbody2D"}, {"type": "CircleCollider2D", "fields": {"radius": 0.1}}]})";
+        int heard = 0;
+        for (const bool firstMadeFirst : {true, false}) {
+            Board w;
+            w.LoadScene(R"({"objects": [)" + Floor() + "," + (firstMadeFirst ? first + "," + late : late + "," + first) +
+                        "]}");
+            w.Get<Spreader>("First")->target = "Late";
+            w.RunFrames(40);
+            ASSERT_TRUE(w.Get<Recorder>("Late"));
+            const auto events = EventsOf("Late");
+            if (!events.empty() && events.front() == "collision enter Floor") ++heard;
+        }
+        EXPECT_EQ(heard, 1);
     }
     {
         SCOPED_TRACE("a stay handler on a trigger both already touch");

@@ -76,6 +76,7 @@ struct ActiveBody {
     b2Body* body;
     Transform* transform;
 };
+
 /// Box2D merges polygon points closer than this.
 inline constexpr float kWeld = 0.5f * b2_linearSlop;
 /// Smallest area of a convex piece worth building (Box2D refuses slivers near its float epsilon).
@@ -217,6 +218,7 @@ inline uint8_t StayListenersOf(b2Fixture* f) {
 /// list and never reorders the list, so contacts with greater stamps come earlier in it.
 inline constexpr uint32_t kStampShift = 8;
 inline constexpr uint32_t kMaxStamp = UINT32_MAX >> kStampShift;
+/// A contact's flags, which Box2D keeps protected (reached through a type derived from b2Contact, never made).
 struct ContactFlags : b2Contact {
     static uint32& Of(b2Contact* c) { return c->*(&ContactFlags::m_flags); }
 };

@@ -423,8 +423,7 @@ void PhysicsWorld::Dispatch() {
     for (size_t i = 0; i < m_events.size(); ++i) {
         ContactEvent e = m_events[i];
         // Nobody had a handler for it, and no component with one has come or gone since.
-        if (e.unheard && WorldInternals::moments(world).componentVersion(&ListensToContacts) == m_stepVersion)
-            continue;
+        if (e.unheard && WorldInternals::moments(world).componentVersion(&ListensToContacts) == m_stepVersion) continue;
         DispatchEvent(e, Resolve<Collider2D>(e.a));
     }
     m_events.clear();
@@ -441,8 +440,8 @@ void PhysicsWorld::Dispatch() {
 }
 
 void PhysicsWorld::DispatchEvent(const ContactEvent& e, Collider2D* a) {
-    const bool trigger = e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerStay ||
-                         e.kind == EventKind::TriggerExit;
+    const bool trigger =
+        e.kind == EventKind::TriggerEnter || e.kind == EventKind::TriggerStay || e.kind == EventKind::TriggerExit;
     // The second side is looked up after the first side's handlers, which may have destroyed either.
     if (trigger) {
         DeliverTrigger(a, e.b, e.kind);

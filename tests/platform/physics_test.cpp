@@ -353,8 +353,8 @@ TEST(PhysicsContacts, HandlersAddedToObjectsAlreadyInTheWorldHearTheirContacts) 
         int heard = 0;
         for (const bool firstMadeFirst : {true, false}) {
             Board w;
-            w.LoadScene(R"({"objects": [)" + Floor() + "," + (firstMadeFirst ? first + "," + late : late + "," + first) +
-                        "]}");
+            w.LoadScene(R"({"objects": [)" + Floor() + "," +
+                        (firstMadeFirst ? first + "," + late : late + "," + first) + "]}");
             w.Get<Spreader>("First")->target = "Late";
             w.RunFrames(40);
             ASSERT_TRUE(w.Get<Recorder>("Late"));

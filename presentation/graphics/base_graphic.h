@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "presentation/graphics/base_component.h"
 #include "presentation/graphics/quad_modifiers.h"
+#include "presentation/graphics/sparse_fields.h"
 #include "presentation/mesh/quad_object.h"
 
 #include <memory>
@@ -82,9 +83,9 @@ public:
     /// The mesh builder; reach it through InternalQuadData(), which makes this graphic its owner.
     std::shared_ptr<UIQuadObject> m_InternalQuadData;
     /// Quad modifiers; the first one feeds the mesh builder.
-    std::vector<platform::Ref<CQuadModifiers>> m_Modifiers;
+    CSparseList<platform::Ref<CQuadModifiers>> m_Modifiers;
     /// Run by the sprite when it regenerates.
-    std::vector<ComponentMessenger::MessageData> m_OnUpdateMessages;
+    CSparseList<ComponentMessenger::MessageData> m_OnUpdateMessages;
     /// Offset that puts the origin point at the position, local units.
     platform::Vector3 m_OriginOffset{0, 0, 0};
 

@@ -233,7 +233,8 @@ void CSprite::UpdateObjectFromInspector(bool checkForResource) {
             transform().setLocalScale(scale);
         }
     }
-    Util::ProcessMessages(m_OnUpdateMessages, static_cast<platform::Component*>(nullptr));
+    if (std::vector<ComponentMessenger::MessageData>* messages = m_OnUpdateMessages.find())
+        Util::ProcessMessages(*messages, static_cast<platform::Component*>(nullptr));
 }
 
 void CSprite::UpdateResource(const std::string& fileName) {

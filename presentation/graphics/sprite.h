@@ -16,6 +16,7 @@
 #include "platform/render.h"
 #include "presentation/graphics/node_bases.h"
 #include "presentation/graphics/quad_button.h"
+#include "presentation/graphics/sparse_fields.h"
 
 #include <memory>
 #include <string>
@@ -69,7 +70,7 @@ public:
     // --- fields, in declaration order ------------------------------------------------------------------------------
     CSpriteMisc m_Misc;
     CSpriteUVSettings m_UVSettings;
-    std::vector<CLocalizeSpriteInfo> m_LocalizeSpriteData;
+    CSparseList<CLocalizeSpriteInfo> m_LocalizeSpriteData;
     CQuadButton m_ButtonData;
     /// Editor fold-out flags.
     bool m_RulesExpanded = false;

@@ -18,6 +18,7 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/reflection.h"
+#include "presentation/graphics/sparse_fields.h"
 
 #include <cstring>
 #include <memory>
@@ -52,29 +53,18 @@ public:
     std::vector<platform::Vector2> m_SingleUVs;
 };
 
-/// A quad record kept on the heap from its first write; until then it reads as a fresh quad (and holds no quad).
-class CWorkingQuad {
+/// What only some builders use: the zero and working vectors of a build, the per-quad colours, the nine-slice tables
+/// and the working quad. A plain quad that keeps its colour never needs it.
+class CQuadScratch {
 public:
-    CWorkingQuad() = default;
-    CWorkingQuad(const CWorkingQuad& other) { *this = other; }
-    CWorkingQuad& operator=(const CWorkingQuad& other) {
-        if (this != &other) m_Quad = other.m_Quad ? std::make_unique<CSingleQuadData>(*other.m_Quad) : nullptr;
-        return *this;
-    }
-    CWorkingQuad(CWorkingQuad&&) noexcept = default;
-    CWorkingQuad& operator=(CWorkingQuad&&) noexcept = default;
-
-    /// The quad, made on first use.
-    CSingleQuadData& get() {
-        if (!m_Quad) m_Quad = std::make_unique<CSingleQuadData>();
-        return *m_Quad;
-    }
-    /// A copy of the quad, or a fresh quad when it was never made.
-    CSingleQuadData value() const { return m_Quad ? *m_Quad : CSingleQuadData(); }
-    bool made() const noexcept { return m_Quad != nullptr; }
-
-private:
-    std::unique_ptr<CSingleQuadData> m_Quad;
+    platform::Vector3 m_BlankVector{0, 0, 0};
+    platform::Vector3 m_QuadPos{0, 0, 0};
+    platform::Vector3 m_TempPos{0, 0, 0};
+    platform::Vector3 m_ScrOffset{0, 0, 0};
+    std::vector<platform::Color> m_ColourOverrideArray;
+    std::vector<platform::Vector3> m_SlicedPositions;
+    std::vector<platform::Vector4> m_UVSlices;
+    CSingleQuadData m_TempQuad;
 };
 
 /// One array of the builder's last built mesh: absent, its own list, or the very list of the mesh it built when
@@ -146,13 +136,6 @@ public:
     /// Cached sine and cosine of the last rotation used.
     float m_Sin = 0;
     float m_Cos = 0;
-    /// Zero and working vectors of a build.
-    platform::Vector3 m_BlankVector{0, 0, 0};
-    platform::Vector3 m_QuadPos{0, 0, 0};
-    platform::Vector3 m_TempPos{0, 0, 0};
-    platform::Vector3 m_ScrOffset{0, 0, 0};
-    /// One colour per enabled quad; empty when the override is off.
-    std::vector<platform::Color> m_ColourOverrideArray;
     /// A build runs only while set, and clears it.
     bool m_Dirty = true;
     /// Cleared by the sprite while a UV override is in force; not read here.
@@ -178,12 +161,16 @@ public:
     bool m_UseActualScreenSize = false;
     /// The quads or triangles.
     std::vector<CSingleQuadData> m_Quads;
+    /// The fields that only some builders use ("m_BlankVector", "m_QuadPos", "m_TempPos", "m_ScrOffset",
+    /// "m_ColourOverrideArray", "m_SlicedPositions", "m_UVSlices", "m_TempQuad"), made on the first write of one.
+    CHeapRecord<CQuadScratch> m_Scratch;
+
+    /// One colour per enabled quad; empty when the override is off.
+    const std::vector<platform::Color>& ColourOverrideArray() const;
     /// The 36 corner positions of the nine sections (filled on first use).
-    std::vector<platform::Vector3> m_SlicedPositions;
+    const std::vector<platform::Vector3>& SlicedPositions() const;
     /// The 9 UV rectangles of the nine sections.
-    std::vector<platform::Vector4> m_UVSlices;
-    /// Working copy of a quad.
-    CWorkingQuad m_TempQuad;
+    const std::vector<platform::Vector4>& UVSlices() const;
 
     /// The nine sections, in this order everywhere (positions, UV rectangles, quads 0 to 8).
     enum Section { TopLeft, TopRight, BottomLeft, BottomRight, TopEdge, BottomEdge, LeftEdge, RightEdge, Centre };

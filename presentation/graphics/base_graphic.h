@@ -56,8 +56,6 @@ public:
     /// Mirror of the drawn image (applied by the sprite).
     enums::_Flip m_Flip = enums::_Flip::None;
     enums::_DrawType m_DrawType = enums::_DrawType::Quads;
-    /// Keep the mesh arrays when the mesh components are fetched again.
-    bool m_LockedVertexArray = false;
     /// Offset from the anchor.
     platform::Vector3 m_Offset{0, 0, 0};
     float m_Scale = 1;
@@ -65,6 +63,9 @@ public:
     float m_Rotation = 0;
     /// The z given to anchored graphics.
     float m_GraphicDepth = 0;
+    /// Keep the mesh arrays when the mesh components are fetched again (laid out with the other switches, registered
+    /// after the draw type).
+    bool m_LockedVertexArray = false;
     bool m_UseLocalPosition = false;
     bool m_PositionAsPercentage = false;
     bool m_ScaleAsPercentage = false;

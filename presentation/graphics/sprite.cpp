@@ -279,7 +279,7 @@ void CSprite::UseUVOverrides() {
 
 void CSprite::WriteUVOverride() {
     const platform::Vector4& o = m_UVSettings.m_Override;
-    std::vector<Vector2>& uvs = InternalQuadData()->m_Quads.front().m_SingleUVs;
+    auto& uvs = InternalQuadData()->m_Quads.front().m_SingleUVs;
     uvs[0] = Vector2(o.x, o.y);
     uvs[1] = Vector2(o.z, o.y);
     uvs[2] = Vector2(o.z, -o.w);

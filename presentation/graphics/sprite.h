@@ -36,11 +36,12 @@ public:
     bool m_SetAsActualSize = false;
     /// Added to the image's size, atlas pixels.
     platform::Vector2 m_AddToSize{0, 0};
+    /// Laid out before the file name, registered after the texture.
+    int m_SelectedTextureIndex = 0;
     /// The atlas image's file name.
     std::string m_Filename;
     /// The image's sheet texture, filled when the image is re-read.
     std::shared_ptr<platform::Texture2D> m_Texture;
-    int m_SelectedTextureIndex = 0;
     /// Screen margins (left, top, right, bottom), pixels; any non-zero one sizes and places the sprite.
     platform::Vector4 m_Margin{0, 0, 0, 0};
 };

@@ -29,7 +29,7 @@ namespace {
 constexpr int kSlotCorner[4] = {1, 0, 3, 2};
 
 /// The four UV elements of a rectangle (x, y, z, w): (x, w), (z, w), (z, y), (x, y).
-void SetUVElements(std::vector<Vector2>& uvs, const Vector4& rect) {
+void SetUVElements(CCornerList<Vector2>& uvs, const Vector4& rect) {
     uvs.at(0) = Vector2(rect.x, rect.w);
     uvs.at(1) = Vector2(rect.z, rect.w);
     uvs.at(2) = Vector2(rect.z, rect.y);
@@ -38,8 +38,8 @@ void SetUVElements(std::vector<Vector2>& uvs, const Vector4& rect) {
 
 /// The UV elements with the padding cut from them (x from the left u, y from the bottom v, z from the right u, w
 /// from the top v). The quad's own UVs stay as they are, so a recalculation never pads twice.
-std::vector<Vector2> PaddedUVs(const std::vector<Vector2>& uvs, const Vector4& pad) {
-    std::vector<Vector2> out = uvs;
+CCornerList<Vector2> PaddedUVs(const CCornerList<Vector2>& uvs, const Vector4& pad) {
+    CCornerList<Vector2> out = uvs;
     out.at(3) = Vector2(uvs.at(3).x + pad.x, uvs.at(3).y + pad.y);
     out.at(2) = Vector2(uvs.at(2).x - pad.z, uvs.at(2).y + pad.y);
     out.at(1) = Vector2(uvs.at(1).x - pad.z, uvs.at(1).y - pad.w);
@@ -353,7 +353,7 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
                 colours[base + j] = colour;
         }
 
-        const std::vector<Vector2> padded = PaddedUVs(quad.m_SingleUVs, m_UVPadding);
+        const CCornerList<Vector2> padded = PaddedUVs(quad.m_SingleUVs, m_UVPadding);
         for (size_t j = 0; j < 4; ++j)
             uv[base + j] = padded[j];
         if (first) {

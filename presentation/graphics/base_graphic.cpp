@@ -14,11 +14,9 @@ namespace marlint {
 CBaseGraphic::CBaseGraphic() : m_InternalQuadData(std::make_shared<UIQuadObject>()) {}
 
 UIQuadObject* CBaseGraphic::InternalQuadData() {
-    UIQuadObject* quad = m_InternalQuadData.get();
-    if (!quad) return nullptr;
-    // A builder that already names this graphic keeps it without looking the reference up.
-    if (quad->m_BaseGraphic.handle() != handle() && !quad->m_BaseGraphic) quad->m_BaseGraphic = this;
-    return quad;
+    if (!m_InternalQuadData) return nullptr;
+    if (!m_InternalQuadData->m_BaseGraphic) m_InternalQuadData->m_BaseGraphic = this;
+    return m_InternalQuadData.get();
 }
 
 void CBaseGraphic::setInternalQuadData(std::shared_ptr<UIQuadObject> quadData) {

@@ -24,25 +24,7 @@ struct Listed {
 
 /// The meshes of one world, by the hash of their content.
 struct Lists {
-    using Table = std::unordered_multimap<size_t, Listed>;
-    Table byHash;
-    /// The entry of the mesh unlisted last, kept for the next one listed: a mesh rewritten in place leaves the list
-    /// and enters it again, and takes no memory of its own to do so.
-    Table::node_type spare;
-
-    void Insert(size_t hash, Listed listed) {
-        if (spare.empty()) {
-            byHash.emplace(hash, std::move(listed));
-            return;
-        }
-        spare.key() = hash;
-        spare.mapped() = std::move(listed);
-        byHash.insert(std::move(spare));
-    }
-    void Erase(Table::iterator it) {
-        spare = byHash.extract(it);
-        spare.mapped() = Listed{};
-    }
+    std::unordered_multimap<size_t, Listed> byHash;
 };
 
 platform::WorldStatic<std::shared_ptr<Lists>> g_lists;
@@ -67,7 +49,7 @@ struct ListedDeleter {
             auto [first, last] = l->byHash.equal_range(hash);
             for (auto it = first; it != last; ++it)
                 if (it->second.mesh == mesh) {
-                    l->Erase(it);
+                    l->byHash.erase(it);
                     break;
                 }
         }
@@ -147,7 +129,7 @@ void Share(platform::MeshFilter& filter, const std::shared_ptr<Mesh>& mesh) {
     }
     auto* deleter = std::get_deleter<ListedDeleter>(mesh);
     if (!deleter || deleter->listed || deleter->lists.lock().get() != &lists) return;
-    lists.Insert(hash, Listed{mesh.get(), mesh, mesh->geometryVersion(), mesh->colorVersion()});
+    lists.byHash.emplace(hash, Listed{mesh.get(), mesh, mesh->geometryVersion(), mesh->colorVersion()});
     deleter->hash = hash;
     deleter->listed = true;
 }

@@ -242,7 +242,7 @@ void UpdateQuadWithNewResource(UIQuadObject& quad, const std::string& resource) 
     const std::shared_ptr<ostrik::CImageData> image = atlas->Get(resource);
     if (!image) return;
     const platform::Vector4& uv = image->m_MetaData.m_UV;
-    std::vector<platform::Vector2>& uvs = quad.m_Quads.at(0).m_SingleUVs;
+    auto& uvs = quad.m_Quads.at(0).m_SingleUVs;
     uvs.at(0) = platform::Vector2(uv.x, uv.w);
     uvs.at(1) = platform::Vector2(uv.z, uv.w);
     uvs.at(2) = platform::Vector2(uv.z, uv.y);

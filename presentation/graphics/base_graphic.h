@@ -11,6 +11,7 @@
 #include "platform/render.h"
 #include "presentation/graphics/base_component.h"
 #include "presentation/graphics/quad_modifiers.h"
+#include "presentation/graphics/sparse_fields.h"
 #include "presentation/mesh/quad_object.h"
 
 #include <memory>
@@ -55,8 +56,6 @@ public:
     /// Mirror of the drawn image (applied by the sprite).
     enums::_Flip m_Flip = enums::_Flip::None;
     enums::_DrawType m_DrawType = enums::_DrawType::Quads;
-    /// Keep the mesh arrays when the mesh components are fetched again.
-    bool m_LockedVertexArray = false;
     /// Offset from the anchor.
     platform::Vector3 m_Offset{0, 0, 0};
     float m_Scale = 1;
@@ -64,6 +63,9 @@ public:
     float m_Rotation = 0;
     /// The z given to anchored graphics.
     float m_GraphicDepth = 0;
+    /// Keep the mesh arrays when the mesh components are fetched again (laid out with the other switches, registered
+    /// after the draw type).
+    bool m_LockedVertexArray = false;
     bool m_UseLocalPosition = false;
     bool m_PositionAsPercentage = false;
     bool m_ScaleAsPercentage = false;
@@ -82,9 +84,9 @@ public:
     /// The mesh builder; reach it through InternalQuadData(), which makes this graphic its owner.
     std::shared_ptr<UIQuadObject> m_InternalQuadData;
     /// Quad modifiers; the first one feeds the mesh builder.
-    std::vector<platform::Ref<CQuadModifiers>> m_Modifiers;
+    CSparseList<platform::Ref<CQuadModifiers>> m_Modifiers;
     /// Run by the sprite when it regenerates.
-    std::vector<ComponentMessenger::MessageData> m_OnUpdateMessages;
+    CSparseList<ComponentMessenger::MessageData> m_OnUpdateMessages;
     /// Offset that puts the origin point at the position, local units.
     platform::Vector3 m_OriginOffset{0, 0, 0};
 

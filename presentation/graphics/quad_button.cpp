@@ -7,6 +7,9 @@
 #include "presentation/audio/audio_library.h"
 #include "presentation/graphics/sprite.h"
 
+#include <cstring>
+#include <vector>
+
 namespace marlint::UI {
 
 namespace {
@@ -17,10 +20,16 @@ CGame_Controller::CTouch* SlotZero(CGame_Controller* controller) {
     return &controller->m_BaseTouch.front();
 }
 
+/// Runs a click list; a list never filled has nothing to run.
+void RunList(CSparseList<ComponentMessenger::MessageData>& list, platform::Component* sender) {
+    if (std::vector<ComponentMessenger::MessageData>* messages = list.find()) Util::ProcessMessages(*messages, sender);
+}
+
 } // namespace
 
 std::string CQuadButton::AudioCommand() const {
-    return m_AudioSettings.m_Audio + ",0,1," + platform::FormatFloat(m_AudioSettings.m_Volume);
+    const CAudioSettings& audio = m_AudioSettings.view();
+    return audio.m_Audio + ",0,1," + platform::FormatFloat(audio.m_Volume);
 }
 
 void CQuadButton::PlayAudioCommand(const std::string& command) {
@@ -36,7 +45,7 @@ void CQuadButton::PlayAudioCommand(const std::string& command) {
 }
 
 void CQuadButton::PlayPressSound() const {
-    if (!m_AudioSettings.m_Audio.empty()) PlayAudioCommand(AudioCommand());
+    if (!m_AudioSettings.view().m_Audio.empty()) PlayAudioCommand(AudioCommand());
 }
 
 void CQuadButton::RecordPress(CSprite& sprite) {
@@ -83,11 +92,11 @@ bool CQuadButton::Click(bool /*doubleClicked*/) {
     case _ButtonType::Continuous: {
         if (game.m_UIBlockerPressed) break;
         if (touchReleased()) {
-            Util::ProcessMessages(m_OnRelease, sender);
+            RunList(m_OnRelease, sender);
             break;
         }
         RecordPress(sprite);
-        Util::ProcessMessages(m_OnClick, sender);
+        RunList(m_OnClick, sender);
         Util::ProcessMessages(click.m_OnClickedSpriteMessages, sender);
         if (m_ButtonType == _ButtonType::Swipe || m_ButtonType == _ButtonType::Continuous) {
             m_InternalClickTime = 0;
@@ -105,11 +114,11 @@ bool CQuadButton::Click(bool /*doubleClicked*/) {
             PlayPressSound();
         } else if (!click.m_SameClickObject) {
             PlayPressSound();
-            Util::ProcessMessages(m_OnClick, sender);
+            RunList(m_OnClick, sender);
             click.m_OnClickedSprite.reset();
         } else if (click.m_OnReleasedSprite.get() == &sprite) {
             if (releasing) {
-                Util::ProcessMessages(m_OnRelease, sender);
+                RunList(m_OnRelease, sender);
                 click.m_InternalDoubleClickTimer = 0;
                 click.m_InternalDragTimer = 0;
                 click.m_OnReleasedSprite = platform::Ref<CSprite>(&sprite);
@@ -120,7 +129,7 @@ bool CQuadButton::Click(bool /*doubleClicked*/) {
                 click.m_OnReleasedSprite.reset();
                 click.m_ObjectBeingDragged.reset();
             } else {
-                Util::ProcessMessages(m_OnClick, sender);
+                RunList(m_OnClick, sender);
                 PlayPressSound();
             }
         } else if (!click.m_OnReleasedSprite) {
@@ -141,7 +150,7 @@ bool CQuadButton::Click(bool /*doubleClicked*/) {
 
 void CQuadButton::ForceClickMessages() {
     if (m_ButtonType == _ButtonType::None || m_ButtonType == _ButtonType::UIBlocker) return;
-    Util::ProcessMessages(m_OnClick, static_cast<platform::Component*>(nullptr));
+    RunList(m_OnClick, nullptr);
 }
 
 void CQuadButton::FixedUpdate(float time) {
@@ -160,7 +169,14 @@ void RegisterQuadButtonTypes(platform::TypeRegistry& reg) {
     reg.record<CQuadButton>("marlint.UI.CQuadButton")
         .field("m_ButtonType", &CQuadButton::m_ButtonType)
         .field("m_CameraClickScale", &CQuadButton::m_CameraClickScale)
-        .field("m_AudioSettings", &CQuadButton::m_AudioSettings)
+        .property<CQuadButton::CAudioSettings>(
+            "m_AudioSettings", [](const CQuadButton& b) { return b.m_AudioSettings.view(); },
+            [](CQuadButton& b, CQuadButton::CAudioSettings value) {
+                const CQuadButton::CAudioSettings fresh;
+                if (b.m_AudioSettings.made() || value.m_Audio != fresh.m_Audio ||
+                    std::memcmp(&value.m_Volume, &fresh.m_Volume, sizeof(float)) != 0)
+                    b.m_AudioSettings.get() = std::move(value);
+            })
         .field("m_RuleCount", &CQuadButton::m_RuleCount)
         .field("m_MaxClickTime", &CQuadButton::m_MaxClickTime)
         .field("m_Rules", &CQuadButton::m_Rules)

@@ -10,6 +10,7 @@
 #include "platform/ref.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
+#include "presentation/graphics/sparse_fields.h"
 
 #include <boost/describe/enum.hpp>
 
@@ -44,14 +45,15 @@ public:
     _ButtonType m_ButtonType = _ButtonType::None;
     /// Multiplies the touch position before the hit test.
     float m_CameraClickScale = 1;
-    CAudioSettings m_AudioSettings;
+    /// Made when a sound is set.
+    CHeapRecord<CAudioSettings> m_AudioSettings;
     /// Not read.
     int m_RuleCount = 0;
     /// Seconds during which the button refuses a new click after one.
     float m_MaxClickTime = 0.25f;
-    std::vector<ComponentMessenger::MessageData> m_Rules;
-    std::vector<ComponentMessenger::MessageData> m_OnClick;
-    std::vector<ComponentMessenger::MessageData> m_OnRelease;
+    CSparseList<ComponentMessenger::MessageData> m_Rules;
+    CSparseList<ComponentMessenger::MessageData> m_OnClick;
+    CSparseList<ComponentMessenger::MessageData> m_OnRelease;
     /// The owning sprite, set by its generation.
     platform::Ref<CSprite> m_Quad;
     /// Seconds; while above 0 the button refuses everything but a release.

@@ -233,7 +233,8 @@ void CSprite::UpdateObjectFromInspector(bool checkForResource) {
             transform().setLocalScale(scale);
         }
     }
-    Util::ProcessMessages(m_OnUpdateMessages, static_cast<platform::Component*>(nullptr));
+    if (std::vector<ComponentMessenger::MessageData>* messages = m_OnUpdateMessages.find())
+        Util::ProcessMessages(*messages, static_cast<platform::Component*>(nullptr));
 }
 
 void CSprite::UpdateResource(const std::string& fileName) {
@@ -278,7 +279,7 @@ void CSprite::UseUVOverrides() {
 
 void CSprite::WriteUVOverride() {
     const platform::Vector4& o = m_UVSettings.m_Override;
-    std::vector<Vector2>& uvs = InternalQuadData()->m_Quads.front().m_SingleUVs;
+    auto& uvs = InternalQuadData()->m_Quads.front().m_SingleUVs;
     uvs[0] = Vector2(o.x, o.y);
     uvs[1] = Vector2(o.z, o.y);
     uvs[2] = Vector2(o.z, -o.w);

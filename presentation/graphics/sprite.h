@@ -16,6 +16,7 @@
 #include "platform/render.h"
 #include "presentation/graphics/node_bases.h"
 #include "presentation/graphics/quad_button.h"
+#include "presentation/graphics/sparse_fields.h"
 
 #include <memory>
 #include <string>
@@ -35,11 +36,12 @@ public:
     bool m_SetAsActualSize = false;
     /// Added to the image's size, atlas pixels.
     platform::Vector2 m_AddToSize{0, 0};
+    /// Laid out before the file name, registered after the texture.
+    int m_SelectedTextureIndex = 0;
     /// The atlas image's file name.
     std::string m_Filename;
     /// The image's sheet texture, filled when the image is re-read.
     std::shared_ptr<platform::Texture2D> m_Texture;
-    int m_SelectedTextureIndex = 0;
     /// Screen margins (left, top, right, bottom), pixels; any non-zero one sizes and places the sprite.
     platform::Vector4 m_Margin{0, 0, 0, 0};
 };
@@ -69,7 +71,7 @@ public:
     // --- fields, in declaration order ------------------------------------------------------------------------------
     CSpriteMisc m_Misc;
     CSpriteUVSettings m_UVSettings;
-    std::vector<CLocalizeSpriteInfo> m_LocalizeSpriteData;
+    CSparseList<CLocalizeSpriteInfo> m_LocalizeSpriteData;
     CQuadButton m_ButtonData;
     /// Editor fold-out flags.
     bool m_RulesExpanded = false;

@@ -29,7 +29,7 @@ namespace {
 constexpr int kSlotCorner[4] = {1, 0, 3, 2};
 
 /// The four UV elements of a rectangle (x, y, z, w): (x, w), (z, w), (z, y), (x, y).
-void SetUVElements(std::vector<Vector2>& uvs, const Vector4& rect) {
+void SetUVElements(CCornerList<Vector2>& uvs, const Vector4& rect) {
     uvs.at(0) = Vector2(rect.x, rect.w);
     uvs.at(1) = Vector2(rect.z, rect.w);
     uvs.at(2) = Vector2(rect.z, rect.y);
@@ -38,8 +38,8 @@ void SetUVElements(std::vector<Vector2>& uvs, const Vector4& rect) {
 
 /// The UV elements with the padding cut from them (x from the left u, y from the bottom v, z from the right u, w
 /// from the top v). The quad's own UVs stay as they are, so a recalculation never pads twice.
-std::vector<Vector2> PaddedUVs(const std::vector<Vector2>& uvs, const Vector4& pad) {
-    std::vector<Vector2> out = uvs;
+CCornerList<Vector2> PaddedUVs(const CCornerList<Vector2>& uvs, const Vector4& pad) {
+    CCornerList<Vector2> out = uvs;
     out.at(3) = Vector2(uvs.at(3).x + pad.x, uvs.at(3).y + pad.y);
     out.at(2) = Vector2(uvs.at(2).x - pad.z, uvs.at(2).y + pad.y);
     out.at(1) = Vector2(uvs.at(1).x - pad.z, uvs.at(1).y - pad.w);
@@ -71,6 +71,18 @@ CSingleQuadData::CSingleQuadData(enums::_DrawType drawType) {
         m_SingleUVs.assign(3, Vector2(0, 0));
         break;
     }
+}
+
+const std::vector<Color>& UIQuadObject::ColourOverrideArray() const {
+    return m_Scratch.view().m_ColourOverrideArray;
+}
+
+const std::vector<Vector3>& UIQuadObject::SlicedPositions() const {
+    return m_Scratch.view().m_SlicedPositions;
+}
+
+const std::vector<Vector4>& UIQuadObject::UVSlices() const {
+    return m_Scratch.view().m_UVSlices;
 }
 
 marlint::CBaseGraphic& UIQuadObject::graphic() const {
@@ -168,13 +180,15 @@ void UIQuadObject::CalcQuadArrays(bool updateUV, float sliceCornerSize) {
     const float hh = m_RenderedSize.y / 2;
     const float z = m_Position.z;
     const bool sliced = sliceCornerSize != 0;
+    const std::vector<Vector3>& slicedPositions = SlicedPositions();
+    const std::vector<Vector4>& uvSlices = UVSlices();
     for (size_t k = 0; k < m_Quads.size(); ++k) {
         CSingleQuadData& quad = m_Quads[k];
         if (!quad.m_Enabled) continue;
         auto& corners = quad.m_SingleVerts;
         if (sliced) {
             for (size_t i = 0; i < 4; ++i)
-                corners.at(i) = m_SlicedPositions.at(4 * k + i);
+                corners.at(i) = slicedPositions.at(4 * k + i);
         } else {
             const float s = quad.m_QuadScale;
             corners.at(0) = Vector3(hw * s, hh * s, z);
@@ -184,7 +198,7 @@ void UIQuadObject::CalcQuadArrays(bool updateUV, float sliceCornerSize) {
         }
         if (g.m_UseAtlasUV && updateUV) {
             if (sliced) {
-                SetUVElements(quad.m_SingleUVs, m_UVSlices.at(k));
+                SetUVElements(quad.m_SingleUVs, uvSlices.at(k));
             } else if (m_AtlasData && m_AtlasData->m_SheetData && m_AtlasData->m_SheetData->m_Material) {
                 SetUVElements(quad.m_SingleUVs, m_AtlasData->m_MetaData.m_UV);
             }
@@ -208,7 +222,8 @@ void UIQuadObject::CalcSlicedPositions(float cornerSize) {
     const float hh = m_RenderedSize.y / 2;
     const float W = m_RenderedSize.x - 2 * c;
     const float H = m_RenderedSize.y - 2 * c;
-    if (m_SlicedPositions.size() < 36) m_SlicedPositions.resize(36, Vector3(0, 0, 0));
+    std::vector<Vector3>& positions = m_Scratch.get().m_SlicedPositions;
+    if (positions.size() < 36) positions.resize(36, Vector3(0, 0, 0));
 
     struct Span {
         float x, y, width, height;
@@ -226,10 +241,10 @@ void UIQuadObject::CalcSlicedPositions(float cornerSize) {
     };
     for (size_t i = 0; i < 9; ++i) {
         const Span& sp = spans[i];
-        m_SlicedPositions[4 * i + 0] = Vector3(sp.x, sp.y, 0);
-        m_SlicedPositions[4 * i + 1] = Vector3(sp.x + sp.width, sp.y, 0);
-        m_SlicedPositions[4 * i + 2] = Vector3(sp.x + sp.width, sp.y - sp.height, 0);
-        m_SlicedPositions[4 * i + 3] = Vector3(sp.x, sp.y - sp.height, 0);
+        positions[4 * i + 0] = Vector3(sp.x, sp.y, 0);
+        positions[4 * i + 1] = Vector3(sp.x + sp.width, sp.y, 0);
+        positions[4 * i + 2] = Vector3(sp.x + sp.width, sp.y - sp.height, 0);
+        positions[4 * i + 3] = Vector3(sp.x, sp.y - sp.height, 0);
     }
 }
 
@@ -249,7 +264,7 @@ void UIQuadObject::CalcUVSlices(float c) {
         cv = c / m_RenderedSize.y;
     }
     // Mirrored in u, as the section corners are: (u right, v bottom, u left, v top).
-    m_UVSlices = {
+    m_Scratch.get().m_UVSlices = {
         Vector4(L + cu, T - cv, L, T),           // top-left
         Vector4(R, T - cv, R - cu, T),           // top-right
         Vector4(L + cu, B, L, B + cv),           // bottom-left
@@ -266,7 +281,8 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
     marlint::CBaseGraphic& g = graphic();
     if (g.m_DrawType != enums::_DrawType::Quads || !m_Dirty) return;
 
-    m_BlankVector = m_QuadPos = m_TempPos = m_ScrOffset = Vector3(0, 0, 0);
+    if (CQuadScratch* scratch = m_Scratch.find())
+        scratch->m_BlankVector = scratch->m_QuadPos = scratch->m_TempPos = scratch->m_ScrOffset = Vector3(0, 0, 0);
     DropArrays();
     Color& colour = g.m_ColourAndMaterial.m_Colour;
     const float maxAlpha = g.m_ColourAndMaterial.m_MaxAlpha;
@@ -295,6 +311,7 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
     const bool modifierData = first && first->m_ModifierEnabled && !first->m_QuadData.empty();
     const bool combined = g.m_UseAtlasUV && !(g.m_UseLocalPosition && first && first->m_QuadData.size() > 1);
 
+    const std::vector<Color>& overrideColours = ColourOverrideArray();
     size_t e = 0;
     for (size_t k = 0; k < m_Quads.size(); ++k) {
         const CSingleQuadData& quad = m_Quads[k];
@@ -325,8 +342,8 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
         }
 
         if (m_ColourOverride) {
-            if (e < m_ColourOverrideArray.size()) {
-                Color c = m_ColourOverrideArray[e];
+            if (e < overrideColours.size()) {
+                Color c = overrideColours[e];
                 if (overrideAlpha) c.a = colour.a;
                 for (size_t j = 0; j < 4; ++j)
                     colours[base + j] = c;
@@ -336,7 +353,7 @@ void UIQuadObject::Rebuild(bool overrideAlpha) {
                 colours[base + j] = colour;
         }
 
-        const std::vector<Vector2> padded = PaddedUVs(quad.m_SingleUVs, m_UVPadding);
+        const CCornerList<Vector2> padded = PaddedUVs(quad.m_SingleUVs, m_UVPadding);
         for (size_t j = 0; j < 4; ++j)
             uv[base + j] = padded[j];
         if (first) {
@@ -446,12 +463,16 @@ void UIQuadObject::CalculateTriUVs(const Vector2& maxBounds) {
 
 void UIQuadObject::EnableColourOverride(bool value, int amount) {
     m_ColourOverride = value;
-    m_ColourOverrideArray.clear();
-    if (value) m_ColourOverrideArray.assign(static_cast<size_t>(std::max(amount, 0)), Color(0, 0, 0, 0));
+    if (value)
+        m_Scratch.get().m_ColourOverrideArray.assign(static_cast<size_t>(std::max(amount, 0)), Color(0, 0, 0, 0));
+    else if (CQuadScratch* scratch = m_Scratch.find())
+        scratch->m_ColourOverrideArray.clear();
 }
 
 void UIQuadObject::UpdateQuadColour(int id, const Color& colour) {
-    m_ColourOverrideArray.at(static_cast<size_t>(id)) = colour;
+    CQuadScratch* scratch = m_Scratch.find();
+    if (!scratch) throw std::out_of_range("UIQuadObject.UpdateQuadColour: no override colour " + std::to_string(id));
+    scratch->m_ColourOverrideArray.at(static_cast<size_t>(id)) = colour;
 }
 
 void UIQuadObject::SetAlpha(float alpha) {
@@ -716,6 +737,28 @@ bool IsFreshQuad(const CSingleQuadData& quad) {
            sameList(quad.m_SingleVerts, fresh.m_SingleVerts) && sameList(quad.m_SingleUVs, fresh.m_SingleUVs);
 }
 
+bool IsDefault(const Vector3& v) {
+    const Vector3 zero(0, 0, 0);
+    return std::memcmp(&v, &zero, sizeof(v)) == 0;
+}
+template <class E> bool IsDefault(const std::vector<E>& list) {
+    return list.empty();
+}
+bool IsDefault(const CSingleQuadData& quad) {
+    return IsFreshQuad(quad);
+}
+
+/// A field kept in the scratch block: it reads as a fresh block's until the block is made, and writing that value
+/// over a block never made leaves it unmade (it reads the same).
+template <class V>
+void ScratchField(platform::TypeBuilder<UIQuadObject>& type, std::string name, V CQuadScratch::*member) {
+    type.property<V>(
+        std::move(name), [member](const UIQuadObject& q) { return q.m_Scratch.view().*member; },
+        [member](UIQuadObject& q, V value) {
+            if (q.m_Scratch.made() || !IsDefault(value)) q.m_Scratch.get().*member = std::move(value);
+        });
+}
+
 /// A mesh array as a plain list: absent reads as [], and [] loads as absent.
 template <class E>
 void MeshArray(platform::TypeBuilder<UIQuadObject>& type, std::string name, CMeshList<E> UIQuadObject::*member) {
@@ -748,13 +791,13 @@ void RegisterQuadObjectTypes(platform::TypeRegistry& reg) {
     MeshArray(quad, "m_Indices", &UIQuadObject::m_Indices);
     quad.field("m_ColourOverride", &UIQuadObject::m_ColourOverride)
         .field("m_Sin", &UIQuadObject::m_Sin)
-        .field("m_Cos", &UIQuadObject::m_Cos)
-        .field("m_BlankVector", &UIQuadObject::m_BlankVector)
-        .field("m_QuadPos", &UIQuadObject::m_QuadPos)
-        .field("m_TempPos", &UIQuadObject::m_TempPos)
-        .field("m_ScrOffset", &UIQuadObject::m_ScrOffset)
-        .field("m_ColourOverrideArray", &UIQuadObject::m_ColourOverrideArray)
-        .field("m_Dirty", &UIQuadObject::m_Dirty)
+        .field("m_Cos", &UIQuadObject::m_Cos);
+    ScratchField(quad, "m_BlankVector", &CQuadScratch::m_BlankVector);
+    ScratchField(quad, "m_QuadPos", &CQuadScratch::m_QuadPos);
+    ScratchField(quad, "m_TempPos", &CQuadScratch::m_TempPos);
+    ScratchField(quad, "m_ScrOffset", &CQuadScratch::m_ScrOffset);
+    ScratchField(quad, "m_ColourOverrideArray", &CQuadScratch::m_ColourOverrideArray);
+    quad.field("m_Dirty", &UIQuadObject::m_Dirty)
         .field("m_UpdateUV", &UIQuadObject::m_UpdateUV)
         .field("m_UVPadding", &UIQuadObject::m_UVPadding)
         .field("m_Position", &UIQuadObject::m_Position)
@@ -766,13 +809,8 @@ void RegisterQuadObjectTypes(platform::TypeRegistry& reg) {
         .field("m_ScaleAsPercetage", &UIQuadObject::m_ScaleAsPercetage)
         .field("m_AtlasData", &UIQuadObject::m_AtlasData)
         .field("m_UseActualScreenSize", &UIQuadObject::m_UseActualScreenSize)
-        .field("m_Quads", &UIQuadObject::m_Quads)
-        .field("m_SlicedPositions", &UIQuadObject::m_SlicedPositions)
-        .field("m_UVSlices", &UIQuadObject::m_UVSlices)
-        .property<CSingleQuadData>(
-            "m_TempQuad", [](const UIQuadObject& q) { return q.m_TempQuad.value(); },
-            [](UIQuadObject& q, CSingleQuadData value) {
-                // A fresh quad written over one never made leaves it unmade: it reads the same.
-                if (q.m_TempQuad.made() || !IsFreshQuad(value)) q.m_TempQuad.get() = std::move(value);
-            });
+        .field("m_Quads", &UIQuadObject::m_Quads);
+    ScratchField(quad, "m_SlicedPositions", &CQuadScratch::m_SlicedPositions);
+    ScratchField(quad, "m_UVSlices", &CQuadScratch::m_UVSlices);
+    ScratchField(quad, "m_TempQuad", &CQuadScratch::m_TempQuad);
 }

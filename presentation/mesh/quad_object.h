@@ -18,6 +18,8 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/reflection.h"
+#include "presentation/graphics/sparse_fields.h"
+#include "presentation/mesh/corner_list.h"
 
 #include <cstring>
 #include <memory>
@@ -48,33 +50,22 @@ public:
     /// Added to every vertex of the quad (letter placement, origin offset); local units.
     platform::Vector3 m_Offset{0, 0, 0};
     /// Local units.
-    std::vector<platform::Vector3> m_SingleVerts;
-    std::vector<platform::Vector2> m_SingleUVs;
+    CCornerList<platform::Vector3> m_SingleVerts;
+    CCornerList<platform::Vector2> m_SingleUVs;
 };
 
-/// A quad record kept on the heap from its first write; until then it reads as a fresh quad (and holds no quad).
-class CWorkingQuad {
+/// What only some builders use: the zero and working vectors of a build, the per-quad colours, the nine-slice tables
+/// and the working quad. A plain quad that keeps its colour never needs it.
+class CQuadScratch {
 public:
-    CWorkingQuad() = default;
-    CWorkingQuad(const CWorkingQuad& other) { *this = other; }
-    CWorkingQuad& operator=(const CWorkingQuad& other) {
-        if (this != &other) m_Quad = other.m_Quad ? std::make_unique<CSingleQuadData>(*other.m_Quad) : nullptr;
-        return *this;
-    }
-    CWorkingQuad(CWorkingQuad&&) noexcept = default;
-    CWorkingQuad& operator=(CWorkingQuad&&) noexcept = default;
-
-    /// The quad, made on first use.
-    CSingleQuadData& get() {
-        if (!m_Quad) m_Quad = std::make_unique<CSingleQuadData>();
-        return *m_Quad;
-    }
-    /// A copy of the quad, or a fresh quad when it was never made.
-    CSingleQuadData value() const { return m_Quad ? *m_Quad : CSingleQuadData(); }
-    bool made() const noexcept { return m_Quad != nullptr; }
-
-private:
-    std::unique_ptr<CSingleQuadData> m_Quad;
+    platform::Vector3 m_BlankVector{0, 0, 0};
+    platform::Vector3 m_QuadPos{0, 0, 0};
+    platform::Vector3 m_TempPos{0, 0, 0};
+    platform::Vector3 m_ScrOffset{0, 0, 0};
+    std::vector<platform::Color> m_ColourOverrideArray;
+    std::vector<platform::Vector3> m_SlicedPositions;
+    std::vector<platform::Vector4> m_UVSlices;
+    CSingleQuadData m_TempQuad;
 };
 
 /// One array of the builder's last built mesh: absent, its own list, or the very list of the mesh it built when
@@ -130,7 +121,7 @@ class UIQuadObject {
 public:
     UIQuadObject() = default;
 
-    // --- fields, in the designers' order ---------------------------------------------------------------------------
+    // --- fields (registered in the designers' order, laid out here so that they pack) ---------------------------
     /// The object that carries the mesh.
     platform::Ref<platform::GameObject> m_GameObject;
     /// The owning graphic: its draw type, rotation, flags, colour record, modifiers and mesh components are read.
@@ -141,49 +132,46 @@ public:
     CMeshList<platform::Vector2> m_UV;
     CMeshList<platform::Color> m_Colours;
     CMeshList<int> m_Indices;
-    /// Per-quad colours on.
-    bool m_ColourOverride = false;
     /// Cached sine and cosine of the last rotation used.
     float m_Sin = 0;
     float m_Cos = 0;
-    /// Zero and working vectors of a build.
-    platform::Vector3 m_BlankVector{0, 0, 0};
-    platform::Vector3 m_QuadPos{0, 0, 0};
-    platform::Vector3 m_TempPos{0, 0, 0};
-    platform::Vector3 m_ScrOffset{0, 0, 0};
-    /// One colour per enabled quad; empty when the override is off.
-    std::vector<platform::Color> m_ColourOverrideArray;
-    /// A build runs only while set, and clears it.
-    bool m_Dirty = true;
-    /// Cleared by the sprite while a UV override is in force; not read here.
-    bool m_UpdateUV = true;
-    /// Insets cut from the UVs when the mesh is assembled: x from the left u, y from the bottom v, z from the right
-    /// u, w from the top v. The quads keep their UVs unpadded.
-    platform::Vector4 m_UVPadding{0, 0, 0, 0};
-    /// Working vector of the corner calculation; its z is the z of plain corners.
-    platform::Vector3 m_Position{0, 0, 0};
     float m_GlobalScale = 1;
-    /// Width and height of a plain quad, local units (atlas pixels).
-    platform::Vector2 m_RenderedSize{32, 32};
-    bool m_AllowScreenPositionCalculation = true;
     /// Degrees, added to the graphic's rotation.
     float m_RotationOffset = 0;
     /// Corner size of the nine-slice, atlas pixels; 0 = plain quad. Negative values are not supported.
     float m_SliceCornerSize = 0;
+    /// Working vector of the corner calculation; its z is the z of plain corners.
+    platform::Vector3 m_Position{0, 0, 0};
+    /// Width and height of a plain quad, local units (atlas pixels).
+    platform::Vector2 m_RenderedSize{32, 32};
+    /// Insets cut from the UVs when the mesh is assembled: x from the left u, y from the bottom v, z from the right
+    /// u, w from the top v. The quads keep their UVs unpadded.
+    platform::Vector4 m_UVPadding{0, 0, 0, 0};
+    /// Per-quad colours on.
+    bool m_ColourOverride = false;
+    /// A build runs only while set, and clears it.
+    bool m_Dirty = true;
+    /// Cleared by the sprite while a UV override is in force; not read here.
+    bool m_UpdateUV = true;
+    bool m_AllowScreenPositionCalculation = true;
     /// Scales the nine-slice corner size by screen pixels per design pixel.
     bool m_ScaleAsPercetage = false;
+    bool m_UseActualScreenSize = false;
     /// The atlas image shown: its UV rectangle, trimmed size and sheet are read. Shared with every graphic that
     /// shows the same image.
     std::shared_ptr<ostrik::CImageData> m_AtlasData;
-    bool m_UseActualScreenSize = false;
     /// The quads or triangles.
     std::vector<CSingleQuadData> m_Quads;
+    /// The fields that only some builders use ("m_BlankVector", "m_QuadPos", "m_TempPos", "m_ScrOffset",
+    /// "m_ColourOverrideArray", "m_SlicedPositions", "m_UVSlices", "m_TempQuad"), made on the first write of one.
+    CHeapRecord<CQuadScratch> m_Scratch;
+
+    /// One colour per enabled quad; empty when the override is off.
+    const std::vector<platform::Color>& ColourOverrideArray() const;
     /// The 36 corner positions of the nine sections (filled on first use).
-    std::vector<platform::Vector3> m_SlicedPositions;
+    const std::vector<platform::Vector3>& SlicedPositions() const;
     /// The 9 UV rectangles of the nine sections.
-    std::vector<platform::Vector4> m_UVSlices;
-    /// Working copy of a quad.
-    CWorkingQuad m_TempQuad;
+    const std::vector<platform::Vector4>& UVSlices() const;
 
     /// The nine sections, in this order everywhere (positions, UV rectangles, quads 0 to 8).
     enum Section { TopLeft, TopRight, BottomLeft, BottomRight, TopEdge, BottomEdge, LeftEdge, RightEdge, Centre };

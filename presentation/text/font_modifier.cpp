@@ -20,7 +20,7 @@ namespace {
 /// and in the (left, top, right, bottom) order its v values would trade places.
 void SetUprightUV(UIQuadObject& quad, int id, const platform::Vector4& rect) {
     if (id < 0 || id >= static_cast<int>(quad.m_Quads.size())) return;
-    std::vector<platform::Vector2>& uvs = quad.m_Quads[static_cast<std::size_t>(id)].m_SingleUVs;
+    auto& uvs = quad.m_Quads[static_cast<std::size_t>(id)].m_SingleUVs;
     uvs.at(3) = platform::Vector2(rect.x, rect.w);
     uvs.at(2) = platform::Vector2(rect.z, rect.w);
     uvs.at(1) = platform::Vector2(rect.z, rect.y);

@@ -323,7 +323,7 @@ TEST_F(ButtonWorld, RulesRefuseOrAllowTheClick) {
 
 TEST_F(ButtonWorld, APressPlaysTheSoundAndAReleaseDoesNot) {
     CSprite* button = MakeButton(_ButtonType::Single);
-    button->m_ButtonData.m_AudioSettings.m_Audio = "tap";
+    button->m_ButtonData.m_AudioSettings.get().m_Audio = "tap";
     Settle();
     const Vector2 point = ScreenPointOf(button);
     w.PressTouch(0, point);

@@ -137,8 +137,8 @@ TEST_F(MeshBuild, NineSliceSectionsAndMirroredUVSlices) {
 
     const auto& mesh = MeshOf(*graphic);
     ASSERT_EQ(mesh->vertexCount(), 36);
-    ASSERT_EQ(quad->m_SlicedPositions.size(), 36u);
-    ASSERT_EQ(quad->m_UVSlices.size(), 9u);
+    ASSERT_EQ(quad->SlicedPositions().size(), 36u);
+    ASSERT_EQ(quad->UVSlices().size(), 9u);
     EXPECT_EQ(mesh->triangles().size(), 54u);
 
     auto span = [&](int section) {
@@ -300,7 +300,7 @@ TEST_F(MeshBuild, PerQuadColoursAndTheirAlphaOverride) {
 
     EXPECT_THROW(quad->UpdateQuadColour(3, Color(0, 1, 0, 1)), std::out_of_range);
     quad->EnableColourOverride(false, 0);
-    EXPECT_TRUE(quad->m_ColourOverrideArray.empty());
+    EXPECT_TRUE(quad->ColourOverrideArray().empty());
 }
 
 using MeshColour = GraphicWorld;

@@ -55,21 +55,68 @@ bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
 
 } // namespace
 
+Renderer::Cache::Part& Renderer::Cache::Part::operator=(Part&& other) noexcept {
+    if (this == &other) return *this;
+    target = other.target;
+    mesh = other.mesh;
+    geometryVersion = other.geometryVersion;
+    colorVersion = other.colorVersion;
+    material = other.material;
+    materialVersion = other.materialVersion;
+    lastFrame = other.lastFrame;
+    modelViewProjection = other.modelViewProjection;
+    std::memcpy(viewport, other.viewport, sizeof viewport);
+    camera = other.camera;
+    subMesh = other.subMesh;
+    targetHeight = other.targetHeight;
+    wrap = other.wrap;
+    direct = other.direct;
+    inside = other.inside;
+    textured = other.textured;
+    vertexCount = other.vertexCount;
+    indexCount = other.indexCount;
+    m_capacity = other.m_capacity;
+    m_heap = std::move(other.m_heap);
+    if (m_capacity <= kInlineBytes) std::memcpy(m_inline, other.m_inline, kInlineBytes);
+    other.m_capacity = kInlineBytes;
+    other.vertexCount = other.indexCount = 0;
+    return *this;
+}
+
 void Renderer::Cache::Part::Store(const std::vector<float>& xyIn, const std::vector<Color32>& colorsIn,
                                   const std::vector<float>& uvIn, const std::vector<int>& indicesIn) {
     vertexCount = static_cast<int>(colorsIn.size());
     indexCount = static_cast<int>(indicesIn.size());
     const size_t n = colorsIn.size();
-    const size_t need = indicesAt() + sizeof(int) * indicesIn.size();
-    if (need != bytes) {
-        geometry = need ? std::make_unique<std::byte[]>(need) : nullptr;
-        bytes = need;
+    const size_t need = bytes();
+    if (need <= kInlineBytes) {
+        m_heap.reset();
+        m_capacity = kInlineBytes;
+    } else if (need > m_capacity || need < m_capacity / 2) {
+        m_heap = std::make_unique<std::byte[]>(need);
+        m_capacity = need;
     }
     if (!need) return;
-    std::memcpy(geometry.get(), xyIn.data(), sizeof(float) * 2 * n);
-    std::memcpy(geometry.get() + colorsAt(), colorsIn.data(), sizeof(Color32) * n);
-    if (textured) std::memcpy(geometry.get() + uvAt(), uvIn.data(), sizeof(float) * 2 * n);
-    std::memcpy(geometry.get() + indicesAt(), indicesIn.data(), sizeof(int) * indicesIn.size());
+    std::byte* at = block();
+    std::memcpy(at, xyIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(at + colorsAt(), colorsIn.data(), sizeof(Color32) * n);
+    if (textured) std::memcpy(at + uvAt(), uvIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(at + indicesAt(), indicesIn.data(), sizeof(int) * indicesIn.size());
+}
+
+Renderer::Cache::Part& Renderer::Cache::Add() {
+    ++m_count;
+    if (m_count == 1) return m_first;
+    return m_more.emplace_back();
+}
+
+void Renderer::Cache::Remove(size_t i) {
+    if (i + 1 < m_count) (*this)[i] = std::move((*this)[m_count - 1]);
+    if (m_count > 1)
+        m_more.pop_back();
+    else
+        m_first = Part();
+    --m_count;
 }
 
 RenderModule::RenderModule(Engine& engine, RenderTarget target)
@@ -150,10 +197,8 @@ struct RenderModule::CameraDraw {
     uint64_t liveVersion = 0;
     /// The materials met by the camera being collected.
     std::vector<MaterialLook> looks;
-    std::vector<float> xy;
-    std::vector<Color32> colors;
-    std::vector<float> uv;
-    std::vector<int> indices;
+    /// The lists of the batch being handed over (the backend may keep them and give others back).
+    PartLists batchLists;
     PartScratch scratch;
 
     /// Lists the scenes' renderers again when a renderer or an object came or went, or the hierarchy changed.
@@ -300,11 +345,18 @@ std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
             Prefetch(allRenderers[i + kAhead].renderer, 2);
             Prefetch(allRenderers[i + kAhead].object, 3);
         }
+        if (i + kAhead / 2 < n && allRenderers[i + kAhead / 2].inWorld)
+            Prefetch(allRenderers[i + kAhead / 2].renderer->m_materials.data());
         const Listed& listed = allRenderers[i];
         Renderer* r = listed.renderer;
         if (r->isDead() || !r->enabled()) continue;
         const GameObject& go = *listed.object;
         if (!go.activeInHierarchy()) continue;
+        // Geometry built per camera is built only when there is a material to draw it with (camera handlers that
+        // change materials run before the list is worked out again).
+        if (listed.inWorld &&
+            std::none_of(r->m_materials.begin(), r->m_materials.end(), [](const auto& m) { return m != nullptr; }))
+            continue;
         liveRenderers.push_back(r);
         live.push_back({listed.filter, &go.transform(), go.layer, listed.inWorld});
     }
@@ -362,8 +414,9 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
         if (i + kAhead / 2 < n && shown(i + kAhead / 2)) {
             const size_t j = i + kAhead / 2;
             if (live[j].filter) Prefetch(live[j].filter->sharedMesh().get(), 3);
-            Prefetch(renderers[j]->m_cache.get());
+            Prefetch(renderers[j]->m_cache.get(), 3);
             Prefetch(renderers[j]->m_materials.data());
+            if (!live[j].inWorld) Prefetch(live[j].transform->parent(), 3);
         }
         if (i + kAhead / 4 < n && shown(i + kAhead / 4)) {
             const size_t j = i + kAhead / 4;
@@ -371,16 +424,14 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
                 Prefetch(mesh->vertices().data());
                 Prefetch(&mesh->GetTriangles(0));
             }
-            Prefetch(renderers[j]->m_cache->parts.data(), 3);
+            Prefetch(reinterpret_cast<const char*>(renderers[j]->m_cache.get()) + 192, 2);
         }
         if (!shown(i)) continue;
         const Live& entry = live[i];
         Renderer* renderer = renderers[i];
         const Mesh* mesh = nullptr;
         if (entry.inWorld) {
-            // Geometry built per camera is built only when there is a material to draw it with.
-            const auto& materials = renderer->m_materials;
-            if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m != nullptr; })) continue;
+            // Listed only with a material to draw its geometry with.
             mesh = renderer->WorldGeometry(camera);
         } else if (entry.filter) {
             mesh = entry.filter->sharedMesh().get();
@@ -423,37 +474,43 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
                                              const Matrix4x4& model, int layer, size_t& sequence, uint64_t frame,
                                              RenderStats& stats) {
     const float distance = -view.MultiplyPoint3x4(model.MultiplyPoint3x4(mesh.bounds().center)).z;
-    auto& parts = renderer.m_cache->parts;
-    std::erase_if(parts, [&](const auto& p) { return p.lastFrame + 2 < frame; });
-    auto find = [&](int sub) {
-        return std::find_if(parts.begin(), parts.end(), [&](const auto& p) {
-            return p.camera == camera.handle() && p.target == targetId && p.subMesh == sub;
-        });
+    RendererCache& parts = *renderer.m_cache;
+    for (size_t i = parts.size(); i-- > 0;)
+        if (parts[i].lastFrame + 2 < frame) parts.Remove(i);
+    const ObjectHandle eye = camera.handle();
+    auto find = [&](int sub) -> RendererCache::Part* {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            RendererCache::Part& p = parts[i];
+            if (p.camera == eye && p.target == targetId && p.subMesh == sub) return &p;
+        }
+        return nullptr;
     };
-    // Draw items point into the list: no reallocation while this renderer's parts are added. Room is made for the
-    // parts still missing only, so that a renderer drawn by one camera keeps one part.
-    size_t missing = 0;
-    for (int sub = 0; sub < mesh.subMeshCount() && static_cast<size_t>(sub) < renderer.m_materials.size(); ++sub)
-        if (renderer.m_materials[static_cast<size_t>(sub)] && !mesh.GetTriangles(sub).empty() &&
-            find(sub) == parts.end())
-            ++missing;
-    if (parts.size() + missing > parts.capacity()) parts.reserve(parts.size() + missing);
+    const auto& materials = renderer.m_materials;
+    const int subMeshes = mesh.subMeshCount();
+    // Draw items point into the cache: no part moves while this renderer's parts are added. Room is made for the
+    // parts still missing only, so that a renderer drawn by one camera keeps one part. A renderer of one sub-mesh adds
+    // at most one part, before any item points at its cache.
+    if (subMeshes > 1) {
+        size_t missing = 0;
+        for (int sub = 0; sub < subMeshes && static_cast<size_t>(sub) < materials.size(); ++sub)
+            if (materials[static_cast<size_t>(sub)] && !mesh.GetTriangles(sub).empty() && !find(sub)) ++missing;
+        parts.Reserve(parts.size() + missing);
+    }
 
-    for (int sub = 0; sub < mesh.subMeshCount(); ++sub, ++sequence) {
-        if (static_cast<size_t>(sub) >= renderer.m_materials.size()) break;
-        const Material* material = renderer.m_materials[static_cast<size_t>(sub)].get();
+    for (int sub = 0; sub < subMeshes; ++sub, ++sequence) {
+        if (static_cast<size_t>(sub) >= materials.size()) break;
+        const Material* material = materials[static_cast<size_t>(sub)].get();
         if (!material || mesh.GetTriangles(sub).empty()) continue;
         const MaterialLook& look = Look(*material);
 
-        auto it = find(sub);
-        if (it == parts.end()) {
-            parts.emplace_back();
-            it = parts.end() - 1;
-            it->camera = camera.handle();
-            it->target = targetId;
-            it->subMesh = sub;
+        RendererCache::Part* found = find(sub);
+        if (!found) {
+            found = &parts.Add();
+            found->camera = eye;
+            found->target = targetId;
+            found->subMesh = sub;
         }
-        RendererCache::Part& part = *it;
+        RendererCache::Part& part = *found;
         part.lastFrame = frame;
         Refresh(part, mesh, sub, look, model, stats);
         if (part.indexCount == 0) continue;
@@ -546,6 +603,10 @@ void RenderModule::CameraDraw::Sort() {
 }
 
 void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
+    std::vector<float>& xy = batchLists.xy;
+    std::vector<Color32>& colors = batchLists.colors;
+    std::vector<float>& uv = batchLists.uv;
+    std::vector<int>& indices = batchLists.indices;
     size_t i = 0;
     while (i < items.size()) {
         const DrawItem& first = items[i];
@@ -579,6 +640,7 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
         batch.vertexCount = static_cast<int>(xy.size() / 2);
         batch.indices = indices.data();
         batch.indexCount = static_cast<int>(indices.size());
+        batch.lists = &batchLists;
         backend.Draw(batch);
         ++stats.batches;
         stats.triangles += batch.indexCount / 3;

@@ -49,7 +49,12 @@ struct Renderer::Cache {
         int vertexCount = 0;
         int indexCount = 0;
 
-        Part() = default;
+    private:
+        /// The block's room: within the part up to kInlineBytes, on the heap beyond.
+        uint32_t m_capacity;
+
+    public:
+        Part() : m_capacity(kInlineBytes) {}
         Part(Part&& other) noexcept { *this = std::move(other); }
         Part& operator=(Part&& other) noexcept;
 
@@ -82,27 +87,24 @@ struct Renderer::Cache {
             return uvAt() + (textured ? sizeof(float) * 2 * static_cast<size_t>(vertexCount) : 0);
         }
 
-        /// The block's room: within the part up to kInlineBytes, on the heap beyond.
-        size_t m_capacity = kInlineBytes;
         std::unique_ptr<std::byte[]> m_heap;
         alignas(8) std::byte m_inline[kInlineBytes];
     };
 
     /// The parts, in no particular order: the first within the cache, the others after it.
     size_t size() const noexcept { return m_count; }
-    Part& operator[](size_t i) noexcept { return i == 0 ? m_first : m_more[i - 1]; }
+    Part& operator[](size_t i) noexcept { return i == 0 ? m_first : (*m_more)[i - 1]; }
     /// A new part at the end. Parts already there move only when `reserve` made too little room.
     Part& Add();
     /// Room for `count` parts in all, so that adding up to that many moves none.
-    void Reserve(size_t count) {
-        if (count > 1) m_more.reserve(count - 1);
-    }
+    void Reserve(size_t count);
     /// Takes part i out; the last part takes its place.
     void Remove(size_t i);
 
 private:
     Part m_first;
-    std::vector<Part> m_more;
+    /// The parts after the first, made for a renderer that more than one camera or sub-mesh draws.
+    std::unique_ptr<std::vector<Part>> m_more;
     size_t m_count = 0;
 };
 

@@ -49,8 +49,23 @@ CameraTargets& Targets(World& world) {
     return world.Static<CameraTargets>(&kCameraTargets);
 }
 
+/// Bit for bit (a compare of words the compiler keeps in registers, no call).
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
-    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+    uint64_t wa[8], wb[8];
+    std::memcpy(wa, a.m, sizeof wa);
+    std::memcpy(wb, b.m, sizeof wb);
+    uint64_t differ = 0;
+    for (int k = 0; k < 8; ++k)
+        differ |= wa[k] ^ wb[k];
+    return differ == 0;
+}
+
+/// The names are equal; short names (as sorting layers' are) are compared without a call.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
 }
 
 } // namespace
@@ -77,7 +92,7 @@ Renderer::Cache::Part& Renderer::Cache::Part::operator=(Part&& other) noexcept {
     indexCount = other.indexCount;
     m_capacity = other.m_capacity;
     m_heap = std::move(other.m_heap);
-    if (m_capacity <= kInlineBytes) std::memcpy(m_inline, other.m_inline, kInlineBytes);
+    if (m_capacity <= kInlineBytes) std::memcpy(m_inline, other.m_inline, sizeof m_inline);
     other.m_capacity = kInlineBytes;
     other.vertexCount = other.indexCount = 0;
     return *this;
@@ -94,7 +109,7 @@ void Renderer::Cache::Part::Store(const std::vector<float>& xyIn, const std::vec
         m_capacity = kInlineBytes;
     } else if (need > m_capacity || need < m_capacity / 2) {
         m_heap = std::make_unique<std::byte[]>(need);
-        m_capacity = need;
+        m_capacity = static_cast<uint32_t>(need);
     }
     if (!need) return;
     std::byte* at = block();
@@ -107,13 +122,20 @@ void Renderer::Cache::Part::Store(const std::vector<float>& xyIn, const std::vec
 Renderer::Cache::Part& Renderer::Cache::Add() {
     ++m_count;
     if (m_count == 1) return m_first;
-    return m_more.emplace_back();
+    if (!m_more) m_more = std::make_unique<std::vector<Part>>();
+    return m_more->emplace_back();
+}
+
+void Renderer::Cache::Reserve(size_t count) {
+    if (count <= 1) return;
+    if (!m_more) m_more = std::make_unique<std::vector<Part>>();
+    m_more->reserve(count - 1);
 }
 
 void Renderer::Cache::Remove(size_t i) {
     if (i + 1 < m_count) (*this)[i] = std::move((*this)[m_count - 1]);
     if (m_count > 1)
-        m_more.pop_back();
+        m_more->pop_back();
     else
         m_first = Part();
     --m_count;
@@ -424,7 +446,8 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
                 Prefetch(mesh->vertices().data());
                 Prefetch(&mesh->GetTriangles(0));
             }
-            Prefetch(reinterpret_cast<const char*>(renderers[j]->m_cache.get()) + 192, 2);
+            if (const RendererCache* cache = renderers[j]->m_cache.get())
+                Prefetch(reinterpret_cast<const char*>(cache) + 192, 2);
         }
         if (!shown(i)) continue;
         const Live& entry = live[i];
@@ -441,7 +464,7 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
         // The sorting layer's id: the index of its name, 0 for names not added.
         int layer = 0;
         for (size_t k = 0; k < sortingLayers.size(); ++k)
-            if (sortingLayers[k] == renderer->m_sortingLayerName) {
+            if (SameName(sortingLayers[k], renderer->m_sortingLayerName)) {
                 layer = static_cast<int>(k);
                 break;
             }
@@ -474,6 +497,8 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
                                              const Matrix4x4& model, int layer, size_t& sequence, uint64_t frame,
                                              RenderStats& stats) {
     const float distance = -view.MultiplyPoint3x4(model.MultiplyPoint3x4(mesh.bounds().center)).z;
+    // The cache is made when the renderer first queues something.
+    if (!renderer.m_cache) renderer.m_cache = std::make_unique<RendererCache>();
     RendererCache& parts = *renderer.m_cache;
     for (size_t i = parts.size(); i-- > 0;)
         if (parts[i].lastFrame + 2 < frame) parts.Remove(i);
@@ -610,25 +635,35 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
     size_t i = 0;
     while (i < items.size()) {
         const DrawItem& first = items[i];
-        xy.clear();
-        colors.clear();
-        uv.clear();
-        indices.clear();
-        size_t j = i;
+        // The run of parts with this texture and blend mode, and the room its lists take.
+        size_t j = i, vertices = 0, triangles = 0;
         for (; j < items.size(); ++j) {
             const DrawItem& item = items[j];
             if (item.texture != first.texture || item.blend != first.blend) break;
-            const auto& part = *item.part;
-            const int base = static_cast<int>(xy.size() / 2);
+            vertices += static_cast<size_t>(item.part->vertexCount);
+            triangles += static_cast<size_t>(item.part->indexCount);
+        }
+        xy.resize(2 * vertices);
+        colors.resize(vertices);
+        uv.resize(first.texture ? 2 * vertices : 0);
+        indices.resize(triangles);
+        size_t at = 0, indexAt = 0;
+        for (size_t k = i; k < j; ++k) {
+            const auto& part = *items[k].part;
             const size_t n = static_cast<size_t>(part.vertexCount);
-            xy.insert(xy.end(), part.xy(), part.xy() + 2 * n);
-            colors.insert(colors.end(), part.colors(), part.colors() + n);
-            if (const float* partUv = part.uv()) uv.insert(uv.end(), partUv, partUv + 2 * n);
+            std::memcpy(xy.data() + 2 * at, part.xy(), sizeof(float) * 2 * n);
+            std::memcpy(colors.data() + at, part.colors(), sizeof(Color32) * n);
+            if (first.texture) {
+                // Parts of one texture are all textured.
+                if (const float* partUv = part.uv()) std::memcpy(uv.data() + 2 * at, partUv, sizeof(float) * 2 * n);
+            }
+            const int base = static_cast<int>(at);
             const int* partIndices = part.indices();
-            const size_t at = indices.size();
-            indices.resize(at + static_cast<size_t>(part.indexCount));
-            for (size_t k = 0; k < static_cast<size_t>(part.indexCount); ++k)
-                indices[at + k] = base + partIndices[k];
+            int* out = indices.data() + indexAt;
+            for (size_t q = 0; q < static_cast<size_t>(part.indexCount); ++q)
+                out[q] = base + partIndices[q];
+            at += n;
+            indexAt += static_cast<size_t>(part.indexCount);
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;

@@ -261,6 +261,10 @@ void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const Ma
 /// would place them; false (nothing written) when a vertex now lies outside, which needs the whole build.
 bool Reproject(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp, const Viewport& viewport,
                PartScratch& scratch);
+/// For a part built from this mesh that drew no triangle: true when every vertex still lies beyond one clip plane
+/// under the matrix, so that no triangle shows; the part is then left as BuildPart would leave it. False (nothing
+/// written) otherwise.
+bool StaysCulled(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp);
 
 } // namespace detail
 

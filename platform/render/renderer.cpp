@@ -577,6 +577,10 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
         // Moved only: the positions are placed anew, colours, UVs and triangles stay.
         placeAt();
         ++stats.meshesRebuilt;
+    } else if (sameSource && part.colorVersion == mesh.colorVersion() && StaysCulled(part, mesh, mvp)) {
+        // Moved, and still wholly beyond one edge of the view: nothing to draw, as before.
+        placeAt();
+        ++stats.meshesRebuilt;
     } else {
         BuildPart(part, mesh, subMesh, look, mvp, viewport, scratch);
         part.mesh = mesh.id();

@@ -345,7 +345,9 @@ TEST(RenderCache, AMovedQuadDrawsAsOneBuiltWhereItNowIs) {
         m->SetTexture("_MainTex", texture);
         return m;
     };
-    const Vector3 places[] = {{1.25f, -0.5f, 0}, {4.5f, 3, 0}, {60, 0, 0}, {0, 0, -20}, {-2.2f, 1.3f, 0}};
+    // Beyond the right edge twice in a row, behind the camera, across the edge, back inside.
+    const Vector3 places[] = {{1.25f, -0.5f, 0}, {4.5f, 3, 0}, {60, 0, 0},      {62, 1, 0},
+                              {0, 0, -20},       {4.5f, 3, 0}, {-2.2f, 1.3f, 0}};
     for (float uvScale : {1.0f, 2.0f}) {
         Stage moved;
         moved.MakeCamera();

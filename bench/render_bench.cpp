@@ -1,12 +1,28 @@
 // What a headless frame of 1,000 quads of one material costs on a 1080 x 1920 screen: building the draw list when
 // nothing moved (a still frame rebuilds no mesh), when every quad moved, when only colours changed, and drawing the
-// frame into pixels.
+// frame into pixels. TableDrawing/<balls> times the drawing alone (the engine's Render and EndFrame, no pixels) of
+// the shipped Plinko table of data/scenes/plinko_auto.json with that many shipped balls settling in its bins, frame
+// by frame, so that its median over many frames stays steady on a busy machine.
 
+#include "game/table/balls/auto_drop.h"
+#include "game/table/balls/ball_manager.h"
+#include "game/table/balls/ball_pit.h"
+#include "game/table/items/hole.h"
+#include "game/table/pinball_kit.h"
+#include "platform/assets.h"
+#include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/profile.h"
 #include "platform/render.h"
 #include "platform/testing/test_world.h"
+#include "tests/support/all_types.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -114,9 +130,57 @@ void SteadyFrameDrawnIntoPixels(benchmark::State& state) {
     f.Report(state);
 }
 
+/// The shipped table with `balls` balls dropped in rows across its drop area, none caught, after four seconds of
+/// falling: one frame per iteration, its drawing timed.
+void TableDrawing(benchmark::State& state) {
+    testing::TestWorld w{pegfall::testing::RegisterEverySubsystem};
+    const std::filesystem::path data = PEGFALL_DATA_DIR;
+    if (!std::filesystem::exists(GeneratedResourcesRoot() / "generated/atlases/game.xml")) {
+        state.SkipWithError("run the pegfall_art build target to generate the game atlas");
+        return;
+    }
+    w.world().setDataPath(data);
+    w.engine().SetScreenSize(1080, 1920);
+    InstallAudio(w.engine(), true);
+    std::ifstream in(data / "scenes/plinko_auto.json");
+    w.LoadScene(std::string((std::istreambuf_iterator<char>(in)), {}));
+    CAutoDropBalls* dropper = w.world().FindObjectsOfType<CAutoDropBalls>(true).front();
+    dropper->gameObject().SetActive(false);
+    w.RunSeconds(1.5);
+    if (!CPinballKit::Instance) {
+        state.SkipWithError("the table did not start");
+        return;
+    }
+    for (CHole* hole : w.world().FindObjectsOfType<CHole>(true))
+        hole->m_MinBallVelocity = 0;
+    for (CBallPit* pit : w.world().FindObjectsOfType<CBallPit>(true))
+        pit->m_MinBallVelocity = 0;
+    CBallManager& balls = *CPinballKit::Instance.get()->m_BallManagerComp;
+    const float top = dropper->m_DropAreas.at(0).m_Point->transform().position().y;
+    for (int i = 0; i < state.range(0); ++i) {
+        const float x = -3.1f + 0.32f * static_cast<float>(i % 20) + 0.01f * static_cast<float>((i / 20) % 5);
+        balls.DropPlinkoBallAtPosition(Vector3(x, top + 0.4f * static_cast<float>(i / 20), 0));
+    }
+    w.RunSeconds(4);
+
+    FrameProfile profile;
+    SetFrameProfile(w.world(), &profile);
+    for (auto _ : state) {
+        const double before = profile.drawing;
+        w.RunFrames(1);
+        state.SetIterationTime(profile.drawing - before);
+    }
+    SetFrameProfile(w.world(), nullptr);
+    const RenderStats& stats = w.engine().module<RenderModule>()->stats();
+    state.counters["drawn"] = stats.drawn;
+    state.counters["rebuilt"] = stats.meshesRebuilt;
+    state.counters["colourRewrites"] = stats.colorRewrites;
+}
+
 BENCHMARK(SteadyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EveryQuadMoved)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EveryColourChanged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SteadyFrameDrawnIntoPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK(TableDrawing)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace

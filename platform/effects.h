@@ -8,6 +8,7 @@
 #include "platform/reflection.h"
 #include "platform/render.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,8 @@ protected:
 
 private:
     std::vector<TrailPoint> m_points;
-    Mesh m_geometry;
+    /// The strip as last built; made when the trail is first drawn.
+    std::unique_ptr<Mesh> m_geometry;
 };
 
 /// One live particle, world units and seconds.

@@ -74,7 +74,7 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() {
     return m_mesh;
 }
 
-Renderer::Renderer() : m_cache(std::make_unique<Cache>()) {}
+Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 std::shared_ptr<Material> Renderer::sharedMaterial() const {

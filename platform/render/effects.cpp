@@ -68,7 +68,7 @@ Bounds TrailRenderer::bounds() const {
 const Mesh* TrailRenderer::WorldGeometry(const Camera& camera) {
     // With no point laid the strip has the head alone, which draws nothing.
     if (m_points.empty()) {
-        if (m_geometry.vertexCount() != 0) m_geometry.Clear();
+        if (m_geometry && m_geometry->vertexCount() != 0) m_geometry->Clear();
         return nullptr;
     }
     const double now = world().time().time;
@@ -83,7 +83,7 @@ const Mesh* TrailRenderer::WorldGeometry(const Camera& camera) {
     const size_t n = laid + (withHead ? 1 : 0);
     auto strip = [&](size_t i) -> const TrailPoint& { return i < laid ? m_points[i] : head; };
     if (n < 2) {
-        m_geometry.Clear();
+        if (m_geometry) m_geometry->Clear();
         return nullptr;
     }
     std::vector<Vector3> vertices;
@@ -118,8 +118,9 @@ const Mesh* TrailRenderer::WorldGeometry(const Camera& camera) {
             triangles.insert(triangles.end(), {a, a + 1, a + 2, a + 1, a + 3, a + 2});
         }
     }
-    SetGeometry(m_geometry, std::move(vertices), std::move(uv), std::move(colors), std::move(triangles));
-    return &m_geometry;
+    if (!m_geometry) m_geometry = std::make_unique<Mesh>();
+    SetGeometry(*m_geometry, std::move(vertices), std::move(uv), std::move(colors), std::move(triangles));
+    return m_geometry.get();
 }
 
 // --- ParticleSystem --------------------------------------------------------------------------------------------------

@@ -291,4 +291,21 @@ bool Reproject(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp
     return true;
 }
 
+bool StaysCulled(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp) {
+    const std::vector<Vector3>& vertices = mesh.vertices();
+    const size_t n = vertices.size();
+    if (part.indexCount != 0 || static_cast<size_t>(part.vertexCount) != n || n == 0) return false;
+    uint8_t common = 63;
+    for (size_t i = 0; i < n && common; ++i) {
+        const Vector3& v = vertices[i];
+        common &= Outcode(mvp * Vector4(v.x, v.y, v.z, 1.0f));
+    }
+    if (!common) return false;
+    // As BuildPart leaves it: no vertex placed on the target, colours and UVs as built, no triangle.
+    float* xy = part.xy();
+    std::fill(xy, xy + 2 * n, 0.0f);
+    part.inside = false;
+    return true;
+}
+
 } // namespace platform::detail

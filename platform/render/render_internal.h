@@ -23,8 +23,9 @@ struct Window::Native {
     SDL_Window* window = nullptr;
 };
 
-/// What a renderer last drew for one camera and sub-mesh, in that camera's target pixels, and what it was drawn
-/// from; reused while nothing changed.
+/// What a renderer last drew for each camera and sub-mesh, in that camera's target pixels, and what it was drawn
+/// from; reused while nothing changed. Most renderers are drawn by one camera with one sub-mesh: the first part and
+/// the geometry of a small part are kept within the cache itself.
 struct Renderer::Cache {
     struct Part {
         /// What the part was drawn from: its mesh and material as they were, and the matrix and viewport that placed
@@ -47,36 +48,69 @@ struct Renderer::Cache {
         bool textured = false;
         int vertexCount = 0;
         int indexCount = 0;
-        /// The triangles as drawn, in one block of `bytes`: x, y pairs in target pixels, colours, u, v pairs when
-        /// textured, then the indices.
-        std::unique_ptr<std::byte[]> geometry;
-        size_t bytes = 0;
 
-        const float* xy() const noexcept { return reinterpret_cast<const float*>(geometry.get()); }
-        float* xy() noexcept { return reinterpret_cast<float*>(geometry.get()); }
-        Color32* colors() noexcept { return reinterpret_cast<Color32*>(geometry.get() + colorsAt()); }
-        const Color32* colors() const noexcept { return reinterpret_cast<const Color32*>(geometry.get() + colorsAt()); }
+    private:
+        /// The block's room: within the part up to kInlineBytes, on the heap beyond.
+        uint32_t m_capacity;
+
+    public:
+        Part() : m_capacity(kInlineBytes) {}
+        Part(Part&& other) noexcept { *this = std::move(other); }
+        Part& operator=(Part&& other) noexcept;
+
+        /// The triangles as drawn, in one block: x, y pairs in target pixels, colours, u, v pairs when textured, then
+        /// the indices.
+        const float* xy() const noexcept { return reinterpret_cast<const float*>(block()); }
+        float* xy() noexcept { return reinterpret_cast<float*>(block()); }
+        Color32* colors() noexcept { return reinterpret_cast<Color32*>(block() + colorsAt()); }
+        const Color32* colors() const noexcept { return reinterpret_cast<const Color32*>(block() + colorsAt()); }
         /// Null when untextured.
         const float* uv() const noexcept {
-            return textured ? reinterpret_cast<const float*>(geometry.get() + uvAt()) : nullptr;
+            return textured ? reinterpret_cast<const float*>(block() + uvAt()) : nullptr;
         }
-        const int* indices() const noexcept { return reinterpret_cast<const int*>(geometry.get() + indicesAt()); }
-        /// Copies the lists in (UVs when `textured`, as many as the positions), keeping the block when the size
-        /// is the same.
+        const int* indices() const noexcept { return reinterpret_cast<const int*>(block() + indicesAt()); }
+        /// Copies the lists in (UVs when `textured`, as many as the positions), keeping the block when it is large
+        /// enough.
         void Store(const std::vector<float>& xy, const std::vector<Color32>& colors, const std::vector<float>& uv,
                    const std::vector<int>& indices);
 
     private:
+        /// A textured quad: four vertices and two triangles.
+        static constexpr size_t kInlineBytes =
+            4 * (2 * sizeof(float) + sizeof(Color32) + 2 * sizeof(float)) + 6 * sizeof(int);
+        size_t bytes() const noexcept { return indicesAt() + sizeof(int) * static_cast<size_t>(indexCount); }
+        std::byte* block() noexcept { return m_capacity > kInlineBytes ? m_heap.get() : m_inline; }
+        const std::byte* block() const noexcept { return m_capacity > kInlineBytes ? m_heap.get() : m_inline; }
         size_t colorsAt() const noexcept { return sizeof(float) * 2 * static_cast<size_t>(vertexCount); }
         size_t uvAt() const noexcept { return colorsAt() + sizeof(Color32) * static_cast<size_t>(vertexCount); }
         size_t indicesAt() const noexcept {
             return uvAt() + (textured ? sizeof(float) * 2 * static_cast<size_t>(vertexCount) : 0);
         }
+
+        std::unique_ptr<std::byte[]> m_heap;
+        alignas(8) std::byte m_inline[kInlineBytes];
     };
-    std::vector<Part> parts;
+
+    /// The parts, in no particular order: the first within the cache, the others after it.
+    size_t size() const noexcept { return m_count; }
+    Part& operator[](size_t i) noexcept { return i == 0 ? m_first : (*m_more)[i - 1]; }
+    /// A new part at the end. Parts already there move only when `reserve` made too little room.
+    Part& Add();
+    /// Room for `count` parts in all, so that adding up to that many moves none.
+    void Reserve(size_t count);
+    /// Takes part i out; the last part takes its place.
+    void Remove(size_t i);
+
+private:
+    Part m_first;
+    /// The parts after the first, made for a renderer that more than one camera or sub-mesh draws.
+    std::unique_ptr<std::vector<Part>> m_more;
+    size_t m_count = 0;
 };
 
 namespace detail {
+
+struct PartLists;
 
 /// A part of the target in pixels from its top left.
 struct PixelRect {
@@ -97,6 +131,9 @@ struct DrawBatch {
     int vertexCount = 0;
     const int* indices = nullptr;
     int indexCount = 0;
+    /// The lists the arrays above live in, when the backend may keep them by swapping them with lists of its own
+    /// (whose contents the caller then clears); null: the backend copies what it keeps.
+    PartLists* lists = nullptr;
 };
 
 } // namespace detail
@@ -224,6 +261,10 @@ void BuildPart(RendererCache::Part& out, const Mesh& mesh, int subMesh, const Ma
 /// would place them; false (nothing written) when a vertex now lies outside, which needs the whole build.
 bool Reproject(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp, const Viewport& viewport,
                PartScratch& scratch);
+/// For a part built from this mesh that drew no triangle: true when every vertex still lies beyond one clip plane
+/// under the matrix, so that no triangle shows; the part is then left as BuildPart would leave it. False (nothing
+/// written) otherwise.
+bool StaysCulled(RendererCache::Part& part, const Mesh& mesh, const Matrix4x4& mvp);
 
 } // namespace detail
 

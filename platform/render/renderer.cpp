@@ -49,27 +49,96 @@ CameraTargets& Targets(World& world) {
     return world.Static<CameraTargets>(&kCameraTargets);
 }
 
+/// Bit for bit (a compare of words the compiler keeps in registers, no call).
 bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
-    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+    uint64_t wa[8], wb[8];
+    std::memcpy(wa, a.m, sizeof wa);
+    std::memcpy(wb, b.m, sizeof wb);
+    uint64_t differ = 0;
+    for (int k = 0; k < 8; ++k)
+        differ |= wa[k] ^ wb[k];
+    return differ == 0;
+}
+
+/// The names are equal; short names (as sorting layers' are) are compared without a call.
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
 }
 
 } // namespace
+
+Renderer::Cache::Part& Renderer::Cache::Part::operator=(Part&& other) noexcept {
+    if (this == &other) return *this;
+    target = other.target;
+    mesh = other.mesh;
+    geometryVersion = other.geometryVersion;
+    colorVersion = other.colorVersion;
+    material = other.material;
+    materialVersion = other.materialVersion;
+    lastFrame = other.lastFrame;
+    modelViewProjection = other.modelViewProjection;
+    std::memcpy(viewport, other.viewport, sizeof viewport);
+    camera = other.camera;
+    subMesh = other.subMesh;
+    targetHeight = other.targetHeight;
+    wrap = other.wrap;
+    direct = other.direct;
+    inside = other.inside;
+    textured = other.textured;
+    vertexCount = other.vertexCount;
+    indexCount = other.indexCount;
+    m_capacity = other.m_capacity;
+    m_heap = std::move(other.m_heap);
+    if (m_capacity <= kInlineBytes) std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+    other.m_capacity = kInlineBytes;
+    other.vertexCount = other.indexCount = 0;
+    return *this;
+}
 
 void Renderer::Cache::Part::Store(const std::vector<float>& xyIn, const std::vector<Color32>& colorsIn,
                                   const std::vector<float>& uvIn, const std::vector<int>& indicesIn) {
     vertexCount = static_cast<int>(colorsIn.size());
     indexCount = static_cast<int>(indicesIn.size());
     const size_t n = colorsIn.size();
-    const size_t need = indicesAt() + sizeof(int) * indicesIn.size();
-    if (need != bytes) {
-        geometry = need ? std::make_unique<std::byte[]>(need) : nullptr;
-        bytes = need;
+    const size_t need = bytes();
+    if (need <= kInlineBytes) {
+        m_heap.reset();
+        m_capacity = kInlineBytes;
+    } else if (need > m_capacity || need < m_capacity / 2) {
+        m_heap = std::make_unique<std::byte[]>(need);
+        m_capacity = static_cast<uint32_t>(need);
     }
     if (!need) return;
-    std::memcpy(geometry.get(), xyIn.data(), sizeof(float) * 2 * n);
-    std::memcpy(geometry.get() + colorsAt(), colorsIn.data(), sizeof(Color32) * n);
-    if (textured) std::memcpy(geometry.get() + uvAt(), uvIn.data(), sizeof(float) * 2 * n);
-    std::memcpy(geometry.get() + indicesAt(), indicesIn.data(), sizeof(int) * indicesIn.size());
+    std::byte* at = block();
+    std::memcpy(at, xyIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(at + colorsAt(), colorsIn.data(), sizeof(Color32) * n);
+    if (textured) std::memcpy(at + uvAt(), uvIn.data(), sizeof(float) * 2 * n);
+    std::memcpy(at + indicesAt(), indicesIn.data(), sizeof(int) * indicesIn.size());
+}
+
+Renderer::Cache::Part& Renderer::Cache::Add() {
+    ++m_count;
+    if (m_count == 1) return m_first;
+    if (!m_more) m_more = std::make_unique<std::vector<Part>>();
+    return m_more->emplace_back();
+}
+
+void Renderer::Cache::Reserve(size_t count) {
+    if (count <= 1) return;
+    if (!m_more) m_more = std::make_unique<std::vector<Part>>();
+    m_more->reserve(count - 1);
+}
+
+void Renderer::Cache::Remove(size_t i) {
+    if (i + 1 < m_count) (*this)[i] = std::move((*this)[m_count - 1]);
+    if (m_count > 1)
+        m_more->pop_back();
+    else
+        m_first = Part();
+    --m_count;
 }
 
 RenderModule::RenderModule(Engine& engine, RenderTarget target)
@@ -150,10 +219,8 @@ struct RenderModule::CameraDraw {
     uint64_t liveVersion = 0;
     /// The materials met by the camera being collected.
     std::vector<MaterialLook> looks;
-    std::vector<float> xy;
-    std::vector<Color32> colors;
-    std::vector<float> uv;
-    std::vector<int> indices;
+    /// The lists of the batch being handed over (the backend may keep them and give others back).
+    PartLists batchLists;
     PartScratch scratch;
 
     /// Lists the scenes' renderers again when a renderer or an object came or went, or the hierarchy changed.
@@ -300,11 +367,18 @@ std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
             Prefetch(allRenderers[i + kAhead].renderer, 2);
             Prefetch(allRenderers[i + kAhead].object, 3);
         }
+        if (i + kAhead / 2 < n && allRenderers[i + kAhead / 2].inWorld)
+            Prefetch(allRenderers[i + kAhead / 2].renderer->m_materials.data());
         const Listed& listed = allRenderers[i];
         Renderer* r = listed.renderer;
         if (r->isDead() || !r->enabled()) continue;
         const GameObject& go = *listed.object;
         if (!go.activeInHierarchy()) continue;
+        // Geometry built per camera is built only when there is a material to draw it with (camera handlers that
+        // change materials run before the list is worked out again).
+        if (listed.inWorld &&
+            std::none_of(r->m_materials.begin(), r->m_materials.end(), [](const auto& m) { return m != nullptr; }))
+            continue;
         liveRenderers.push_back(r);
         live.push_back({listed.filter, &go.transform(), go.layer, listed.inWorld});
     }
@@ -362,8 +436,9 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
         if (i + kAhead / 2 < n && shown(i + kAhead / 2)) {
             const size_t j = i + kAhead / 2;
             if (live[j].filter) Prefetch(live[j].filter->sharedMesh().get(), 3);
-            Prefetch(renderers[j]->m_cache.get());
+            Prefetch(renderers[j]->m_cache.get(), 3);
             Prefetch(renderers[j]->m_materials.data());
+            if (!live[j].inWorld) Prefetch(live[j].transform->parent(), 3);
         }
         if (i + kAhead / 4 < n && shown(i + kAhead / 4)) {
             const size_t j = i + kAhead / 4;
@@ -371,16 +446,15 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
                 Prefetch(mesh->vertices().data());
                 Prefetch(&mesh->GetTriangles(0));
             }
-            Prefetch(renderers[j]->m_cache->parts.data(), 3);
+            if (const RendererCache* cache = renderers[j]->m_cache.get())
+                Prefetch(reinterpret_cast<const char*>(cache) + 192, 2);
         }
         if (!shown(i)) continue;
         const Live& entry = live[i];
         Renderer* renderer = renderers[i];
         const Mesh* mesh = nullptr;
         if (entry.inWorld) {
-            // Geometry built per camera is built only when there is a material to draw it with.
-            const auto& materials = renderer->m_materials;
-            if (std::none_of(materials.begin(), materials.end(), [](const auto& m) { return m != nullptr; })) continue;
+            // Listed only with a material to draw its geometry with.
             mesh = renderer->WorldGeometry(camera);
         } else if (entry.filter) {
             mesh = entry.filter->sharedMesh().get();
@@ -390,7 +464,7 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
         // The sorting layer's id: the index of its name, 0 for names not added.
         int layer = 0;
         for (size_t k = 0; k < sortingLayers.size(); ++k)
-            if (sortingLayers[k] == renderer->m_sortingLayerName) {
+            if (SameName(sortingLayers[k], renderer->m_sortingLayerName)) {
                 layer = static_cast<int>(k);
                 break;
             }
@@ -423,37 +497,45 @@ void RenderModule::CameraDraw::QueueRenderer(const Camera& camera, Renderer& ren
                                              const Matrix4x4& model, int layer, size_t& sequence, uint64_t frame,
                                              RenderStats& stats) {
     const float distance = -view.MultiplyPoint3x4(model.MultiplyPoint3x4(mesh.bounds().center)).z;
-    auto& parts = renderer.m_cache->parts;
-    std::erase_if(parts, [&](const auto& p) { return p.lastFrame + 2 < frame; });
-    auto find = [&](int sub) {
-        return std::find_if(parts.begin(), parts.end(), [&](const auto& p) {
-            return p.camera == camera.handle() && p.target == targetId && p.subMesh == sub;
-        });
+    // The cache is made when the renderer first queues something.
+    if (!renderer.m_cache) renderer.m_cache = std::make_unique<RendererCache>();
+    RendererCache& parts = *renderer.m_cache;
+    for (size_t i = parts.size(); i-- > 0;)
+        if (parts[i].lastFrame + 2 < frame) parts.Remove(i);
+    const ObjectHandle eye = camera.handle();
+    auto find = [&](int sub) -> RendererCache::Part* {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            RendererCache::Part& p = parts[i];
+            if (p.camera == eye && p.target == targetId && p.subMesh == sub) return &p;
+        }
+        return nullptr;
     };
-    // Draw items point into the list: no reallocation while this renderer's parts are added. Room is made for the
-    // parts still missing only, so that a renderer drawn by one camera keeps one part.
-    size_t missing = 0;
-    for (int sub = 0; sub < mesh.subMeshCount() && static_cast<size_t>(sub) < renderer.m_materials.size(); ++sub)
-        if (renderer.m_materials[static_cast<size_t>(sub)] && !mesh.GetTriangles(sub).empty() &&
-            find(sub) == parts.end())
-            ++missing;
-    if (parts.size() + missing > parts.capacity()) parts.reserve(parts.size() + missing);
+    const auto& materials = renderer.m_materials;
+    const int subMeshes = mesh.subMeshCount();
+    // Draw items point into the cache: no part moves while this renderer's parts are added. Room is made for the
+    // parts still missing only, so that a renderer drawn by one camera keeps one part. A renderer of one sub-mesh adds
+    // at most one part, before any item points at its cache.
+    if (subMeshes > 1) {
+        size_t missing = 0;
+        for (int sub = 0; sub < subMeshes && static_cast<size_t>(sub) < materials.size(); ++sub)
+            if (materials[static_cast<size_t>(sub)] && !mesh.GetTriangles(sub).empty() && !find(sub)) ++missing;
+        parts.Reserve(parts.size() + missing);
+    }
 
-    for (int sub = 0; sub < mesh.subMeshCount(); ++sub, ++sequence) {
-        if (static_cast<size_t>(sub) >= renderer.m_materials.size()) break;
-        const Material* material = renderer.m_materials[static_cast<size_t>(sub)].get();
+    for (int sub = 0; sub < subMeshes; ++sub, ++sequence) {
+        if (static_cast<size_t>(sub) >= materials.size()) break;
+        const Material* material = materials[static_cast<size_t>(sub)].get();
         if (!material || mesh.GetTriangles(sub).empty()) continue;
         const MaterialLook& look = Look(*material);
 
-        auto it = find(sub);
-        if (it == parts.end()) {
-            parts.emplace_back();
-            it = parts.end() - 1;
-            it->camera = camera.handle();
-            it->target = targetId;
-            it->subMesh = sub;
+        RendererCache::Part* found = find(sub);
+        if (!found) {
+            found = &parts.Add();
+            found->camera = eye;
+            found->target = targetId;
+            found->subMesh = sub;
         }
-        RendererCache::Part& part = *it;
+        RendererCache::Part& part = *found;
         part.lastFrame = frame;
         Refresh(part, mesh, sub, look, model, stats);
         if (part.indexCount == 0) continue;
@@ -493,6 +575,10 @@ void RenderModule::CameraDraw::Refresh(RendererCache::Part& part, const Mesh& me
     } else if (sameSource && part.colorVersion == mesh.colorVersion() &&
                Reproject(part, mesh, mvp, viewport, scratch)) {
         // Moved only: the positions are placed anew, colours, UVs and triangles stay.
+        placeAt();
+        ++stats.meshesRebuilt;
+    } else if (sameSource && part.colorVersion == mesh.colorVersion() && StaysCulled(part, mesh, mvp)) {
+        // Moved, and still wholly beyond one edge of the view: nothing to draw, as before.
         placeAt();
         ++stats.meshesRebuilt;
     } else {
@@ -546,28 +632,42 @@ void RenderModule::CameraDraw::Sort() {
 }
 
 void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
+    std::vector<float>& xy = batchLists.xy;
+    std::vector<Color32>& colors = batchLists.colors;
+    std::vector<float>& uv = batchLists.uv;
+    std::vector<int>& indices = batchLists.indices;
     size_t i = 0;
     while (i < items.size()) {
         const DrawItem& first = items[i];
-        xy.clear();
-        colors.clear();
-        uv.clear();
-        indices.clear();
-        size_t j = i;
+        // The run of parts with this texture and blend mode, and the room its lists take.
+        size_t j = i, vertices = 0, triangles = 0;
         for (; j < items.size(); ++j) {
             const DrawItem& item = items[j];
             if (item.texture != first.texture || item.blend != first.blend) break;
-            const auto& part = *item.part;
-            const int base = static_cast<int>(xy.size() / 2);
+            vertices += static_cast<size_t>(item.part->vertexCount);
+            triangles += static_cast<size_t>(item.part->indexCount);
+        }
+        xy.resize(2 * vertices);
+        colors.resize(vertices);
+        uv.resize(first.texture ? 2 * vertices : 0);
+        indices.resize(triangles);
+        size_t at = 0, indexAt = 0;
+        for (size_t k = i; k < j; ++k) {
+            const auto& part = *items[k].part;
             const size_t n = static_cast<size_t>(part.vertexCount);
-            xy.insert(xy.end(), part.xy(), part.xy() + 2 * n);
-            colors.insert(colors.end(), part.colors(), part.colors() + n);
-            if (const float* partUv = part.uv()) uv.insert(uv.end(), partUv, partUv + 2 * n);
+            std::memcpy(xy.data() + 2 * at, part.xy(), sizeof(float) * 2 * n);
+            std::memcpy(colors.data() + at, part.colors(), sizeof(Color32) * n);
+            if (first.texture) {
+                // Parts of one texture are all textured.
+                if (const float* partUv = part.uv()) std::memcpy(uv.data() + 2 * at, partUv, sizeof(float) * 2 * n);
+            }
+            const int base = static_cast<int>(at);
             const int* partIndices = part.indices();
-            const size_t at = indices.size();
-            indices.resize(at + static_cast<size_t>(part.indexCount));
-            for (size_t k = 0; k < static_cast<size_t>(part.indexCount); ++k)
-                indices[at + k] = base + partIndices[k];
+            int* out = indices.data() + indexAt;
+            for (size_t q = 0; q < static_cast<size_t>(part.indexCount); ++q)
+                out[q] = base + partIndices[q];
+            at += n;
+            indexAt += static_cast<size_t>(part.indexCount);
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;
@@ -579,6 +679,7 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
         batch.vertexCount = static_cast<int>(xy.size() / 2);
         batch.indices = indices.data();
         batch.indexCount = static_cast<int>(indices.size());
+        batch.lists = &batchLists;
         backend.Draw(batch);
         ++stats.batches;
         stats.triangles += batch.indexCount / 3;

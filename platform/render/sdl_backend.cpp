@@ -373,6 +373,22 @@ private:
             texture = b.texture ? *b.texture : nullptr;
             textureVersion = texture ? texture->pixelsVersion() : 0;
             blend = b.blend;
+            if (b.lists && b.lists->xy.data() == b.xy && b.lists->colors.data() == b.colors &&
+                b.lists->indices.data() == b.indices && b.lists->xy.size() == 2 * static_cast<size_t>(b.vertexCount) &&
+                b.lists->colors.size() == static_cast<size_t>(b.vertexCount) &&
+                b.lists->indices.size() == static_cast<size_t>(b.indexCount) &&
+                (!b.uv ||
+                 (b.lists->uv.data() == b.uv && b.lists->uv.size() == 2 * static_cast<size_t>(b.vertexCount)))) {
+                // The caller's lists are the batch: kept by swapping, the caller gets these buffers back to refill.
+                xy.swap(b.lists->xy);
+                colors.swap(b.lists->colors);
+                indices.swap(b.lists->indices);
+                if (b.uv)
+                    uv.swap(b.lists->uv);
+                else
+                    uv.clear();
+                return;
+            }
             xy.assign(b.xy, b.xy + 2 * b.vertexCount);
             colors.assign(b.colors, b.colors + b.vertexCount);
             if (b.uv)

@@ -226,6 +226,31 @@ TEST(TrailRenderer, DrawsItsStripAlongItsPathWithWidthAndColourByAge) {
     EXPECT_EQ(quad->sortingOrder, 0);
 }
 
+TEST(TrailRenderer, DrawsFromTheFrameItGetsAMaterialUntilItLosesIt) {
+    EffectsStage w;
+    GameObject* go = w.Create("Ball");
+    auto* trail = go->AddComponent<TrailRenderer>();
+    trail->time = 0.2f;
+    trail->startWidth = 2;
+    trail->endWidth = 2;
+    auto moveAndDraw = [&](int frames) {
+        for (int k = 0; k < frames; ++k) {
+            go->transform().setPosition({go->transform().position().x + 0.5f, 0, 0});
+            w.RunFrames(1);
+        }
+        return w.engine().module<RenderModule>()->stats().drawn;
+    };
+    go->transform().setPosition({-3, 0, 0});
+    trail->setSharedMaterial(nullptr);
+    EXPECT_EQ(moveAndDraw(4), 0);
+    trail->setSharedMaterial(EffectsStage::Plain(Color::white()));
+    EXPECT_EQ(moveAndDraw(1), 1);
+    EXPECT_FALSE(IsBlack(w.Pixel(go->transform().position() - Vector3(0.5f, 0, 0))));
+    trail->setSharedMaterial(nullptr);
+    EXPECT_EQ(moveAndDraw(1), 0);
+    EXPECT_TRUE(IsBlack(w.Pixel(go->transform().position() - Vector3(0.5f, 0, 0))));
+}
+
 TEST(ParticleSystem, DrawsEachParticleAsASquareOfItsColour) {
     EffectsStage w;
     MeshRenderer* quad = w.MakeQuad();

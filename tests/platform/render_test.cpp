@@ -345,7 +345,9 @@ TEST(RenderCache, AMovedQuadDrawsAsOneBuiltWhereItNowIs) {
         m->SetTexture("_MainTex", texture);
         return m;
     };
-    const Vector3 places[] = {{1.25f, -0.5f, 0}, {4.5f, 3, 0}, {60, 0, 0}, {0, 0, -20}, {-2.2f, 1.3f, 0}};
+    // Beyond the right edge twice in a row, behind the camera, across the edge, back inside.
+    const Vector3 places[] = {{1.25f, -0.5f, 0}, {4.5f, 3, 0}, {60, 0, 0},      {62, 1, 0},
+                              {0, 0, -20},       {4.5f, 3, 0}, {-2.2f, 1.3f, 0}};
     for (float uvScale : {1.0f, 2.0f}) {
         Stage moved;
         moved.MakeCamera();
@@ -363,6 +365,73 @@ TEST(RenderCache, AMovedQuadDrawsAsOneBuiltWhereItNowIs) {
                 << "UV scale " << uvScale << ", at " << place.x << ", " << place.y << ", " << place.z;
         }
     }
+}
+
+TEST(RenderCache, EachCameraKeepsItsOwnPartThroughMeshResizesAndPauses) {
+    // One quad seen by two cameras, each drawing a half of the screen: a part per camera, each reused by its own
+    // camera; the mesh grown past a quad and shrunk again draws as a fresh one; a camera that stops drawing for a
+    // while builds its part again while the other keeps its own.
+    auto grid = [] {
+        auto m = std::make_shared<Mesh>();
+        std::vector<Vector3> vertices;
+        std::vector<Color> colors;
+        std::vector<int> triangles;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                vertices.push_back({-2.0f + 4.0f * x / 3, -2.0f + 4.0f * y / 3, 0});
+                colors.push_back((x + y) % 2 ? kGreen : kBlue);
+            }
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                const int a = 4 * y + x;
+                triangles.insert(triangles.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+            }
+        m->SetVertices(vertices);
+        m->SetColors(colors);
+        m->SetTriangles(triangles);
+        return m;
+    };
+    auto halves = [](Stage& stage) {
+        Camera* left = stage.MakeCamera("Left");
+        left->rect = Rect(0, 0, 0.5f, 1);
+        Camera* right = stage.MakeCamera("Right");
+        right->rect = Rect(0.5f, 0, 0.5f, 1);
+        return std::pair{left, right};
+    };
+    auto fresh = [&](const std::shared_ptr<Mesh>& mesh) {
+        Stage stage;
+        halves(stage);
+        stage.MakeQuad("Quad", {0.5f, 0, 0}, {4, 4}, Colored(Color::white()), mesh);
+        stage.w.RunFrames(1);
+        return stage.renderer->ReadPixels().pixels;
+    };
+
+    Stage s;
+    Camera* left = halves(s).first;
+    MeshRenderer* quad =
+        s.MakeQuad("Quad", {0.5f, 0, 0}, {4, 4}, Colored(Color::white()), QuadMesh({4, 4}, {kRed, kRed, kRed, kRed}));
+    MeshFilter* filter = quad->GetComponent<MeshFilter>();
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().meshesRebuilt, 2);
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().meshesRebuilt, 0);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+
+    for (const auto& mesh : {grid(), QuadMesh({4, 4}, {kRed, kGreen, kBlue, kRed})}) {
+        filter->setSharedMesh(mesh);
+        s.w.RunFrames(1);
+        EXPECT_EQ(s.renderer->stats().meshesRebuilt, 2);
+        EXPECT_EQ(s.renderer->ReadPixels().pixels, fresh(mesh)) << mesh->vertexCount() << " vertices";
+    }
+
+    left->setEnabled(false);
+    s.w.RunFrames(4);
+    EXPECT_EQ(s.renderer->stats().meshesRebuilt, 0);
+    left->setEnabled(true);
+    s.w.RunFrames(1);
+    EXPECT_EQ(s.renderer->stats().meshesRebuilt, 1);
+    EXPECT_EQ(s.renderer->stats().drawn, 2);
+    EXPECT_EQ(s.renderer->ReadPixels().pixels, fresh(filter->sharedMesh()));
 }
 
 TEST(RenderCameras, AHandlerThatSwitchesARendererOffKeepsItFromTheCamerasAfter) {

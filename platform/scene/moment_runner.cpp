@@ -294,9 +294,13 @@ void MomentRunner::ComponentChanged(Component& component) {
         return;
     }
     if (component.type().moments()) {
-        // One that went is taken out with the dead; one that came on a copied tree comes with its tree.
-        if (component.m_dead) m_deadListed = true;
-        else if (!m_listsDirty && !m_copying) m_addedComponents.push_back(&component);
+        // One that went has the lists worked out again; one that came on a copied tree comes with its tree.
+        if (component.m_dead) {
+            m_listsDirty = true;
+            m_addedComponents.clear();
+        } else if (!m_listsDirty && !m_copying) {
+            m_addedComponents.push_back(&component);
+        }
     }
     ++m_structureVersion;
     for (Watcher& w : m_watchers) {

@@ -299,9 +299,9 @@ public:
     /// Takes the dead out of the lists and the hierarchy order, and changes every structural version; the object table
     /// calls it before it frees them.
     void DropDead();
-    /// A component came or went on an object that stays: one with a moment enters the per-moment lists before they
-    /// are next read (last of its object's), or leaves them with the dead (DropDead); a watched version changes only
-    /// when its test takes the component. A transform is a new object: as MarkDirty.
+    /// A component came or went on an object that stays: one with a moment that came enters the per-moment lists
+    /// before they are next read (last of its object's), one that went has them worked out again; a watched version
+    /// changes only when its test takes the component. A transform is a new object: as MarkDirty.
     void ComponentChanged(Component& component);
     /// Changes whenever a component, object or parent link is added or removed, or the hierarchy is reordered (not on
     /// activation or enabling): lists of components in hierarchy order kept elsewhere are rebuilt when it changes.

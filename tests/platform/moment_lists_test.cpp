@@ -85,9 +85,12 @@ TEST(MomentLists, KeptUpToDateTheyMatchTheListsWorkedOutAfresh) {
     std::mt19937 random(2024);
     g_random = &random;
     int named = 0;
+    // The objects of the latest copy: components are often added to them before the lists are read again.
+    std::vector<Ref<GameObject>> latest;
     auto rename = [&](GameObject& root) {
         std::vector<GameObject*> tree;
         CollectTree(root, tree);
+        latest.assign(tree.begin(), tree.end());
         for (GameObject* g : tree) g->name = "o" + std::to_string(++named);
     };
     auto pick = [&](const std::vector<GameObject*>& from) { return from[random() % from.size()]; };
@@ -137,8 +140,13 @@ TEST(MomentLists, KeptUpToDateTheyMatchTheListsWorkedOutAfresh) {
             rename(*copy);
             break;
         }
-        case 3:
-        case 4: addSome(*pick(live)); break;
+        case 3: addSome(*pick(live)); break;
+        case 4:
+            if (GameObject* g = latest.empty() ? nullptr : latest[random() % latest.size()].get()) {
+                addSome(*g);
+                addSome(*g);
+            }
+            break;
         case 5:
             if (random() % 8 == 0) pick(live)->AddComponent<Spawner>();
             break;

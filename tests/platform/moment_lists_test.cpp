@@ -153,9 +153,12 @@ TEST(MomentLists, KeptUpToDateTheyMatchTheListsWorkedOutAfresh) {
         case 6: {
             GameObject* victim = pick(live);
             const auto& components = victim->components();
-            if (components.size() > 1 && random() % 2) Object::DestroyImmediate(components[1 + random() % (components.size() - 1)]);
-            else if (random() % 2) Object::DestroyImmediate(victim);
-            else Object::Destroy(victim);
+            if (components.size() > 1 && random() % 2)
+                Object::DestroyImmediate(components[1 + random() % (components.size() - 1)]);
+            else if (random() % 2)
+                Object::DestroyImmediate(victim);
+            else
+                Object::Destroy(victim);
             break;
         }
         case 7: {

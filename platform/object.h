@@ -99,7 +99,7 @@ public:
     /// Enabled (for behaviours) and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const noexcept;
     /// Whether this component itself is switched on; components without an enabled flag always are.
-    virtual bool isEnabledSelf() const noexcept { return true; }
+    bool isEnabledSelf() const noexcept { return m_enabled; }
 
     template <class T> T* GetComponent() const;
     template <class T> std::vector<T*> GetComponents() const;
@@ -153,7 +153,8 @@ private:
     bool m_started = false;
     bool m_enableCalled = false; // OnEnable ran and OnDisable has not yet
     bool m_pendingStart = false;
-    /// A behaviour's enabled flag, kept here beside the other flags so that it takes no room of its own.
+    /// A behaviour's enabled flag, kept here beside the other flags so that it takes no room of its own; true on every
+    /// other component.
     bool m_enabled = true;
     GameObject* m_gameObject = nullptr;
     const TypeInfo* m_type = nullptr;
@@ -165,7 +166,6 @@ public:
     bool enabled() const noexcept { return m_enabled; }
     /// Switching runs OnEnable / OnDisable at once while the object is active in the hierarchy.
     void setEnabled(bool value);
-    bool isEnabledSelf() const noexcept override { return m_enabled; }
 
     /// Calls the named method of this component (no argument) after `delaySeconds` of game time.
     void Invoke(std::string_view method, float delaySeconds);
@@ -338,6 +338,8 @@ private:
     std::vector<Component*> m_components;
     /// Raised whenever a component is added, removed, enabled or disabled; sends bound earlier are then bound anew.
     uint32_t m_componentStamp = 0;
+    /// Where the moment runner's hierarchy order holds this object (it does only when the entry there is this object).
+    uint32_t m_orderIndex = ~0u;
     /// The receivers of each method sent here, bound at its first send (`m_sendCount` of `m_sendCapacity` entries;
     /// none until the first send).
     std::unique_ptr<SendEntry[]> m_sends;

@@ -19,8 +19,31 @@ struct ObjectHandle {
     friend bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
 };
 
+namespace detail {
+/// A slot of a world's object table as handles read it: its object (nullptr while the slot is free) and its
+/// generation, which changes when the object is destroyed.
+struct HandleSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+};
+/// The slots of one world's object table; a world that is gone has none.
+struct HandleTable {
+    const HandleSlot* slots = nullptr;
+    uint32_t size = 0;
+};
+/// The worlds' slot tables by world serial (serial 0 names no world), kept current by the worlds; main thread only.
+extern const HandleTable* g_handleTables;
+extern uint32_t g_handleTableCount;
+} // namespace detail
+
 /// The object a handle addresses, or nullptr when it was destroyed, its world is gone or the handle is empty.
-Object* ResolveHandle(const ObjectHandle& handle) noexcept;
+inline Object* ResolveHandle(const ObjectHandle& handle) noexcept {
+    if (handle.world >= detail::g_handleTableCount) return nullptr;
+    const detail::HandleTable& table = detail::g_handleTables[handle.world];
+    if (handle.slot >= table.size) return nullptr;
+    const detail::HandleSlot& slot = table.slots[handle.slot];
+    return slot.generation == handle.generation ? slot.object : nullptr;
+}
 
 /// Thrown when an empty or dead reference is dereferenced: the engine's missing-reference fault.
 class MissingReference : public std::runtime_error {

@@ -137,11 +137,128 @@ void MomentRunner::RebuildLists() {
                 if (m & (1u << i)) m_lists[i].push_back(c);
         }
     m_ordered.clear();
+    m_addedComponents.clear();
     m_listsDirty = false;
 }
 
+void MomentRunner::ListAdded() {
+    HierarchyOrder();
+    // Working the order out again (a copied tree whose place could not be told) works the lists out again too.
+    if (m_listsDirty) {
+        RebuildLists();
+        return;
+    }
+    if (m_placesStale) Renumber(0);
+    // Each list is in the order of the types, then of the hierarchy, then of the components on one object: a
+    // component goes after every entry that is not later than it, which on its own object are those before it.
+    for (Component* c : m_addedComponents) {
+        GameObject& g = *c->m_gameObject;
+        if (c->m_dead || !InOrder(g)) continue;
+        const int order = c->m_type->order();
+        const uint32_t place = g.m_orderIndex;
+        const auto later = [order, place](const Component* entry) {
+            const int o = entry->m_type->order();
+            return o > order || (o == order && entry->m_gameObject->m_orderIndex > place);
+        };
+        const uint32_t m = c->m_type->moments();
+        bool first = true;
+        for (int i = 0; i < 10; ++i) {
+            if (!(m & (1u << i))) continue;
+            auto& list = m_lists[i];
+            auto at = std::partition_point(list.begin(), list.end(), [&](const Component* e) { return !later(e); });
+            if (first) {
+                // Noted twice (added to an object of a copied tree): already listed, among its object's entries.
+                bool listed = false;
+                for (auto back = at; back != list.begin();) {
+                    const Component* e = *--back;
+                    if (e->m_gameObject != &g || e->m_type->order() != order) break;
+                    if (e == c) listed = true;
+                }
+                if (listed) break;
+                first = false;
+            }
+            list.insert(at, c);
+        }
+    }
+    m_addedComponents.clear();
+}
+
+void MomentRunner::Renumber(size_t from) noexcept {
+    for (size_t i = from; i < m_order.size(); ++i) m_order[i]->m_orderIndex = static_cast<uint32_t>(i);
+    if (from == 0) m_placesStale = false;
+}
+
+GameObject* MomentRunner::LastOrderedIn(GameObject& object) const noexcept {
+    // An object outside the order is in a tree copied later, and so is all of its tree.
+    if (!InOrder(object)) return nullptr;
+    const auto& children = object.m_transform->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (GameObject* last = LastOrderedIn((*it)->gameObject())) return last;
+    return &object;
+}
+
+GameObject* MomentRunner::OrderedBefore(GameObject& root) const noexcept {
+    GameObject* node = &root;
+    for (;;) {
+        Transform* parent = node->m_transform->parent();
+        if (!parent) {
+            const auto& roots = node->m_scene->m_roots;
+            auto it = std::find(roots.rbegin(), roots.rend(), node);
+            if (it == roots.rend()) return nullptr;
+            for (++it; it < roots.rend(); ++it)
+                if (GameObject* last = LastOrderedIn(**it)) return last;
+            // The first root of its scene follows the scenes before it.
+            return nullptr;
+        }
+        const auto& siblings = parent->children();
+        auto it = std::find(siblings.rbegin(), siblings.rend(), node->m_transform);
+        if (it == siblings.rend()) return nullptr;
+        for (++it; it < siblings.rend(); ++it)
+            if (GameObject* last = LastOrderedIn((*it)->gameObject())) return last;
+        GameObject& up = parent->gameObject();
+        if (InOrder(up)) return &up;
+        node = &up;
+    }
+}
+
+void MomentRunner::OrderAddedTrees() {
+    if (m_placesStale) Renumber(0);
+    for (size_t t = 0; t < m_addedTrees.size(); ++t) {
+        GameObject& root = *m_addedTrees[t];
+        // Dead, outside the scenes' order, or taken in with a tree it was copied under.
+        if (root.m_dead || root.isTemplate() || InOrder(root)) continue;
+        GameObject* before = OrderedBefore(root);
+        if (!before) {
+            // The order and the lists are worked out again as they are read: the versions changed with the copy.
+            m_orderDirty = true;
+            m_listsDirty = true;
+            m_addedComponents.clear();
+            return;
+        }
+        m_treeScratch.clear();
+        CollectTree(root, m_treeScratch);
+        const size_t at = before->m_orderIndex + 1;
+        m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(at), m_treeScratch.begin(), m_treeScratch.end());
+        Renumber(at);
+        if (m_listsDirty) continue;
+        for (GameObject* g : m_treeScratch)
+            for (Component* c : g->m_components)
+                if (!c->m_dead && c->m_type->moments()) m_addedComponents.push_back(c);
+    }
+    m_addedTrees.clear();
+}
+
+void MomentRunner::TreeCopied(GameObject& root) {
+    m_copying = false;
+    // An order worked out again takes the tree in with the rest.
+    if (!m_orderDirty) m_addedTrees.push_back(&root);
+}
+
 const std::vector<GameObject*>& MomentRunner::HierarchyOrder() {
-    if (!m_orderDirty) return m_order;
+    if (!m_orderDirty) {
+        if (!m_addedTrees.empty()) OrderAddedTrees();
+        if (!m_orderDirty) return m_order;
+    }
     m_order.clear();
     for (auto& s : m_world.m_scenes)
         if (!s->m_templates && s.get() != m_world.m_dontDestroyScene)
@@ -149,6 +266,8 @@ const std::vector<GameObject*>& MomentRunner::HierarchyOrder() {
     if (m_world.m_dontDestroyScene)
         for (GameObject* r : m_world.m_dontDestroyScene->m_roots) CollectTree(*r, m_order);
     std::erase_if(m_order, [](const GameObject* g) { return g->m_dead; });
+    Renumber(0);
+    m_addedTrees.clear();
     m_orderDirty = false;
     return m_order;
 }
@@ -160,19 +279,29 @@ void MomentRunner::DropDead() {
     if (!m_listsDirty)
         for (auto& list : m_lists)
             std::erase_if(list, [](const Component* c) { return c->m_dead; });
-    if (!m_orderDirty) std::erase_if(m_order, [](const GameObject* g) { return g->m_dead; });
+    if (!m_orderDirty && std::erase_if(m_order, [](const GameObject* g) { return g->m_dead; })) m_placesStale = true;
+    std::erase_if(m_addedTrees, [](const GameObject* g) { return g->m_dead; });
+    std::erase_if(m_addedComponents, [](const Component* c) { return c->m_dead; });
     // A list made elsewhere while the dead were still in the hierarchy order may hold them: their memory goes now, so
     // such lists are made again.
     StructureChanged();
 }
 
-void MomentRunner::ComponentChanged(const Component& component) noexcept {
+void MomentRunner::ComponentChanged(Component& component) {
     // A transform comes with a new object, which the scene builder links into the hierarchy by itself.
     if (dynamic_cast<const Transform*>(&component)) {
         MarkDirty();
         return;
     }
-    if (component.type().moments()) m_listsDirty = true;
+    if (component.type().moments()) {
+        // One that went has the lists worked out again; one that came on a copied tree comes with its tree.
+        if (component.m_dead) {
+            m_listsDirty = true;
+            m_addedComponents.clear();
+        } else if (!m_listsDirty && !m_copying) {
+            m_addedComponents.push_back(&component);
+        }
+    }
     ++m_structureVersion;
     for (Watcher& w : m_watchers) {
         if (!w.test(component)) continue;
@@ -230,9 +359,14 @@ void MomentRunner::RunPendingStarts() {
     }
 }
 
-void MomentRunner::RunMoment(Moment moment) {
+const std::vector<Component*>& MomentRunner::RunList(Moment moment) {
     if (m_listsDirty) RebuildLists();
-    const auto& list = m_lists[MomentIndex(moment)];
+    else if (!m_addedTrees.empty() || !m_addedComponents.empty()) ListAdded();
+    return m_lists[MomentIndex(moment)];
+}
+
+void MomentRunner::RunMoment(Moment moment) {
+    const auto& list = RunList(moment);
     ObjectTable::Pass pass(WorldInternals::objects(m_world));
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
@@ -247,8 +381,7 @@ void MomentRunner::RunMoment(Moment moment) {
 }
 
 template <class Fn> void MomentRunner::RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call) {
-    if (m_listsDirty) RebuildLists();
-    auto list = m_lists[MomentIndex(moment)];
+    auto list = RunList(moment);
     ObjectTable::Pass pass(WorldInternals::objects(m_world));
     for (Component* c : list)
         if (!c->m_dead && c->isActiveAndEnabled()) Guarded(m_world, c, callback, [&] { call(*c); });

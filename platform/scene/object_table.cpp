@@ -6,6 +6,8 @@ namespace platform {
 
 ObjectTable::ObjectTable(World& world, uint32_t worldSerial) : m_world(world), m_serial(worldSerial) {}
 
+ObjectTable::~ObjectTable() { FreeAll(); }
+
 Object* ObjectTable::Register(std::unique_ptr<Object> object) {
     uint32_t slot;
     if (!m_freeSlots.empty()) {
@@ -14,13 +16,14 @@ Object* ObjectTable::Register(std::unique_ptr<Object> object) {
     } else {
         slot = static_cast<uint32_t>(m_entries.size());
         m_entries.emplace_back();
+        Publish();
     }
     Entry& e = m_entries[slot];
-    Object* o = object.get();
+    Object* o = object.release();
     o->m_world = &m_world;
     o->m_handle = ObjectHandle{m_serial, slot, e.generation};
     o->m_instanceId = m_nextInstanceId++;
-    e.object = std::move(object);
+    e.object = o;
     return o;
 }
 
@@ -52,7 +55,8 @@ void ObjectTable::ReleaseDead() {
 
 void ObjectTable::Bury(Object& object) {
     Entry& e = m_entries[object.m_handle.slot];
-    m_graveyard.push_back(std::move(e.object));
+    m_graveyard.emplace_back(e.object);
+    e.object = nullptr;
     ++e.generation;
     m_freeSlots.push_back(object.m_handle.slot);
 }
@@ -173,7 +177,12 @@ void ObjectTable::DestroyEverything() {
 }
 
 void ObjectTable::FreeAll() {
-    for (auto& e : m_entries) e.object.reset();
+    // A slot is emptied before its object goes, so that the object's destructor finds it gone.
+    for (auto& e : m_entries) {
+        Object* o = e.object;
+        e.object = nullptr;
+        delete o;
+    }
     m_graveyard.clear();
 }
 

@@ -76,6 +76,30 @@ Json SaveObject(World& world, const GameObject& go, SaveContext& ctx) {
     return out;
 }
 
+/// A copy being linked into the hierarchy: it enters the moment runner's lists when linked; if it is abandoned
+/// (or a fault leaves the copy unfinished) the lists are worked out again.
+class TreeCopyInProgress {
+public:
+    explicit TreeCopyInProgress(MomentRunner& moments) : m_moments(moments) { m_moments.BeginTreeCopy(); }
+    TreeCopyInProgress(const TreeCopyInProgress&) = delete;
+    TreeCopyInProgress& operator=(const TreeCopyInProgress&) = delete;
+    ~TreeCopyInProgress() { Abandon(); }
+    void Linked(GameObject& root) {
+        if (m_done) return;
+        m_done = true;
+        m_moments.TreeCopied(root);
+    }
+    void Abandon() noexcept {
+        if (m_done) return;
+        m_done = true;
+        m_moments.AbandonTreeCopy();
+    }
+
+private:
+    MomentRunner& m_moments;
+    bool m_done = false;
+};
+
 /// References inside the tree being copied point at the copy's counterpart; the rest stay.
 class TreeCopyContext : public CopyContext {
 public:
@@ -171,9 +195,14 @@ GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiat
     Scene* scene = parent ? parent->gameObject().scene() : &world.activeScene();
     if (!scene || (parent && parent->gameObject().isTemplate())) scene = &world.activeScene();
     SceneBuilder builder(world, "copy of " + original.path());
+    MomentRunner& moments = WorldInternals::moments(world);
+    // The copy is linked in as the last root of its scene or the last child of its parent; no handler runs until it
+    // stands there.
+    TreeCopyInProgress linking(moments);
     GameObject* copy = builder.CopyTree(original, nullptr, *scene);
     copy->name = original.name + "(Clone)";
     if (!builder.ok()) {
+        linking.Abandon();
         builder.Discard();
         throw SceneLoadError(std::move(builder.errors()));
     }
@@ -184,7 +213,6 @@ GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiat
         world.removeRoot(*copy);
         copy->m_transform->m_parent = parent;
         parent->childList().push_back(copy->m_transform);
-        std::vector<GameObject*> tree = copy->scene() ? std::vector<GameObject*>{} : std::vector<GameObject*>{};
         if (instantiateInWorldSpace) {
             copy->m_transform->m_localPosition = parent->InverseTransformPoint(worldPos);
             copy->m_transform->m_localRotation = Quaternion::Inverse(parent->rotation()) * worldRot;
@@ -195,8 +223,9 @@ GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiat
         }
         copy->m_transform->markDirty();
     }
+    linking.Linked(*copy);
     builder.FinishComponents();
-    world.MarkHierarchyChanged();
+    moments.StructureChanged();
     bool active = copy->m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy);
     if (active && !copy->isTemplate()) WorldInternals::moments(world).ActivateTree(*copy);
     return copy;

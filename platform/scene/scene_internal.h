@@ -38,13 +38,18 @@ public:
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
 
+    ~ObjectTable();
+
     Object* Resolve(const ObjectHandle& handle) const noexcept {
         if (handle.world != m_serial || handle.slot == 0 || handle.slot >= m_entries.size()) return nullptr;
         const Entry& e = m_entries[handle.slot];
         if (e.generation != handle.generation || !e.object) return nullptr;
-        Object* o = e.object.get();
+        Object* o = e.object;
         return o->m_dead ? nullptr : o;
     }
+    /// Makes the slots readable by handles of this world (ResolveHandle), or unreadable once the world goes.
+    void Publish() const noexcept;
+    void Unpublish() const noexcept;
     /// Takes ownership and gives the object its handle and instance id.
     Object* Register(std::unique_ptr<Object> object);
     /// Creates `component` on `object` (last in its list) under `type`.
@@ -90,10 +95,8 @@ public:
     void setDestroyingEverything(bool value) noexcept { m_destroyingEverything = value; }
 
 private:
-    struct Entry {
-        std::unique_ptr<Object> object;
-        uint32_t generation = 1;
-    };
+    /// A slot owns its object (deleted when it is buried or freed); handles read the slots in place.
+    using Entry = detail::HandleSlot;
 
     /// Frees the memory of the objects destroyed, once the moment runner has let go of them.
     void ReleaseDead();
@@ -258,16 +261,33 @@ public:
 
     void RunPendingStarts();
     void RunMoment(Moment moment);
+    /// The components a pass of `moment` goes over, in their order, as the next pass finds them.
+    const std::vector<Component*>& RunList(Moment moment);
     void RunFocus(bool hasFocus);
     void RunPause(bool paused);
     void RunQuit();
 
     /// An object or parent link came or went, or the hierarchy was reordered: the per-moment lists are rebuilt before
-    /// the next pass, and every version below changes.
+    /// the next pass, and every version below changes. While a copy is linked in (BeginTreeCopy), only the versions
+    /// change.
     void MarkDirty() noexcept {
+        StructureChanged();
+        if (m_copying) return;
         m_listsDirty = true;
         m_orderDirty = true;
-        StructureChanged();
+        m_addedTrees.clear();
+        m_addedComponents.clear();
+    }
+    /// A copy of a tree is being made and linked in as the last root of its scene or the last child of its parent:
+    /// the objects, links and components it makes change the versions, and TreeCopied takes the tree into the lists.
+    void BeginTreeCopy() noexcept { m_copying = true; }
+    /// The copy rooted at `root` stands where it goes: it enters the hierarchy order and the per-moment lists before
+    /// they are next read, at the places that working them out again would give it, without working them out again.
+    void TreeCopied(GameObject& root);
+    /// The copy was not finished: the lists and the hierarchy order are worked out again.
+    void AbandonTreeCopy() noexcept {
+        m_copying = false;
+        MarkDirty();
     }
     /// Trees of objects were destroyed: their objects and components are marked dead, their memory is held until
     /// DropDead. Every version changes as with MarkDirty, but the lists and the hierarchy order are not worked out
@@ -279,10 +299,10 @@ public:
     /// Takes the dead out of the lists and the hierarchy order, and changes every structural version; the object table
     /// calls it before it frees them.
     void DropDead();
-    /// A component came or went on an object that stays: the per-moment lists are rebuilt only when its type has a
-    /// moment, and a watched version changes only when its test takes the component. A transform is a new object:
-    /// as MarkDirty.
-    void ComponentChanged(const Component& component) noexcept;
+    /// A component came or went on an object that stays: one with a moment that came enters the per-moment lists
+    /// before they are next read (last of its object's), one that went has them worked out again; a watched version
+    /// changes only when its test takes the component. A transform is a new object: as MarkDirty.
+    void ComponentChanged(Component& component);
     /// Changes whenever a component, object or parent link is added or removed, or the hierarchy is reordered (not on
     /// activation or enabling): lists of components in hierarchy order kept elsewhere are rebuilt when it changes.
     uint64_t structureVersion() const noexcept { return m_structureVersion; }
@@ -302,9 +322,29 @@ public:
     /// Every live object of the scenes in hierarchy order, scene by scene and the kept scene last (templates left
     /// out), active or not: worked out again only after the hierarchy changed.
     const std::vector<GameObject*>& HierarchyOrder();
+    /// The hierarchy's structure changed: its version and every structural watcher's change.
+    void StructureChanged() noexcept {
+        ++m_structureVersion;
+        for (Watcher& w : m_watchers)
+            if (w.structural) ++w.version;
+    }
 
 private:
     void RebuildLists();
+    /// Puts the components noted as added into the lists (the trees copied first into the hierarchy order).
+    void ListAdded();
+    /// Puts the trees copied into the hierarchy order; their components are noted for the lists.
+    void OrderAddedTrees();
+    /// Gives each object of the hierarchy order from `from` on its place in it.
+    void Renumber(size_t from) noexcept;
+    /// Whether `object` is in the hierarchy order (the places are current).
+    bool InOrder(const GameObject& object) const noexcept {
+        return object.m_orderIndex < m_order.size() && m_order[object.m_orderIndex] == &object;
+    }
+    /// The last object of `object`'s tree in pre-order that is in the hierarchy order, or nullptr.
+    GameObject* LastOrderedIn(GameObject& object) const noexcept;
+    /// The object that `root` follows in the hierarchy order, or nullptr when it cannot be told cheaply.
+    GameObject* OrderedBefore(GameObject& root) const noexcept;
     template <class Fn> void RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call);
 
     struct Watcher {
@@ -322,12 +362,6 @@ private:
     static constexpr size_t kMostNoted = 512;
     uint64_t watchedVersion(bool (*test)(const Component&), bool structural);
     Watcher& WatcherOf(bool (*test)(const Component&), bool structural);
-    /// The hierarchy's structure changed: its version and every structural watcher's change.
-    void StructureChanged() noexcept {
-        ++m_structureVersion;
-        for (Watcher& w : m_watchers)
-            if (w.structural) ++w.version;
-    }
 
     World& m_world;
     bool m_listsDirty = true;
@@ -338,7 +372,16 @@ private:
     /// Trees were destroyed since the last DropDead.
     bool m_deadListed = false;
     std::vector<GameObject*> m_order;
-    // Working lists of RebuildLists, kept to spare allocations.
+    /// Some places held by the objects of the hierarchy order are out of date (objects left it).
+    bool m_placesStale = false;
+    /// A copy is being linked in (BeginTreeCopy).
+    bool m_copying = false;
+    /// Roots of trees copied since the hierarchy order was last read (kept while it is current).
+    std::vector<GameObject*> m_addedTrees;
+    /// Components added since the lists were last read (kept while they are current); one may be noted twice.
+    std::vector<Component*> m_addedComponents;
+    // Working lists of RebuildLists and OrderAddedTrees, kept to spare allocations.
+    std::vector<GameObject*> m_treeScratch;
     std::vector<Component*> m_ordered;
     std::vector<int> m_orders;
     std::vector<ObjectHandle> m_pendingStarts;

@@ -10,6 +10,8 @@ namespace {
 std::vector<World*> g_worlds{nullptr};
 inline std::vector<World*>& Worlds() { return g_worlds; }
 thread_local World* g_current = nullptr;
+// The slot tables that handles read, by world serial; the one of a world that is gone stays empty.
+std::vector<detail::HandleTable> g_tables{1};
 
 bool IsAlive(const World* world, uint32_t serial) {
     auto& worlds = Worlds();
@@ -22,12 +24,16 @@ void CollectTree(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* child : root.transform().children()) CollectTree(child->gameObject(), out);
 }
 
-Object* ResolveHandle(const ObjectHandle& handle) noexcept {
-    auto& worlds = Worlds();
-    if (handle.world == 0 || handle.world >= worlds.size()) return nullptr;
-    World* w = worlds[handle.world];
-    return w ? w->Resolve(handle) : nullptr;
+namespace detail {
+const HandleTable* g_handleTables = nullptr;
+uint32_t g_handleTableCount = 0;
+} // namespace detail
+
+void ObjectTable::Publish() const noexcept {
+    g_tables[m_serial] = {m_entries.data(), static_cast<uint32_t>(m_entries.size())};
 }
+
+void ObjectTable::Unpublish() const noexcept { g_tables[m_serial] = {}; }
 
 World::World()
     : m_serial(static_cast<uint32_t>(Worlds().size())), m_previousCurrent(g_current),
@@ -35,6 +41,10 @@ World::World()
       m_messenger(std::make_unique<Messenger>(*this)), m_routines(std::make_unique<RoutineScheduler>(*this)),
       m_moments(std::make_unique<MomentRunner>(*this)), m_mainThreadQueue(std::make_shared<MainThreadQueue>()) {
     Worlds().push_back(this);
+    g_tables.emplace_back();
+    detail::g_handleTables = g_tables.data();
+    detail::g_handleTableCount = static_cast<uint32_t>(g_tables.size());
+    m_objects->Publish();
     g_current = this;
     Scene& main = CreateScene("Main");
     m_activeScene = &main;
@@ -50,6 +60,7 @@ World::~World() {
     // Free without running handlers: the world is going away.
     m_routines->FreeAll();
     m_objects->FreeAll();
+    m_objects->Unpublish();
     Worlds()[m_serial] = nullptr;
     // The current world goes back to what it was, unless that was this one; never to a world that is gone.
     if (outer != this && IsAlive(outer, outerSerial)) g_current = outer;

@@ -91,7 +91,11 @@ TEST(MomentLists, KeptUpToDateTheyMatchTheListsWorkedOutAfresh) {
         std::vector<GameObject*> tree;
         CollectTree(root, tree);
         latest.assign(tree.begin(), tree.end());
-        for (GameObject* g : tree) g->name = "o" + std::to_string(++named);
+        for (GameObject* g : tree) {
+            std::string name(1, 'o');
+            name += std::to_string(++named);
+            g->name = std::move(name);
+        }
     };
     auto pick = [&](const std::vector<GameObject*>& from) { return from[random() % from.size()]; };
     auto addSome = [&](GameObject& g) {
@@ -112,7 +116,7 @@ TEST(MomentLists, KeptUpToDateTheyMatchTheListsWorkedOutAfresh) {
     child->AddComponent<Late>();
     child->AddComponent<Plain>();
     g_original = original;
-    for (int i = 0; i < 4; ++i) addSome(*w.Create("s" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) addSome(*w.Create(std::string("s") + std::to_string(i)));
     Scene& second = world.CreateScene("Second");
     addSome(*world.CreateGameObject("other", &second));
     w.RunFrames(1);

@@ -27,7 +27,8 @@ struct Window::Native {
 /// from; reused while nothing changed. Most renderers are drawn by one camera with one sub-mesh: the first part and
 /// the geometry of a small part are kept within the cache itself.
 struct Renderer::Cache {
-    struct Part {
+    /// A part's record: what it was drawn from and how its geometry block is laid out.
+    struct PartRecord {
         /// What the part was drawn from: its mesh and material as they were, and the matrix and viewport that placed
         /// it (the same matrix and viewport give the same pixels, whatever the camera and object moved).
         uint64_t target = 0;
@@ -48,7 +49,9 @@ struct Renderer::Cache {
         bool textured = false;
         int vertexCount = 0;
         int indexCount = 0;
+    };
 
+    struct Part : PartRecord {
     private:
         /// The block's room: within the part up to kInlineBytes, on the heap beyond.
         uint32_t m_capacity;
@@ -94,6 +97,8 @@ struct Renderer::Cache {
     /// The parts, in no particular order: the first within the cache, the others after it.
     size_t size() const noexcept { return m_count; }
     Part& operator[](size_t i) noexcept { return i == 0 ? m_first : (*m_more)[i - 1]; }
+    /// The part kept within the cache (an empty one while there is none).
+    const Part& front() const noexcept { return m_first; }
     /// A new part at the end. Parts already there move only when `reserve` made too little room.
     Part& Add();
     /// Room for `count` parts in all, so that adding up to that many moves none.

@@ -72,24 +72,7 @@ bool SameName(const std::string& a, const std::string& b) {
 
 Renderer::Cache::Part& Renderer::Cache::Part::operator=(Part&& other) noexcept {
     if (this == &other) return *this;
-    target = other.target;
-    mesh = other.mesh;
-    geometryVersion = other.geometryVersion;
-    colorVersion = other.colorVersion;
-    material = other.material;
-    materialVersion = other.materialVersion;
-    lastFrame = other.lastFrame;
-    modelViewProjection = other.modelViewProjection;
-    std::memcpy(viewport, other.viewport, sizeof viewport);
-    camera = other.camera;
-    subMesh = other.subMesh;
-    targetHeight = other.targetHeight;
-    wrap = other.wrap;
-    direct = other.direct;
-    inside = other.inside;
-    textured = other.textured;
-    vertexCount = other.vertexCount;
-    indexCount = other.indexCount;
+    PartRecord::operator=(other);
     m_capacity = other.m_capacity;
     m_heap = std::move(other.m_heap);
     if (m_capacity <= kInlineBytes) std::memcpy(m_inline, other.m_inline, sizeof m_inline);
@@ -446,8 +429,7 @@ void RenderModule::CameraDraw::Collect(const Camera& camera, const std::vector<R
                 Prefetch(mesh->vertices().data());
                 Prefetch(&mesh->GetTriangles(0));
             }
-            if (const RendererCache* cache = renderers[j]->m_cache.get())
-                Prefetch(reinterpret_cast<const char*>(cache) + 192, 2);
+            if (const RendererCache* cache = renderers[j]->m_cache.get()) Prefetch(cache->front().xy(), 2);
         }
         if (!shown(i)) continue;
         const Live& entry = live[i];

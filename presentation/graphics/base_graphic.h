@@ -11,8 +11,8 @@
 #include "platform/render.h"
 #include "presentation/graphics/base_component.h"
 #include "presentation/graphics/quad_modifiers.h"
-#include "presentation/graphics/sparse_fields.h"
 #include "presentation/mesh/quad_object.h"
+#include "presentation/mesh/sparse_fields.h"
 
 #include <memory>
 #include <string>

@@ -10,7 +10,7 @@
 #include "platform/ref.h"
 #include "platform/reflection.h"
 #include "platform/world.h"
-#include "presentation/graphics/sparse_fields.h"
+#include "presentation/mesh/sparse_fields.h"
 
 #include <boost/describe/enum.hpp>
 

@@ -16,7 +16,7 @@
 #include "platform/render.h"
 #include "presentation/graphics/node_bases.h"
 #include "presentation/graphics/quad_button.h"
-#include "presentation/graphics/sparse_fields.h"
+#include "presentation/mesh/sparse_fields.h"
 
 #include <memory>
 #include <string>

@@ -18,8 +18,8 @@
 #include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/reflection.h"
-#include "presentation/graphics/sparse_fields.h"
 #include "presentation/mesh/corner_list.h"
+#include "presentation/mesh/sparse_fields.h"
 
 #include <cstring>
 #include <memory>

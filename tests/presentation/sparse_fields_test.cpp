@@ -5,8 +5,8 @@
 #include "graphic_fixture.h"
 
 #include "platform/scene.h"
-#include "presentation/graphics/sparse_fields.h"
 #include "presentation/mesh/corner_list.h"
+#include "presentation/mesh/sparse_fields.h"
 #include "tests/support/recorders.h"
 
 #include <gtest/gtest.h>

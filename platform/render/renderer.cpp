@@ -75,7 +75,7 @@ Renderer::Cache::Part& Renderer::Cache::Part::operator=(Part&& other) noexcept {
     PartRecord::operator=(other);
     m_capacity = other.m_capacity;
     m_heap = std::move(other.m_heap);
-    if (m_capacity <= kInlineBytes) std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+    if (m_capacity <= kInlineBytes) std::memcpy(m_inline, other.m_inline, other.bytes());
     other.m_capacity = kInlineBytes;
     other.vertexCount = other.indexCount = 0;
     return *this;

@@ -365,18 +365,34 @@ const std::vector<Component*>& MomentRunner::RunList(Moment moment) {
     return m_lists[MomentIndex(moment)];
 }
 
-void MomentRunner::RunMoment(Moment moment) {
-    const auto& list = RunList(moment);
-    ObjectTable::Pass pass(WorldInternals::objects(m_world));
+template <Moment M> void MomentRunner::RunListOf(const std::vector<Component*>& list) {
+    // The list is read again at each step: a handler may add to it (and so move it).
     for (size_t i = 0; i < list.size(); ++i) {
+        // The component a few entries on is fetched while this one runs.
+        if (i + kLookAhead < list.size()) __builtin_prefetch(list[i + kLookAhead]);
         Component* c = list[i];
         // isActiveAndEnabled, read in place.
         if (c->m_dead || !c->m_started || !c->m_gameObject->m_activeInHierarchy || !c->isEnabledSelf()) continue;
         try {
-            CallMoment(*c, moment);
+            CallMoment(*c, M);
         } catch (...) {
-            m_world.ReportFault(c, MomentName(moment), std::current_exception());
+            m_world.ReportFault(c, MomentName(M), std::current_exception());
         }
+    }
+}
+
+void MomentRunner::RunMoment(Moment moment) {
+    const auto& list = RunList(moment);
+    ObjectTable::Pass pass(WorldInternals::objects(m_world));
+    switch (moment) {
+    case kMomentFixedUpdate: RunListOf<kMomentFixedUpdate>(list); break;
+    case kMomentUpdate: RunListOf<kMomentUpdate>(list); break;
+    case kMomentLateUpdate: RunListOf<kMomentLateUpdate>(list); break;
+    case kMomentPreRender: RunListOf<kMomentPreRender>(list); break;
+    case kMomentPostRender: RunListOf<kMomentPostRender>(list); break;
+    case kMomentRenderObject: RunListOf<kMomentRenderObject>(list); break;
+    case kMomentGUI: RunListOf<kMomentGUI>(list); break;
+    default: break;
     }
 }
 

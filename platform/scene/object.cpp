@@ -81,7 +81,8 @@ void Transform::markDirtyWith(uint64_t stamp) {
     m_worldDirty = true;
     m_changeStamp = stamp;
     hasChanged = true;
-    for (Transform* c : children()) c->markDirtyWith(stamp);
+    if (m_children)
+        for (Transform* c : *m_children) c->markDirtyWith(stamp);
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {

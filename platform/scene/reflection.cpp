@@ -252,18 +252,18 @@ Json SaveRecord(const void* value, std::type_index type, SaveContext& ctx) {
     return out;
 }
 
+namespace {
+/// Copies the fields of `info` and of its bases, bases first; `to` and `from` point at records of `info`.
+void CopyFieldsOf(const TypeInfo& info, void* to, void* from, CopyContext& ctx) {
+    if (const TypeInfo* base = info.base()) CopyFieldsOf(*base, info.ToBase(to), info.ToBase(from), ctx);
+    for (const FieldInfo& field : info.fields()) field.copy(to, from, ctx);
+}
+} // namespace
+
 void CopyRecord(void* target, const void* source, std::type_index type, CopyContext& ctx) {
     const TypeInfo* info = ctx.types().Find(type);
     if (!info) return;
-    for (const auto& [declaring, field] : info->AllFields()) {
-        void* to = target;
-        void* from = const_cast<void*>(source);
-        for (const TypeInfo* t = info; t && t != declaring; t = t->base()) {
-            to = t->ToBase(to);
-            from = t->ToBase(from);
-        }
-        field->copy(to, from, ctx);
-    }
+    CopyFieldsOf(*info, target, const_cast<void*>(source), ctx);
 }
 
 } // namespace platform

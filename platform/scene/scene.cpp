@@ -191,15 +191,16 @@ GameObject* SceneBuilder::BuildObject(const Json& json, Transform* parent, Scene
 }
 
 const SceneBuilder::TemplateFile& SceneBuilder::ReadTemplateFile(const std::string& file) {
-    auto found = m_templateFiles->find(file);
-    if (found != m_templateFiles->end()) return found->second;
+    TemplateFiles& files = templateFiles();
+    auto found = files.find(file);
+    if (found != files.end()) return found->second;
     TemplateFile read;
     try {
         read.json = ReadJsonFile(file);
     } catch (const SceneLoadError& e) {
         read.error = e.errors().front();
     }
-    return m_templateFiles->emplace(file, std::move(read)).first->second;
+    return files.emplace(file, std::move(read)).first->second;
 }
 
 const Json* SceneBuilder::PlacedTemplateRoot(const std::string& templateName, const std::string& templateFile) {
@@ -350,6 +351,7 @@ GameObject* SceneBuilder::templateFor(const std::string& name) {
     }
     // A template builds with its own builder so that its objects stay even if this scene is refused.
     SceneBuilder inner(m_world, file.string());
+    templateFiles();
     inner.m_templateFiles = m_templateFiles;
     Scope& scope = inner.AddScope();
     GameObject* root = inner.BuildObject(json["objects"][0], nullptr, m_world.templateScene(), &scope, "");

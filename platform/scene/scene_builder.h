@@ -191,8 +191,13 @@ private:
     std::vector<std::string> m_errors;
     std::vector<GameObject*> m_created;
     std::vector<std::string> m_placing; // templates being placed, to refuse cycles
-    /// Template files read during this load, shared with the builders of the templates it loads.
-    std::shared_ptr<TemplateFiles> m_templateFiles = std::make_shared<TemplateFiles>();
+    /// Template files read during this load, shared with the builders of the templates it loads; made at the first
+    /// template read (a copy reads none).
+    std::shared_ptr<TemplateFiles> m_templateFiles;
+    TemplateFiles& templateFiles() {
+        if (!m_templateFiles) m_templateFiles = std::make_shared<TemplateFiles>();
+        return *m_templateFiles;
+    }
 };
 
 } // namespace platform

@@ -116,6 +116,23 @@ private:
     const std::unordered_map<const Object*, Object*>& m_counterparts;
 };
 
+/// Copies every field of the component `original` into `copy`, those of `type`'s bases first; a field that fails goes
+/// to `fault` and the others are still copied.
+template <class Fault>
+void CopyComponentFields(const TypeInfo& type, Component* copy, const Component* original, CopyContext& ctx,
+                         const Fault& fault) {
+    if (const TypeInfo* base = type.base()) CopyComponentFields(*base, copy, original, ctx, fault);
+    void* to = type.FromComponent(copy);
+    const void* from = type.FromComponent(original);
+    for (const FieldInfo& field : type.fields()) {
+        try {
+            field.copy(to, from, ctx);
+        } catch (const std::exception& e) {
+            fault(field, e);
+        }
+    }
+}
+
 } // namespace
 
 GameObject* SceneBuilder::CopySkeleton(const GameObject& original, Transform* parent, Scene& scene,
@@ -156,20 +173,19 @@ GameObject* SceneBuilder::CopyTree(const GameObject& original, Transform* parent
     TreeCopyContext ctx(m_world, counterparts);
     for (const CopiedComponent& c : components) {
         const TypeInfo& type = c.copy->type();
-        m_objectPath = c.original->gameObject().path();
-        m_component = type.name();
-        for (const auto& [declaring, field] : type.AllFields()) {
-            try {
-                field->copy(declaring->FromComponent(c.copy), declaring->FromComponent(c.original), ctx);
-            } catch (const std::exception& e) {
-                PushField(field->name);
-                Error(e.what());
-                Pop();
-            }
-        }
+        const auto fault = [&](const FieldInfo& field, const std::exception& e) {
+            // The error names the copy, the original's object, its component and the field.
+            if (m_label.empty()) m_label = "copy of " + original.path();
+            m_objectPath = c.original->gameObject().path();
+            m_component = type.name();
+            PushField(field.name);
+            Error(e.what());
+            Pop();
+            m_objectPath.clear();
+            m_component.clear();
+        };
+        CopyComponentFields(type, c.copy, c.original, ctx, fault);
     }
-    m_objectPath.clear();
-    m_component.clear();
     return root;
 }
 
@@ -194,7 +210,8 @@ GameObject* Instantiate(GameObject& original, Transform* parent, bool instantiat
     World::Scope current(world);
     Scene* scene = parent ? parent->gameObject().scene() : &world.activeScene();
     if (!scene || (parent && parent->gameObject().isTemplate())) scene = &world.activeScene();
-    SceneBuilder builder(world, "copy of " + original.path());
+    // The builder's label ("copy of" the original's path) is made with its first error.
+    SceneBuilder builder(world, std::string());
     MomentRunner& moments = WorldInternals::moments(world);
     // The copy is linked in as the last root of its scene or the last child of its parent; no handler runs until it
     // stands there.

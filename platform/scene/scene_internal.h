@@ -346,6 +346,10 @@ private:
     /// The object that `root` follows in the hierarchy order, or nullptr when it cannot be told cheaply.
     GameObject* OrderedBefore(GameObject& root) const noexcept;
     template <class Fn> void RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call);
+    /// One pass of moment `M` over `list`.
+    template <Moment M> void RunListOf(const std::vector<Component*>& list);
+    /// How far ahead of the running component a pass fetches the next ones.
+    static constexpr size_t kLookAhead = 4;
 
     struct Watcher {
         bool (*test)(const Component&) = nullptr;

@@ -385,14 +385,29 @@ void MomentRunner::RunMoment(Moment moment) {
     const auto& list = RunList(moment);
     ObjectTable::Pass pass(WorldInternals::objects(m_world));
     switch (moment) {
-    case kMomentFixedUpdate: RunListOf<kMomentFixedUpdate>(list); break;
-    case kMomentUpdate: RunListOf<kMomentUpdate>(list); break;
-    case kMomentLateUpdate: RunListOf<kMomentLateUpdate>(list); break;
-    case kMomentPreRender: RunListOf<kMomentPreRender>(list); break;
-    case kMomentPostRender: RunListOf<kMomentPostRender>(list); break;
-    case kMomentRenderObject: RunListOf<kMomentRenderObject>(list); break;
-    case kMomentGUI: RunListOf<kMomentGUI>(list); break;
-    default: break;
+    case kMomentFixedUpdate:
+        RunListOf<kMomentFixedUpdate>(list);
+        break;
+    case kMomentUpdate:
+        RunListOf<kMomentUpdate>(list);
+        break;
+    case kMomentLateUpdate:
+        RunListOf<kMomentLateUpdate>(list);
+        break;
+    case kMomentPreRender:
+        RunListOf<kMomentPreRender>(list);
+        break;
+    case kMomentPostRender:
+        RunListOf<kMomentPostRender>(list);
+        break;
+    case kMomentRenderObject:
+        RunListOf<kMomentRenderObject>(list);
+        break;
+    case kMomentGUI:
+        RunListOf<kMomentGUI>(list);
+        break;
+    default:
+        break;
     }
 }
 

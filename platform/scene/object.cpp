@@ -82,7 +82,8 @@ void Transform::markDirtyWith(uint64_t stamp) {
     m_changeStamp = stamp;
     hasChanged = true;
     if (m_children)
-        for (Transform* c : *m_children) c->markDirtyWith(stamp);
+        for (Transform* c : *m_children)
+            c->markDirtyWith(stamp);
 }
 
 const Matrix4x4& Transform::localToWorldMatrix() const {

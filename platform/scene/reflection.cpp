@@ -256,7 +256,8 @@ namespace {
 /// Copies the fields of `info` and of its bases, bases first; `to` and `from` point at records of `info`.
 void CopyFieldsOf(const TypeInfo& info, void* to, void* from, CopyContext& ctx) {
     if (const TypeInfo* base = info.base()) CopyFieldsOf(*base, info.ToBase(to), info.ToBase(from), ctx);
-    for (const FieldInfo& field : info.fields()) field.copy(to, from, ctx);
+    for (const FieldInfo& field : info.fields())
+        field.copy(to, from, ctx);
 }
 } // namespace
 

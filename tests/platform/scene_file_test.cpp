@@ -3,6 +3,7 @@
 #include "platform/testing/test_world.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace platform;
 using platform::testing::TestWorld;
@@ -87,6 +88,47 @@ const char* kBallTemplate = R"({"objects": [
      "children": [
         {"name": "Trail", "components": [{"type": "Test.Probe", "fields": {"m_Peer": {"ref": "Ball",
                                                                          "component": "Test.Probe"}}}]}]}]})";
+
+// Copies through bases: a record and a component each with a base that holds fields, and properties that refuse
+// negative values when they are set (so a copy of a negative value fails).
+struct BaseRecord {
+    int m_Low = 0;
+};
+struct DerivedRecord : BaseRecord {
+    int m_High = 0;
+};
+
+class PickyBase : public Behaviour {
+public:
+    int m_BaseValue = 0;
+    int m_BaseChecked = 0;
+};
+
+class Picky : public PickyBase {
+public:
+    DerivedRecord m_Record;
+    int m_Checked = 0;
+};
+
+int Checked(int value) {
+    if (value < 0) throw std::invalid_argument("negative");
+    return value;
+}
+
+void RegisterPickyTypes(TypeRegistry& reg) {
+    reg.record<BaseRecord>("Test.BaseRecord").field("m_Low", &BaseRecord::m_Low);
+    reg.record<DerivedRecord>("Test.DerivedRecord").base<BaseRecord>().field("m_High", &DerivedRecord::m_High);
+    reg.type<PickyBase>("Test.PickyBase")
+        .field("m_BaseValue", &PickyBase::m_BaseValue)
+        .property<int>(
+            "m_BaseChecked", [](const PickyBase& p) { return p.m_BaseChecked; },
+            [](PickyBase& p, int v) { p.m_BaseChecked = Checked(v); });
+    reg.type<Picky>("Test.Picky")
+        .base<PickyBase>()
+        .field("m_Record", &Picky::m_Record)
+        .property<int>(
+            "m_Checked", [](const Picky& p) { return p.m_Checked; }, [](Picky& p, int v) { p.m_Checked = Checked(v); });
+}
 
 std::string ErrorsOf(TestWorld& w, const std::string& json) {
     try {
@@ -334,6 +376,40 @@ TEST(SceneFile, TemplatesCopyWithTheirInnerReferencesPointingIntoEachCopy) {
     EXPECT_EQ(pc->m_Target.get(), &c->transform().GetChild(0)->gameObject());
     ASSERT_NE(pc->m_Shared, nullptr);
     EXPECT_NE(pc->m_Shared, pa->m_Shared); // shared records are deep-copied
+}
+
+TEST(SceneFile, CopiesCarryTheFieldsOfEveryBaseAndNameEachFieldThatFails) {
+    TestWorld w(RegisterPickyTypes);
+    GameObject* holder = w.Create("Holder");
+    GameObject* child = w.Create("Child");
+    child->transform().SetParent(&holder->transform());
+    auto* picky = child->AddComponent<Picky>();
+    picky->m_BaseValue = 3;
+    picky->m_BaseChecked = 4;
+    picky->m_Record.m_Low = 5;
+    picky->m_Record.m_High = 6;
+    picky->m_Checked = 7;
+
+    auto* copy = Instantiate(*holder)->transform().GetChild(0)->gameObject().GetComponent<Picky>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_BaseValue, 3);
+    EXPECT_EQ(copy->m_BaseChecked, 4);
+    EXPECT_EQ(copy->m_Record.m_Low, 5);
+    EXPECT_EQ(copy->m_Record.m_High, 6);
+    EXPECT_EQ(copy->m_Checked, 7);
+
+    // Each field that fails is named, the base's first, with the copy, the object and the component.
+    picky->m_BaseChecked = -1;
+    picky->m_Checked = -1;
+    std::vector<std::string> errors;
+    try {
+        Instantiate(*holder);
+    } catch (const SceneLoadError& e) {
+        errors = e.errors();
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "copy of Holder: Holder/Child: Test.Picky.m_BaseChecked: negative");
+    EXPECT_EQ(errors[1], "copy of Holder: Holder/Child: Test.Picky.m_Checked: negative");
 }
 
 TEST(SceneFile, PlacementsRenamePlaceAndOverrideATemplate) {

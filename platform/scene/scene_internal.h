@@ -138,25 +138,26 @@ struct SendEntry {
         Component* component = nullptr;
         Call byKind[kArgKinds] = {};
     };
-    /// The stamp plus the generation it was bound at; 0 (never current) while it is being bound.
-    uint64_t key = 0;
-    /// `key` when there is exactly one receiver, else 0: one compare finds a current entry that needs no loop.
+    /// The key (below) when there is exactly one receiver, else 0: one compare finds a current entry that needs no
+    /// loop. The fields a send reads come first, beside the first receiver.
     uint64_t singleKey = 0;
     /// The table of the object's world, whose pass keeps the memory of receivers destroyed during a call.
     ObjectTable* objects = nullptr;
     MethodId method = 0;
-    /// How many receivers: the first is kept here (most methods have one), the others in `more`.
-    uint32_t count = 0;
     /// Where the text of the name last sent by name lay, and its length; a send from the same place is found by
     /// comparing the text with the interned one, whose first and last bytes `nameHead` and `nameTail` hold (as the
     /// words of detail::SameText: 8, 4, 2 or 1 bytes, by the length).
-    const char* nameData = nullptr;
     uint32_t nameSize = kNoName;
+    const char* nameData = nullptr;
     uint64_t nameHead = 0;
     uint64_t nameTail = 0;
+    Receiver first;
+    /// The stamp plus the generation it was bound at; 0 (never current) while it is being bound.
+    uint64_t key = 0;
+    /// How many receivers: the first is kept in `first` (most methods have one), the others in `more`.
+    uint32_t count = 0;
     /// The interned name.
     const char* text = nullptr;
-    Receiver first;
     std::vector<Receiver> more;
 };
 

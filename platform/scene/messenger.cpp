@@ -83,27 +83,6 @@ namespace {
     throw SendMessageFault(receiver->type().name() + "." + self.name + " does not take " + Arg::KindName(arg.kind()));
 }
 
-/// The first and last bytes of a name of `size` bytes, as SendEntry keeps them.
-struct NameWords {
-    uint64_t head = 0;
-    uint64_t tail = 0;
-};
-inline NameWords WordsOf(const char* text, size_t size) noexcept {
-    using detail::LoadBytes;
-    if (size >= 8) return {LoadBytes<8>(text), LoadBytes<8>(text + size - 8)};
-    if (size >= 4) return {LoadBytes<4>(text), LoadBytes<4>(text + size - 4)};
-    if (size >= 2) return {LoadBytes<2>(text), LoadBytes<2>(text + size - 2)};
-    if (size == 1) return {static_cast<unsigned char>(text[0]), 0};
-    return {};
-}
-
-/// Whether `name` (of the entry's `nameSize`) holds the entry's interned text.
-inline bool SameName(const SendEntry& e, const char* name, size_t size) noexcept {
-    const NameWords w = WordsOf(name, size);
-    if (((w.head ^ e.nameHead) | (w.tail ^ e.nameTail)) != 0) return false;
-    // The words cover the first and the last 8 bytes; a longer name's middle is compared too.
-    return size <= 16 || detail::SameText(e.text + 8, name + 8, size - 16);
-}
 } // namespace
 
 SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry) {
@@ -220,9 +199,6 @@ SendEntry* Messenger::EntryByName(GameObject& object, std::string_view method) {
     if (method.size() < SendEntry::kNoName) {
         e->nameData = method.data();
         e->nameSize = static_cast<uint32_t>(method.size());
-        const NameWords w = WordsOf(e->text, method.size());
-        e->nameHead = w.head;
-        e->nameTail = w.tail;
     }
     return e;
 }
@@ -235,7 +211,7 @@ inline void Messenger::Send(GameObject& object, std::string_view method, const A
     SendEntry* const end = e + object.m_sendCount;
     for (; e != end; ++e)
         if (e->nameData == method.data() && e->nameSize == method.size()) break;
-    if (e == end || !SameName(*e, method.data(), method.size()) ||
+    if (e == end || !detail::SameText(e->text, method.data(), method.size()) ||
         e->singleKey != KeyOf(object, object.world().types())) [[unlikely]] {
         e = EntryByName(object, method);
         if (e) Deliver(*e, arg, kind);

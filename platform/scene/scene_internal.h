@@ -145,19 +145,16 @@ struct SendEntry {
     ObjectTable* objects = nullptr;
     MethodId method = 0;
     /// Where the text of the name last sent by name lay, and its length; a send from the same place is found by
-    /// comparing the text with the interned one, whose first and last bytes `nameHead` and `nameTail` hold (as the
-    /// words of detail::SameText: 8, 4, 2 or 1 bytes, by the length).
+    /// comparing the text with the interned one.
     uint32_t nameSize = kNoName;
     const char* nameData = nullptr;
-    uint64_t nameHead = 0;
-    uint64_t nameTail = 0;
+    /// The interned name.
+    const char* text = nullptr;
     Receiver first;
     /// The stamp plus the generation it was bound at; 0 (never current) while it is being bound.
     uint64_t key = 0;
     /// How many receivers: the first is kept in `first` (most methods have one), the others in `more`.
     uint32_t count = 0;
-    /// The interned name.
-    const char* text = nullptr;
     std::vector<Receiver> more;
 };
 

@@ -82,7 +82,6 @@ namespace {
 [[noreturn]] void NoOverload(const MethodInfo& self, Component* receiver, const Arg& arg) {
     throw SendMessageFault(receiver->type().name() + "." + self.name + " does not take " + Arg::KindName(arg.kind()));
 }
-
 } // namespace
 
 SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry) {

@@ -12,6 +12,7 @@
 #include "platform/value.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -331,8 +332,9 @@ public:
         return LookUpMethodId(name);
     }
     const std::string& MethodName(MethodId id) const { return m_methodNames.at(id); }
-    /// Raised by every registration that can change what a method lookup finds.
-    uint64_t generation() const noexcept { return m_generation; }
+    /// Raised by every registration, in any registry, that can change what a method lookup finds: one value for the
+    /// whole process, so that a check of it needs no registry at hand.
+    static uint64_t generation() noexcept { return s_generation.load(std::memory_order_relaxed); }
 
     /// Every type registered by name, in registration order.
     std::vector<const TypeInfo*> Types() const;
@@ -360,8 +362,9 @@ private:
         return ((where >> 3) ^ (where >> 11) ^ name.size()) & 255;
     }
     MethodId LookUpMethodId(std::string_view name) const;
-    /// Raised by every registration that can change what a method lookup finds.
-    uint64_t m_generation = 1;
+    static void Changed() noexcept { s_generation.fetch_add(1, std::memory_order_relaxed); }
+    /// See generation(); never 0.
+    static inline std::atomic<uint64_t> s_generation{1};
 };
 
 std::string DemangledName(const std::type_info& type);
@@ -420,7 +423,7 @@ template <class T> template <class B> TypeBuilder<T>& TypeBuilder<T>::base() {
     m_registry.template entry<B>(false);
     m_info.m_base = std::type_index(typeid(B));
     m_info.m_baseInfo = nullptr;
-    ++m_registry.m_generation;
+    TypeRegistry::Changed();
     if constexpr (!std::is_base_of_v<Component, T>)
         m_info.m_toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
     return *this;
@@ -445,7 +448,7 @@ void TypeBuilder<T>::addMethod(std::string_view name, detail::MemberParams<P...>
             static_cast<void>((static_cast<T*>(receiver)->*F)(detail::ParamTraits<P...>::Convert(arg, self.name)));
         }
     };
-    ++m_registry.m_generation;
+    TypeRegistry::Changed();
     auto& overloads = m_info.m_methods[info.id];
     for (auto& existing : overloads)
         if (existing.param == info.param) {

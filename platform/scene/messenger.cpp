@@ -77,6 +77,13 @@ inline uint64_t Messenger::KeyOf(const GameObject& object, const TypeRegistry& t
     return object.m_componentStamp + types.generation();
 }
 
+namespace {
+/// The caller of an argument kind that fits no overload: raises the fault a send of it gives.
+[[noreturn]] void NoOverload(const MethodInfo& self, Component* receiver, const Arg& arg) {
+    throw SendMessageFault(receiver->type().name() + "." + self.name + " does not take " + Arg::KindName(arg.kind()));
+}
+} // namespace
+
 SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry) {
     TypeRegistry& types = object.world().types();
     if (!entry) {
@@ -101,6 +108,8 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
     e.method = method;
     e.text = types.MethodName(method).c_str();
     e.key = 0; // not current until every receiver is bound
+    e.singleKey = 0;
+    e.objects = &WorldInternals::objects(object.world());
     e.count = 0;
     e.more.clear();
     for (Component* c : object.m_components) {
@@ -110,10 +119,13 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
         SendEntry::Receiver& r = e.count == 0 ? e.first : e.more.emplace_back();
         ++e.count;
         r.component = c;
-        for (size_t kind = 0; kind < SendEntry::kArgKinds; ++kind)
-            r.byKind[kind] = ChooseOverload(*overloads, static_cast<Arg::Kind>(kind));
+        for (size_t kind = 0; kind < SendEntry::kArgKinds; ++kind) {
+            const MethodInfo* m = ChooseOverload(*overloads, static_cast<Arg::Kind>(kind));
+            r.byKind[kind] = m ? SendEntry::Call{m->call, m} : SendEntry::Call{NoOverload, overloads->front()};
+        }
     }
     e.key = Messenger::KeyOf(object, types);
+    if (e.count == 1) e.singleKey = e.key;
     return e;
 }
 
@@ -122,14 +134,25 @@ namespace {
     throw MissingReference("SendMessage to a destroyed object");
 }
 
+/// Calls the one receiver of a current binding. A current binding holds no destroyed component: destroying one
+/// raises the object's stamp. A called method may destroy components: their memory stays until the pass ends.
+[[gnu::always_inline]] inline void DeliverToOne(const SendEntry& e, const Arg& arg, size_t kind) {
+    Component* c = e.first.component;
+    const SendEntry::Call call = e.first.byKind[kind];
+    ObjectTable& objects = *e.objects;
+    if (objects.inPass()) return call.call(*call.method, c, arg); // the running pass keeps destroyed memory
+    ObjectTable::Pass pass(objects);
+    call.call(*call.method, c, arg);
+}
+
 /// Calls every receiver of a binding of more than one, in component order. The receivers are copied first: a called
 /// method may send again and so bind this object's entries anew.
-[[gnu::noinline]] void DeliverToMany(World& world, const SendEntry& e, const Arg& arg) {
+[[gnu::noinline]] void DeliverToMany(const SendEntry& e, const Arg& arg, size_t kind) {
+    constexpr size_t kOnStack = 8;
     struct Call {
         Component* component;
-        const MethodInfo* method;
+        SendEntry::Call call;
     };
-    constexpr size_t kOnStack = 8;
     Call onStack[kOnStack];
     std::vector<Call> onHeap;
     Call* calls = onStack;
@@ -138,35 +161,20 @@ namespace {
         onHeap.resize(count);
         calls = onHeap.data();
     }
-    const auto kind = static_cast<size_t>(arg.kind());
     calls[0] = {e.first.component, e.first.byKind[kind]};
     for (size_t i = 1; i < count; ++i) calls[i] = {e.more[i - 1].component, e.more[i - 1].byKind[kind]};
-    const MethodId method = e.method;
-    ObjectTable::Pass pass(WorldInternals::objects(world));
+    ObjectTable::Pass pass(*e.objects);
     for (size_t i = 0; i < count; ++i) {
         Component* c = calls[i].component;
         if (c->isDead()) continue;
-        if (!calls[i].method) ThrowNoOverload(world, *c, method, arg);
-        calls[i].method->invoke(c, arg);
+        calls[i].call.call(*calls[i].call.method, c, arg);
     }
 }
 
-/// Calls the receivers of a binding that is current. A called method may destroy components: their memory stays
-/// until the pass ends, and a destroyed one is skipped. One that is added is not called by this send.
-inline void Deliver(World& world, const SendEntry& e, const Arg& arg, size_t kind) {
-    if (e.count == 1) [[likely]] {
-        // A current binding holds no destroyed component: destroying one raises the object's stamp.
-        Component* c = e.first.component;
-        const MethodInfo* m = e.first.byKind[kind];
-        if (!m) ThrowNoOverload(world, *c, e.method, arg);
-        ObjectTable& objects = WorldInternals::objects(world);
-        if (objects.inPass()) return m->invoke(c, arg); // the running pass keeps destroyed memory
-        ObjectTable::Pass pass(objects);
-        m->invoke(c, arg);
-        return;
-    }
-    if (e.count == 0) return;
-    DeliverToMany(world, e, arg);
+/// Calls the receivers of a current binding, however many. One that is added during the send is not called by it.
+[[gnu::noinline]] void Deliver(const SendEntry& e, const Arg& arg, size_t kind) {
+    if (e.count == 1) return DeliverToOne(e, arg, kind);
+    if (e.count != 0) DeliverToMany(e, arg, kind);
 }
 
 /// The argument of a send without one.
@@ -196,29 +204,34 @@ SendEntry* Messenger::EntryByName(GameObject& object, std::string_view method) {
 
 inline void Messenger::Send(GameObject& object, std::string_view method, const Arg& arg, size_t kind) {
     if (object.isDead()) [[unlikely]] ThrowDeadTarget();
-    // The common case: the entry last sent from where the name lies, holding the same text, and current.
+    // The common case: the entry last sent from where the name lies, holding the same text, current and with one
+    // receiver.
     SendEntry* e = object.m_sends.get();
     SendEntry* const end = e + object.m_sendCount;
     for (; e != end; ++e)
         if (e->nameData == method.data() && e->nameSize == method.size()) break;
     if (e == end || !detail::SameText(e->text, method.data(), method.size()) ||
-        e->key != KeyOf(object, object.world().types())) [[unlikely]] {
+        e->singleKey != KeyOf(object, object.world().types())) [[unlikely]] {
         e = EntryByName(object, method);
-        if (!e) return;
+        if (e) Deliver(*e, arg, kind);
+        return;
     }
-    Deliver(object.world(), *e, arg, kind);
+    DeliverToOne(*e, arg, kind);
 }
 
 inline void Messenger::Send(GameObject& object, MethodId method, const Arg& arg, size_t kind) {
     if (object.isDead()) [[unlikely]] ThrowDeadTarget();
-    World& w = object.world();
     SendEntry* e = object.m_sends.get();
     SendEntry* const end = e + object.m_sendCount;
     for (; e != end; ++e)
         if (e->method == method) break;
-    if (e == end || e->key != KeyOf(object, w.types())) [[unlikely]]
-        e = &Bind(object, method, e == end ? nullptr : e);
-    Deliver(w, *e, arg, kind);
+    if (e == end || e->singleKey != KeyOf(object, object.world().types())) [[unlikely]] {
+        if (e == end || e->key != KeyOf(object, object.world().types()))
+            e = &Bind(object, method, e == end ? nullptr : e);
+        Deliver(*e, arg, kind);
+        return;
+    }
+    DeliverToOne(*e, arg, kind);
 }
 
 void GameObject::SendMessage(std::string_view method) { Messenger::Send(*this, method, kNoArg, 0); }

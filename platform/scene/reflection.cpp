@@ -59,9 +59,9 @@ std::vector<std::pair<const TypeInfo*, const FieldInfo*>> TypeInfo::AllFields() 
 }
 
 const std::vector<const MethodInfo*>* TypeInfo::FindMethods(MethodId id) const {
-    if (m_cacheGeneration != m_registry->m_generation) {
+    if (m_cacheGeneration != TypeRegistry::generation()) {
         m_methodCache.clear();
-        m_cacheGeneration = m_registry->m_generation;
+        m_cacheGeneration = TypeRegistry::generation();
     }
     if (id < m_methodCache.size() && m_methodCache[id].resolved) {
         const auto& hit = m_methodCache[id].overloads;

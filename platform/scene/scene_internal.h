@@ -120,31 +120,41 @@ private:
     bool m_keepDeadRoots = false;
 };
 
-/// The receivers of one method sent to one object: each component that registered it, with the overload chosen
-/// for each kind of argument (nullptr: that argument fits none). Valid while `key` equals the object's component
-/// stamp plus the registry's generation (both only grow, so their sum changes whenever either does). A send copies
-/// the receivers it calls before the first call, so an entry may be bound anew (or moved) while a send that read it
-/// is still running.
+/// The receivers of one method sent to one object: each component that registered it, with the call made for each
+/// kind of argument (the chosen overload, or one that raises the fault of an argument that fits none). Valid while
+/// `key` equals the object's component stamp plus the registries' generation (both only grow, so their sum changes
+/// whenever either does). A send copies the receivers it calls before the first call, so an entry may be bound anew
+/// (or moved) while a send that read it is still running.
 struct SendEntry {
     static constexpr size_t kArgKinds = 7;
     /// No name: `nameSize` of an entry not yet sent by name.
     static constexpr uint32_t kNoName = ~0u;
+    /// A method's typed caller and the method it is called with.
+    struct Call {
+        void (*call)(const MethodInfo& self, Component* receiver, const Arg& arg) = nullptr;
+        const MethodInfo* method = nullptr;
+    };
     struct Receiver {
         Component* component = nullptr;
-        const MethodInfo* byKind[kArgKinds] = {};
+        Call byKind[kArgKinds] = {};
     };
-    /// The stamp plus the generation it was bound at; 0 (never current) while it is being bound.
-    uint64_t key = 0;
+    /// The key (below) when there is exactly one receiver, else 0: one compare finds a current entry that needs no
+    /// loop. The fields a send reads come first, beside the first receiver.
+    uint64_t singleKey = 0;
+    /// The table of the object's world, whose pass keeps the memory of receivers destroyed during a call.
+    ObjectTable* objects = nullptr;
     MethodId method = 0;
-    /// How many receivers: the first is kept here (most methods have one), the others in `more`.
-    uint32_t count = 0;
     /// Where the text of the name last sent by name lay, and its length; a send from the same place is found by
     /// comparing the text with the interned one.
-    const char* nameData = nullptr;
     uint32_t nameSize = kNoName;
+    const char* nameData = nullptr;
     /// The interned name.
     const char* text = nullptr;
     Receiver first;
+    /// The stamp plus the generation it was bound at; 0 (never current) while it is being bound.
+    uint64_t key = 0;
+    /// How many receivers: the first is kept in `first` (most methods have one), the others in `more`.
+    uint32_t count = 0;
     std::vector<Receiver> more;
 };
 

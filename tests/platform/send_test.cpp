@@ -110,6 +110,28 @@ TEST(SendByName, ArgumentKindsAndOverloads) {
     }
 }
 
+// An argument that fits no overload raises a fault naming the receiver's type, the method and the argument's kind,
+// whether the object has one receiver of the method or several, sent by name or by id.
+TEST(SendByName, AnArgumentThatFitsNoOverloadNamesItsMethod) {
+    TestWorld w(RegisterTestTypes);
+    for (const int receivers : {1, 2}) {
+        SCOPED_TRACE(std::to_string(receivers) + " receivers");
+        GameObject* target = w.Create("Target");
+        std::vector<Receiver*> all;
+        for (int i = 0; i < receivers; ++i) all.push_back(target->AddComponent<Receiver>());
+        for (const bool byId : {false, true}) {
+            try {
+                if (byId) target->SendMessage(w.types().Intern("Int"), Arg("7"));
+                else target->SendMessage("Int", Arg("7"));
+                ADD_FAILURE() << "no fault";
+            } catch (const SendMessageFault& fault) {
+                EXPECT_STREQ(fault.what(), "Receiver.Int does not take a text");
+            }
+        }
+        for (Receiver* r : all) EXPECT_TRUE(r->got.empty());
+    }
+}
+
 TEST(SendByName, ReachesEveryComponentOfTheObjectWhateverItsStateButNotChildren) {
     TestWorld w(RegisterTestTypes);
     GameObject* target = w.Create("Target");

@@ -308,11 +308,21 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
         return known->second;
     };
     size_t next = 0; // where the search in the previous objects goes on
-    for (GameObject* go : WorldInternals::moments(world).HierarchyOrder()) {
-        const uint32_t begin = static_cast<uint32_t>(allRenderers.size());
+    // The renderers kept from the previous list waiting to be copied, as one range of it: the objects found in turn
+    // mostly gave their renderers one after another.
+    size_t keptFrom = 0, keptTo = 0;
+    const auto copyKept = [&] {
+        allRenderers.insert(allRenderers.end(), previousRenderers.begin() + static_cast<std::ptrdiff_t>(keptFrom),
+                            previousRenderers.begin() + static_cast<std::ptrdiff_t>(keptTo));
+        keptFrom = keptTo;
+    };
+    const std::vector<GameObject*>& order = WorldInternals::moments(world).HierarchyOrder();
+    for (size_t o = 0; o < order.size(); ++o) {
+        if (o + kAhead < order.size()) Prefetch(order[o + kAhead]);
+        GameObject* go = order[o];
         // The object listed before, within a few places of where the last one was found, alive as it was then.
         const ListedObject* before = nullptr;
-        if (!std::binary_search(changedObjects.begin(), changedObjects.end(), go))
+        if (reuse && !std::binary_search(changedObjects.begin(), changedObjects.end(), go))
             for (size_t k = next; k < previousObjects.size() && k < next + kSearch; ++k)
                 if (previousObjects[k].object == go) {
                     if (previousObjects[k].handle == go->handle()) {
@@ -322,11 +332,17 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
                     break;
                 }
         if (before) {
-            allRenderers.insert(allRenderers.end(), previousRenderers.begin() + before->begin,
-                                previousRenderers.begin() + before->end);
-            listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
+            if (before->begin != keptTo) {
+                copyKept();
+                keptFrom = keptTo = before->begin;
+            }
+            const uint32_t begin = static_cast<uint32_t>(allRenderers.size() + (keptTo - keptFrom));
+            keptTo = before->end;
+            listedObjects.push_back({go, go->handle(), begin, begin + (before->end - before->begin)});
             continue;
         }
+        copyKept();
+        const uint32_t begin = static_cast<uint32_t>(allRenderers.size());
         const MeshFilter* filter = nullptr;
         bool filterFound = false;
         for (Component* c : go->components()) {
@@ -344,6 +360,7 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
         }
         listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
     }
+    copyKept();
 }
 
 std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {
@@ -689,27 +706,33 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
             vertices += static_cast<size_t>(item.part->vertexCount);
             triangles += static_cast<size_t>(item.part->indexCount);
         }
-        xy.resize(2 * vertices);
-        colors.resize(vertices);
-        uv.resize(first.texture ? 2 * vertices : 0);
-        indices.resize(triangles);
-        size_t at = 0, indexAt = 0;
+        // The lists are filled by appending, which writes each value once (resizing first would clear them too).
+        xy.clear();
+        colors.clear();
+        uv.clear();
+        indices.clear();
+        xy.reserve(2 * vertices);
+        colors.reserve(vertices);
+        if (first.texture) uv.reserve(2 * vertices);
+        indices.reserve(triangles);
         for (size_t k = i; k < j; ++k) {
             const auto& part = *items[k].part;
             const size_t n = static_cast<size_t>(part.vertexCount);
-            std::memcpy(xy.data() + 2 * at, part.xy(), sizeof(float) * 2 * n);
-            std::memcpy(colors.data() + at, part.colors(), sizeof(Color32) * n);
+            const int base = static_cast<int>(colors.size());
+            xy.insert(xy.end(), part.xy(), part.xy() + 2 * n);
+            colors.insert(colors.end(), part.colors(), part.colors() + n);
             if (first.texture) {
                 // Parts of one texture are all textured.
-                if (const float* partUv = part.uv()) std::memcpy(uv.data() + 2 * at, partUv, sizeof(float) * 2 * n);
+                if (const float* partUv = part.uv())
+                    uv.insert(uv.end(), partUv, partUv + 2 * n);
+                else
+                    uv.insert(uv.end(), 2 * n, 0.0f);
             }
-            const int base = static_cast<int>(at);
-            const int* partIndices = part.indices();
+            const size_t indexAt = indices.size();
+            indices.insert(indices.end(), part.indices(), part.indices() + part.indexCount);
             int* out = indices.data() + indexAt;
             for (size_t q = 0; q < static_cast<size_t>(part.indexCount); ++q)
-                out[q] = base + partIndices[q];
-            at += n;
-            indexAt += static_cast<size_t>(part.indexCount);
+                out[q] += base;
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;

@@ -308,21 +308,11 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
         return known->second;
     };
     size_t next = 0; // where the search in the previous objects goes on
-    // The renderers kept from the previous list waiting to be copied, as one range of it: the objects found in turn
-    // mostly gave their renderers one after another.
-    size_t keptFrom = 0, keptTo = 0;
-    const auto copyKept = [&] {
-        allRenderers.insert(allRenderers.end(), previousRenderers.begin() + static_cast<std::ptrdiff_t>(keptFrom),
-                            previousRenderers.begin() + static_cast<std::ptrdiff_t>(keptTo));
-        keptFrom = keptTo;
-    };
-    const std::vector<GameObject*>& order = WorldInternals::moments(world).HierarchyOrder();
-    for (size_t o = 0; o < order.size(); ++o) {
-        if (o + kAhead < order.size()) Prefetch(order[o + kAhead]);
-        GameObject* go = order[o];
+    for (GameObject* go : WorldInternals::moments(world).HierarchyOrder()) {
+        const uint32_t begin = static_cast<uint32_t>(allRenderers.size());
         // The object listed before, within a few places of where the last one was found, alive as it was then.
         const ListedObject* before = nullptr;
-        if (reuse && !std::binary_search(changedObjects.begin(), changedObjects.end(), go))
+        if (!std::binary_search(changedObjects.begin(), changedObjects.end(), go))
             for (size_t k = next; k < previousObjects.size() && k < next + kSearch; ++k)
                 if (previousObjects[k].object == go) {
                     if (previousObjects[k].handle == go->handle()) {
@@ -332,17 +322,11 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
                     break;
                 }
         if (before) {
-            if (before->begin != keptTo) {
-                copyKept();
-                keptFrom = keptTo = before->begin;
-            }
-            const uint32_t begin = static_cast<uint32_t>(allRenderers.size() + (keptTo - keptFrom));
-            keptTo = before->end;
-            listedObjects.push_back({go, go->handle(), begin, begin + (before->end - before->begin)});
+            allRenderers.insert(allRenderers.end(), previousRenderers.begin() + before->begin,
+                                previousRenderers.begin() + before->end);
+            listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
             continue;
         }
-        copyKept();
-        const uint32_t begin = static_cast<uint32_t>(allRenderers.size());
         const MeshFilter* filter = nullptr;
         bool filterFound = false;
         for (Component* c : go->components()) {
@@ -360,7 +344,6 @@ void RenderModule::CameraDraw::UpdateRenderers(World& world) {
         }
         listedObjects.push_back({go, go->handle(), begin, static_cast<uint32_t>(allRenderers.size())});
     }
-    copyKept();
 }
 
 std::vector<Renderer*>& RenderModule::CameraDraw::LiveRenderers(World& world) {

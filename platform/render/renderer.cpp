@@ -689,33 +689,27 @@ void RenderModule::CameraDraw::Submit(Backend& backend, RenderStats& stats) {
             vertices += static_cast<size_t>(item.part->vertexCount);
             triangles += static_cast<size_t>(item.part->indexCount);
         }
-        // The lists are filled by appending, which writes each value once (resizing first would clear them too).
-        xy.clear();
-        colors.clear();
-        uv.clear();
-        indices.clear();
-        xy.reserve(2 * vertices);
-        colors.reserve(vertices);
-        if (first.texture) uv.reserve(2 * vertices);
-        indices.reserve(triangles);
+        xy.resize(2 * vertices);
+        colors.resize(vertices);
+        uv.resize(first.texture ? 2 * vertices : 0);
+        indices.resize(triangles);
+        size_t at = 0, indexAt = 0;
         for (size_t k = i; k < j; ++k) {
             const auto& part = *items[k].part;
             const size_t n = static_cast<size_t>(part.vertexCount);
-            const int base = static_cast<int>(colors.size());
-            xy.insert(xy.end(), part.xy(), part.xy() + 2 * n);
-            colors.insert(colors.end(), part.colors(), part.colors() + n);
+            std::memcpy(xy.data() + 2 * at, part.xy(), sizeof(float) * 2 * n);
+            std::memcpy(colors.data() + at, part.colors(), sizeof(Color32) * n);
             if (first.texture) {
                 // Parts of one texture are all textured.
-                if (const float* partUv = part.uv())
-                    uv.insert(uv.end(), partUv, partUv + 2 * n);
-                else
-                    uv.insert(uv.end(), 2 * n, 0.0f);
+                if (const float* partUv = part.uv()) std::memcpy(uv.data() + 2 * at, partUv, sizeof(float) * 2 * n);
             }
-            const size_t indexAt = indices.size();
-            indices.insert(indices.end(), part.indices(), part.indices() + part.indexCount);
+            const int base = static_cast<int>(at);
+            const int* partIndices = part.indices();
             int* out = indices.data() + indexAt;
             for (size_t q = 0; q < static_cast<size_t>(part.indexCount); ++q)
-                out[q] += base;
+                out[q] = base + partIndices[q];
+            at += n;
+            indexAt += static_cast<size_t>(part.indexCount);
         }
         DrawBatch batch;
         const std::shared_ptr<Texture> texture = first.texture ? first.material->mainTexture() : nullptr;

@@ -173,6 +173,15 @@ struct RenderModule::CameraDraw {
     /// Working lists of Sort: where the runs in order start, and the merged queue.
     std::vector<size_t> runs;
     std::vector<DrawItem> sorted;
+    /// Sort's groups of items of one sorting layer, order, queue and distance, and each item's group.
+    struct SortGroup {
+        int layer, order, queue;
+        float distance;
+        uint32_t count;
+    };
+    static constexpr size_t kMaxGroups = 32;
+    std::vector<SortGroup> groups;
+    std::vector<uint8_t> groupOf;
     /// Every renderer of the scenes in hierarchy order, active or not, as of `structureVersion` (the moment runner's
     /// count of hierarchy changes and renderers or mesh filters coming or going: none of them has been destroyed while
     /// it holds). Filters coming or going list the renderers again.
@@ -584,16 +593,67 @@ void RenderModule::CameraDraw::Sort() {
         if (a.distance != b.distance) return a.distance > b.distance; // back to front
         return a.sequence < b.sequence;
     };
-    // The queue comes in hierarchy order, mostly in drawing order already: the runs in order are found and merged.
-    // Sequences are unique, so with every distance a number the order is total and equals the stable sort's.
+    // The queue comes in hierarchy order, mostly in drawing order already. Most of it falls in a few groups of one
+    // sorting layer, order, queue and distance: items are then placed group by group, each group in queue order. With
+    // more groups, the runs in order are found and merged. Sequences are unique and rise along the queue, so with
+    // every distance a number the order is total and either way equals the stable sort's.
     runs.assign(1, 0);
-    bool numbers = items.empty() || !std::isnan(items[0].distance);
-    for (size_t i = 1; i < items.size(); ++i) {
-        if (before(items[i], items[i - 1])) runs.push_back(i);
-        numbers = numbers && !std::isnan(items[i].distance);
+    groups.clear();
+    groupOf.resize(items.size());
+    bool numbers = true, rising = true, few = true;
+    size_t group = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        numbers = numbers && !std::isnan(item.distance);
+        if (i > 0) {
+            if (before(item, items[i - 1])) runs.push_back(i);
+            rising = rising && items[i - 1].sequence < item.sequence;
+        }
+        if (!few) continue;
+        const auto same = [&item](const SortGroup& g) {
+            return g.layer == item.layer && g.order == item.order && g.queue == item.queue &&
+                   g.distance == item.distance;
+        };
+        if (group >= groups.size() || !same(groups[group])) {
+            group = 0;
+            while (group < groups.size() && !same(groups[group]))
+                ++group;
+            if (group == groups.size()) {
+                if (groups.size() == kMaxGroups) {
+                    few = false;
+                    continue;
+                }
+                groups.push_back({item.layer, item.order, item.queue, item.distance, 0});
+            }
+        }
+        ++groups[group].count;
+        groupOf[i] = static_cast<uint8_t>(group);
     }
     if (!numbers) {
         std::stable_sort(items.begin(), items.end(), before);
+        return;
+    }
+    if (runs.size() == 1) return;
+    if (few && rising) {
+        // Each group's first place: the groups before it in drawing order hold the places ahead.
+        uint32_t starts[kMaxGroups];
+        for (size_t g = 0; g < groups.size(); ++g) {
+            uint32_t start = 0;
+            for (size_t h = 0; h < groups.size(); ++h) {
+                const SortGroup& a = groups[h];
+                const SortGroup& b = groups[g];
+                const bool ahead = a.layer != b.layer     ? a.layer < b.layer
+                                   : a.order != b.order   ? a.order < b.order
+                                   : a.queue != b.queue   ? a.queue < b.queue
+                                                          : a.distance > b.distance;
+                if (ahead) start += a.count;
+            }
+            starts[g] = start;
+        }
+        sorted.resize(items.size());
+        for (size_t i = 0; i < items.size(); ++i)
+            sorted[starts[groupOf[i]]++] = items[i];
+        items.swap(sorted);
         return;
     }
     runs.push_back(items.size());

@@ -40,9 +40,9 @@ const MethodInfo* ChooseOverload(const std::vector<const MethodInfo*>& overloads
     return nullptr;
 }
 
-[[noreturn]] void ThrowNoOverload(World& world, const Component& receiver, MethodId method, const Arg& arg) {
-    throw SendMessageFault(receiver.type().name() + "." + world.types().MethodName(method) + " does not take " +
-                           Arg::KindName(arg.kind()));
+/// The caller of an argument kind that fits no overload of `self`'s method: raises the fault a send of it gives.
+[[noreturn]] void NoOverload(const MethodInfo& self, Component* receiver, const Arg& arg) {
+    throw SendMessageFault(receiver->type().name() + "." + self.name + " does not take " + Arg::KindName(arg.kind()));
 }
 
 constexpr size_t kMostBindings = 64;
@@ -68,21 +68,14 @@ bool Messenger::CallMethod(Component& component, MethodId method, const Arg& arg
     if (!overloads) return false;
     ObjectTable::Pass pass(WorldInternals::objects(m_world));
     const MethodInfo* m = ChooseOverload(*overloads, arg.kind());
-    if (!m) ThrowNoOverload(m_world, component, method, arg);
+    if (!m) NoOverload(*overloads->front(), &component, arg);
     m->invoke(&component, arg);
     return true;
 }
 
-inline uint64_t Messenger::KeyOf(const GameObject& object, const TypeRegistry& types) noexcept {
-    return object.m_componentStamp + types.generation();
+inline uint64_t Messenger::KeyOf(const GameObject& object) noexcept {
+    return object.m_componentStamp + TypeRegistry::generation();
 }
-
-namespace {
-/// The caller of an argument kind that fits no overload: raises the fault a send of it gives.
-[[noreturn]] void NoOverload(const MethodInfo& self, Component* receiver, const Arg& arg) {
-    throw SendMessageFault(receiver->type().name() + "." + self.name + " does not take " + Arg::KindName(arg.kind()));
-}
-} // namespace
 
 SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry) {
     TypeRegistry& types = object.world().types();
@@ -124,7 +117,7 @@ SendEntry& Messenger::Bind(GameObject& object, MethodId method, SendEntry* entry
             r.byKind[kind] = m ? SendEntry::Call{m->call, m} : SendEntry::Call{NoOverload, overloads->front()};
         }
     }
-    e.key = Messenger::KeyOf(object, types);
+    e.key = Messenger::KeyOf(object);
     if (e.count == 1) e.singleKey = e.key;
     return e;
 }
@@ -189,12 +182,12 @@ SendEntry* Messenger::EntryByName(GameObject& object, std::string_view method) {
         if (e->nameData == method.data() && e->nameSize == method.size() &&
             detail::SameText(e->text, method.data(), method.size()))
             break;
-    if (e != end) return e->key == KeyOf(object, types) ? e : &Bind(object, e->method, e);
+    if (e != end) return e->key == KeyOf(object) ? e : &Bind(object, e->method, e);
     const MethodId id = types.KnownMethodId(method);
     if (!id) return nullptr; // no type registered such a method: nobody receives it
     for (e = object.m_sends.get(); e != end; ++e)
         if (e->method == id) break;
-    if (e == end || e->key != KeyOf(object, types)) e = &Bind(object, id, e == end ? nullptr : e);
+    if (e == end || e->key != KeyOf(object)) e = &Bind(object, id, e == end ? nullptr : e);
     if (method.size() < SendEntry::kNoName) {
         e->nameData = method.data();
         e->nameSize = static_cast<uint32_t>(method.size());
@@ -211,7 +204,7 @@ inline void Messenger::Send(GameObject& object, std::string_view method, const A
     for (; e != end; ++e)
         if (e->nameData == method.data() && e->nameSize == method.size()) break;
     if (e == end || !detail::SameText(e->text, method.data(), method.size()) ||
-        e->singleKey != KeyOf(object, object.world().types())) [[unlikely]] {
+        e->singleKey != KeyOf(object)) [[unlikely]] {
         e = EntryByName(object, method);
         if (e) Deliver(*e, arg, kind);
         return;
@@ -225,8 +218,8 @@ inline void Messenger::Send(GameObject& object, MethodId method, const Arg& arg,
     SendEntry* const end = e + object.m_sendCount;
     for (; e != end; ++e)
         if (e->method == method) break;
-    if (e == end || e->singleKey != KeyOf(object, object.world().types())) [[unlikely]] {
-        if (e == end || e->key != KeyOf(object, object.world().types()))
+    if (e == end || e->singleKey != KeyOf(object)) [[unlikely]] {
+        if (e == end || e->key != KeyOf(object))
             e = &Bind(object, method, e == end ? nullptr : e);
         Deliver(*e, arg, kind);
         return;

@@ -179,7 +179,7 @@ public:
     /// The object's current entry of a method sent by name, bound when it was not; nullptr when no type has it.
     [[gnu::noinline]] static SendEntry* EntryByName(GameObject& object, std::string_view method);
     /// The key of the object's entries that are current.
-    static inline uint64_t KeyOf(const GameObject& object, const TypeRegistry& types) noexcept;
+    static inline uint64_t KeyOf(const GameObject& object) noexcept;
 
     void Invoke(Behaviour& owner, std::string_view method, float delay, float repeat);
     void CancelCalls(const ObjectHandle& owner, std::optional<MethodId> method);

@@ -381,34 +381,15 @@ template <Moment M> void MomentRunner::RunListOf(const std::vector<Component*>& 
     }
 }
 
+template <Moment... Ms> void MomentRunner::RunListFor(Moment moment, const std::vector<Component*>& list) {
+    static_cast<void>(((moment == Ms && (RunListOf<Ms>(list), true)) || ...));
+}
+
 void MomentRunner::RunMoment(Moment moment) {
     const auto& list = RunList(moment);
     ObjectTable::Pass pass(WorldInternals::objects(m_world));
-    switch (moment) {
-    case kMomentFixedUpdate:
-        RunListOf<kMomentFixedUpdate>(list);
-        break;
-    case kMomentUpdate:
-        RunListOf<kMomentUpdate>(list);
-        break;
-    case kMomentLateUpdate:
-        RunListOf<kMomentLateUpdate>(list);
-        break;
-    case kMomentPreRender:
-        RunListOf<kMomentPreRender>(list);
-        break;
-    case kMomentPostRender:
-        RunListOf<kMomentPostRender>(list);
-        break;
-    case kMomentRenderObject:
-        RunListOf<kMomentRenderObject>(list);
-        break;
-    case kMomentGUI:
-        RunListOf<kMomentGUI>(list);
-        break;
-    default:
-        break;
-    }
+    RunListFor<kMomentFixedUpdate, kMomentUpdate, kMomentLateUpdate, kMomentPreRender, kMomentPostRender,
+               kMomentRenderObject, kMomentGUI>(moment, list);
 }
 
 template <class Fn> void MomentRunner::RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call) {

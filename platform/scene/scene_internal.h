@@ -358,6 +358,8 @@ private:
     template <class Fn> void RunApplicationMoment(Moment moment, std::string_view callback, Fn&& call);
     /// One pass of moment `M` over `list`.
     template <Moment M> void RunListOf(const std::vector<Component*>& list);
+    /// The pass of whichever of `Ms` `moment` is, over `list`.
+    template <Moment... Ms> void RunListFor(Moment moment, const std::vector<Component*>& list);
     /// How far ahead of the running component a pass fetches the next ones.
     static constexpr size_t kLookAhead = 4;
 
